@@ -1,0 +1,75 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <string_view>
+
+namespace vorlix {
+
+class ScreenModel;
+
+// Shows the screen model to the user. Called when the program waits (for a key, a pause, a
+// tone) and when it ends, never per character.
+class Display {
+ public:
+  virtual ~Display() = default;
+  virtual void present(const ScreenModel& screen) = 0;
+};
+
+// DOS-style keystrokes: one code-page-437 character, or "\0" followed by the scan code for a
+// key without one (F1-F10 59-68, Home 71, Up 72, PgUp 73, Left 75, Right 77, End 79, Down 80,
+// PgDn 81, Ins 82, Del 83). Enter is "\r", Backspace "\b", Ctrl+C "\x03".
+class Keyboard {
+ public:
+  virtual ~Keyboard() = default;
+  // The next waiting keystroke, or "" at once when none waits.
+  virtual std::string poll() = 0;
+  // Blocks until a keystroke arrives.
+  virtual std::string wait() = 0;
+};
+
+// Sounds a tone of `ticks` clock ticks (18.2 per second), returning when it has sounded.
+class Speaker {
+ public:
+  virtual ~Speaker() = default;
+  virtual void tone(int frequency, int ticks) = 0;
+};
+
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  virtual void sleepFor(std::chrono::milliseconds duration) = 0;
+};
+
+// The printer's byte stream. `send` throws DeviceFailure(PrinterNotReady) when the printer
+// does not take the bytes.
+class Printer {
+ public:
+  virtual ~Printer() = default;
+  virtual void send(std::string_view bytes) = 0;
+};
+
+namespace key {
+inline const std::string Enter = "\r";
+inline const std::string Backspace = "\b";
+inline const std::string Escape = "\x1b";
+inline const std::string CtrlC = "\x03";
+inline std::string scan(int code) {
+  return std::string(1, '\0') + static_cast<char>(code);
+}
+inline const std::string F1 = scan(59);
+inline const std::string F3 = scan(61);
+inline const std::string F10 = scan(68);
+inline const std::string Home = scan(71);
+inline const std::string Up = scan(72);
+inline const std::string PageUp = scan(73);
+inline const std::string Left = scan(75);
+inline const std::string Right = scan(77);
+inline const std::string End = scan(79);
+inline const std::string Down = scan(80);
+inline const std::string PageDown = scan(81);
+inline const std::string Insert = scan(82);
+inline const std::string Delete = scan(83);
+}  // namespace key
+
+}  // namespace vorlix

@@ -1,0 +1,220 @@
+#include "console/Console.h"
+
+#include <utility>
+#include <vector>
+
+namespace vorlix {
+
+namespace {
+
+bool isBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+
+std::string_view trimBlanks(std::string_view text) {
+  while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+// A typed answer as a field: nullopt means "Redo from start".
+std::optional<std::string> typedField(std::string_view line) {
+  std::string_view text = trimBlanks(line);
+  if (!text.empty() && text.front() == '"') {
+    text.remove_prefix(1);
+    const auto close = text.find('"');
+    if (close == std::string_view::npos) return std::string(text);
+    if (text.substr(close + 1).find(',') != std::string_view::npos) return std::nullopt;
+    return std::string(text.substr(0, close));
+  }
+  if (text.find(',') != std::string_view::npos) return std::nullopt;
+  return std::string(text);
+}
+
+}  // namespace
+
+std::string fieldOf(std::string_view line) {
+  std::string_view text = trimBlanks(line);
+  if (!text.empty() && text.front() == '"') {
+    text.remove_prefix(1);
+    return std::string(text.substr(0, text.find('"')));
+  }
+  return std::string(trimBlanks(text.substr(0, text.find(','))));
+}
+
+Console::Console(Display& display, Keyboard& keyboard, Speaker& speaker, Printer& printer,
+                 Disk& disk, Clock& clock)
+    : display_(display),
+      keyboard_(keyboard),
+      speaker_(speaker),
+      printer_(printer),
+      disk_(disk),
+      clock_(clock) {}
+
+std::string Console::checkBreak(std::string key) {
+  if (key == key::CtrlC) {
+    present();
+    throw ProgramExit{130, ""};
+  }
+  return key;
+}
+
+std::string Console::pollKey() {
+  return checkBreak(keyboard_.poll());
+}
+
+std::string Console::waitKey() {
+  present();
+  return checkBreak(keyboard_.wait());
+}
+
+std::string Console::readTypedLine() {
+  // Where each echoed character stands, so Backspace can take it off the screen even after
+  // the echo has wrapped or scrolled.
+  struct Echo {
+    int row;
+    int column;
+    std::uint64_t scrolls;
+  };
+  std::string line;
+  std::vector<Echo> echoes;
+  auto eraseLast = [&] {
+    const Echo e = echoes.back();
+    echoes.pop_back();
+    line.pop_back();
+    const auto scrolled = static_cast<int>(screen_.scrolls() - e.scrolls);
+    const int row = e.row - (e.row <= ScreenModel::ScrollBottom ? scrolled : 0);
+    if (row >= 1) screen_.eraseCell(row, e.column);
+  };
+  for (;;) {
+    const std::string key = waitKey();
+    if (key == key::Enter) break;
+    if (key == key::Backspace) {
+      if (!line.empty()) eraseLast();
+      continue;
+    }
+    if (key == key::Escape) {
+      while (!line.empty()) eraseLast();
+      continue;
+    }
+    if (key.size() != 1 || static_cast<unsigned char>(key[0]) < 32 || key[0] == 127) continue;
+    if (line.size() >= MaxLineLength) {
+      tone(1760, 1);
+      continue;
+    }
+    screen_.writeText(key);  // may wrap or scroll first
+    const int column = screen_.wrapPending() ? ScreenModel::Columns : screen_.cursorColumn() - 1;
+    echoes.push_back({screen_.cursorRow(), column, screen_.scrolls()});
+    line += key;
+  }
+  screen_.endLine();
+  return line;
+}
+
+std::string Console::readLine(std::string_view prompt) {
+  screen_.writeText(prompt);
+  return readTypedLine();
+}
+
+std::string Console::readField(std::string_view prompt) {
+  for (;;) {
+    screen_.writeText(prompt);
+    if (auto value = typedField(readTypedLine())) return *value;
+    screen_.writeLine("Redo from start");
+  }
+}
+
+void Console::tone(int frequency, int ticks) {
+  present();
+  speaker_.tone(frequency, ticks);
+}
+
+void Console::pause(std::chrono::milliseconds duration) {
+  present();
+  clock_.sleepFor(duration);
+}
+
+void Console::openForReading(std::string_view name) {
+  trap_.run([&] { disk_.openForReading(name); });
+}
+
+std::string Console::readFileLine() {
+  return trap_.run([&] { return disk_.readLine(); });
+}
+
+std::string Console::readFileField() {
+  return fieldOf(readFileLine());
+}
+
+void Console::closeFiles() {
+  disk_.close();
+}
+
+void Console::replaceFile(std::string_view name, std::string_view bytes) {
+  trap_.run([&] { disk_.replace(name, bytes); });
+}
+
+void Console::deleteFile(std::string_view name) {
+  trap_.run([&] { disk_.remove(name); });
+}
+
+void Console::listFiles(std::string_view pattern) {
+  std::string directory = disk_.directoryName();
+  if (directory.size() > ScreenModel::Columns)
+    directory = directory.substr(directory.size() - ScreenModel::Columns);
+  screen_.writeLine(directory);
+  trap_.run([&] {
+    const auto entries = disk_.list(pattern);
+    if (entries.empty()) throw DeviceFailure(FailureKind::FileNotFound, std::string(pattern));
+    constexpr int EntryWidth = 18;
+    int onRow = 0;
+    for (const auto& entry : entries) {
+      if ((onRow + 1) * EntryWidth > ScreenModel::Columns) {
+        screen_.endLine();
+        onRow = 0;
+      }
+      std::string shown = entry.name;
+      shown.resize(8, ' ');
+      std::string extension = entry.extension.empty() ? "" : "." + entry.extension;
+      extension.resize(4, ' ');
+      shown += extension + std::string(6, ' ');
+      screen_.writeText(shown);
+      ++onRow;
+    }
+    if (onRow > 0) screen_.endLine();
+    screen_.writeLine(" " + std::to_string(disk_.freeBytes()) + " Bytes free");
+  });
+}
+
+void Console::printText(std::string_view text) {
+  trap_.run([&] { printer_.send(text); });
+  printerColumn_ += static_cast<int>(text.size());
+}
+
+void Console::printLine(std::string_view text) {
+  std::string bytes(text);
+  bytes += "\r\n";
+  trap_.run([&] { printer_.send(bytes); });
+  printerColumn_ = 1;
+}
+
+void Console::printTabTo(int column, std::string_view text) {
+  if (column < 1) column = 1;
+  std::string bytes;
+  int at = printerColumn_;
+  if (at > column) {
+    bytes += "\r\n";
+    at = 1;
+  }
+  bytes.append(static_cast<std::size_t>(column - at), ' ');
+  bytes += text;
+  trap_.run([&] { printer_.send(bytes); });
+  printerColumn_ = column + static_cast<int>(text.size());
+}
+
+void Console::endProgram(int code) {
+  present();
+  throw ProgramExit{code, ""};
+}
+
+}  // namespace vorlix

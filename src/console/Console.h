@@ -1,0 +1,90 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <string_view>
+
+#include "console/Backends.h"
+#include "console/Disk.h"
+#include "console/ErrorTrap.h"
+#include "console/ScreenModel.h"
+
+namespace vorlix {
+
+// Every screen, key, tone, printed byte and file of the program passes through here.
+class Console {
+ public:
+  static constexpr std::size_t MaxLineLength = 255;
+
+  Console(Display& display, Keyboard& keyboard, Speaker& speaker, Printer& printer, Disk& disk,
+          Clock& clock);
+
+  // Screen.
+  void clearScreen() { screen_.clearScreen(); }
+  void moveTo(int row, int column) { screen_.moveTo(row, column); }
+  void moveToColumn(int column) { screen_.moveToColumn(column); }
+  void setColours(int fg, int bg) { screen_.setColours(fg, bg); }
+  void setForeground(int fg) { screen_.setForeground(fg); }
+  void writeText(std::string_view text) { screen_.writeText(text); }
+  void writeLine(std::string_view text = {}) { screen_.writeLine(text); }
+  void tabTo(int column) { screen_.tabTo(column); }
+  int cursorRow() const { return screen_.cursorRow(); }
+  const ScreenModel& screen() const { return screen_; }
+  // Shows the screen as it stands (done by itself at every wait).
+  void present() { display_.present(screen_); }
+
+  // Keyboard. Ctrl+C ends the run wherever it is typed.
+  std::string pollKey();
+  std::string waitKey();
+  // Writes the prompt, reads a line; trims blanks, takes a quoted text without its quotes, and
+  // asks again after "Redo from start" when a comma stands outside quotes.
+  std::string readField(std::string_view prompt);
+  // Writes the prompt, reads the line exactly as typed.
+  std::string readLine(std::string_view prompt);
+
+  // Sound and time.
+  void tone(int frequency, int ticks);
+  void pause(std::chrono::milliseconds duration);
+
+  // Files, one open at a time, under the installed ErrorTrap handler.
+  void openForReading(std::string_view name);
+  std::string readFileLine();
+  std::string readFileField();
+  void closeFiles();
+  void replaceFile(std::string_view name, std::string_view bytes);
+  void deleteFile(std::string_view name);
+  // The DOS-style listing: directory line, 18-column entries, " N Bytes free". Fails with
+  // FileNotFound (after the directory line) when nothing matches.
+  void listFiles(std::string_view pattern);
+  Disk& disk() { return disk_; }
+
+  // Printer channel: each call is one printer step, retried whole by a retrying handler.
+  void printText(std::string_view text);
+  void printLine(std::string_view text = {});
+  void printTabTo(int column, std::string_view text = {});
+  int printerColumn() const { return printerColumn_; }
+
+  ErrorTrap& trap() { return trap_; }
+
+  [[noreturn]] void endProgram(int code = 0);
+
+ private:
+  std::string readTypedLine();
+  std::string checkBreak(std::string key);
+
+  ScreenModel screen_;
+  Display& display_;
+  Keyboard& keyboard_;
+  Speaker& speaker_;
+  Printer& printer_;
+  Disk& disk_;
+  Clock& clock_;
+  ErrorTrap trap_;
+  int printerColumn_ = 1;
+};
+
+// The file form of field reading: blanks trimmed, a quoted text without its quotes, else the
+// text up to the first comma.
+std::string fieldOf(std::string_view line);
+
+}  // namespace vorlix

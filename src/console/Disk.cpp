@@ -1,0 +1,300 @@
+#include "console/Disk.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <tuple>
+
+#include "console/Cp437.h"
+
+namespace vorlix {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+FailureKind kindOfWriteError(int error) {
+  switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return FailureKind::DiskFull;
+    case ENAMETOOLONG:
+    case EINVAL:
+    case EILSEQ:
+      return FailureKind::BadFileName;
+    default:
+      return FailureKind::DiskUnwritable;
+  }
+}
+
+[[noreturn]] void fail(FailureKind kind, std::string_view name, int error = 0) {
+  std::string what(name);
+  if (error) what += std::string(" (") + std::strerror(error) + ")";
+  throw DeviceFailure(kind, what);
+}
+
+// Splits a name at its last dot into an 8.3 pair; empty when it is not a valid 8.3 name.
+std::optional<DirEntry> splitDosName(std::string_view name) {
+  const auto dot = name.rfind('.');
+  std::string_view base = dot == std::string_view::npos ? name : name.substr(0, dot);
+  std::string_view ext = dot == std::string_view::npos ? std::string_view{} : name.substr(dot + 1);
+  if (base.empty() || base.size() > 8 || ext.size() > 3) return std::nullopt;
+  auto allowed = [](std::string_view part) {
+    return std::all_of(part.begin(), part.end(),
+                       [](char c) { return isDosNameChar(static_cast<unsigned char>(c)); });
+  };
+  if (!allowed(base) || !allowed(ext)) return std::nullopt;
+  return DirEntry{std::string(base), std::string(ext)};
+}
+
+// DOS wildcard matching of one name part: '?' matches one character (or none at the end),
+// '*' matches the rest.
+bool matchPart(std::string_view pattern, std::string_view text) {
+  std::size_t i = 0;
+  for (char p : pattern) {
+    if (p == '*') return true;
+    if (p == '?') {
+      if (i < text.size()) ++i;
+      continue;
+    }
+    if (i >= text.size() || p != text[i]) return false;
+    ++i;
+  }
+  return i == text.size();
+}
+
+}  // namespace
+
+bool isDosNameChar(unsigned char ch) {
+  if (ch >= 128) return true;
+  if ((ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9')) return true;
+  return std::strchr("!#$%&'()-@^_`{}~", ch) != nullptr && ch != '\0';
+}
+
+std::string upperCaseAscii(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return out;
+}
+
+Disk::Disk(fs::path root) : root_(std::move(root)) {}
+
+Disk::~Disk() {
+  close();
+}
+
+void Disk::failOn(DiskOp op, FailureKind kind, int skip) {
+  faults_.push_back({op, kind, skip});
+}
+
+bool Disk::injected(DiskOp op, FailureKind& kind) {
+  for (auto it = faults_.begin(); it != faults_.end(); ++it) {
+    if (it->op != op) continue;
+    if (it->skip > 0) {
+      --it->skip;
+      return false;
+    }
+    kind = it->kind;
+    faults_.erase(it);
+    return true;
+  }
+  return false;
+}
+
+void Disk::check(DiskOp op) {
+  FailureKind kind{};
+  if (injected(op, kind)) throw DeviceFailure(kind, "injected");
+}
+
+fs::path Disk::pathOf(std::string_view name) const {
+  // A name is one entry of the current directory, never a path.
+  if (name.empty() || name == "." || name == ".." ||
+      name.find_first_of(std::string_view("/\0", 2)) != std::string_view::npos) {
+    fail(FailureKind::BadFileName, name);
+  }
+  return root_ / cp437ToUtf8(name);
+}
+
+std::optional<fs::path> Disk::find(std::string_view name) const {
+  const fs::path exact = pathOf(name);
+  std::error_code ec;
+  if (fs::exists(exact, ec)) return exact;
+  const std::string wanted = upperCaseAscii(name);
+  for (const auto& entry : fs::directory_iterator(root_, ec)) {
+    auto cp437 = utf8ToCp437(entry.path().filename().string());
+    if (cp437 && upperCaseAscii(*cp437) == wanted) return entry.path();
+  }
+  return std::nullopt;
+}
+
+bool Disk::exists(std::string_view name) const {
+  return find(name).has_value();
+}
+
+void Disk::openForReading(std::string_view name) {
+  close();
+  check(DiskOp::Open);
+  auto path = find(name);
+  if (!path) fail(FailureKind::FileNotFound, name);
+  std::error_code ec;
+  if (!fs::is_regular_file(*path, ec)) fail(FailureKind::FileNotFound, name);
+  file_ = std::fopen(path->c_str(), "rb");
+  if (!file_)
+    fail(errno == ENOENT ? FailureKind::FileNotFound : FailureKind::DamagedFile, name, errno);
+}
+
+std::string Disk::readLine(std::size_t limit) {
+  if (!file_) fail(FailureKind::ReadPastEnd, "no open file");
+  check(DiskOp::Read);
+  std::string line;
+  int c = std::fgetc(file_);
+  if (c == EOF) {
+    if (std::ferror(file_)) fail(FailureKind::DamagedFile, "read error", errno);
+    fail(FailureKind::ReadPastEnd, "");
+  }
+  while (c != EOF && c != '\n') {
+    if (line.size() >= limit + 1) fail(FailureKind::DamagedFile, "line too long");
+    line += static_cast<char>(c);
+    c = std::fgetc(file_);
+  }
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  if (line.size() > limit) fail(FailureKind::DamagedFile, "line too long");
+  return line;
+}
+
+void Disk::close() {
+  if (file_) std::fclose(file_);
+  file_ = nullptr;
+}
+
+void Disk::replace(std::string_view name, std::string_view bytes) {
+  auto existing = find(name);
+  const fs::path target = existing ? *existing : pathOf(name);
+  std::string temp = (root_ / ("." + target.filename().string() + ".XXXXXX")).string();
+  check(DiskOp::Create);
+  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0) fail(kindOfWriteError(errno), name, errno);
+  auto abandon = [&](FailureKind kind, int error) {
+    ::close(fd);
+    ::unlink(temp.c_str());
+    fail(kind, name, error);
+  };
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  ::fchmod(fd, 0666 & ~mask);
+
+  std::string_view rest = bytes;
+  FailureKind kind{};
+  if (injected(DiskOp::Write, kind)) {
+    (void)!::write(fd, rest.data(), rest.size() / 2);
+    abandon(kind, 0);
+  }
+  while (!rest.empty()) {
+    const ssize_t n = ::write(fd, rest.data(), rest.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      abandon(kindOfWriteError(errno), errno);
+    }
+    rest.remove_prefix(static_cast<std::size_t>(n));
+  }
+  if (injected(DiskOp::Sync, kind)) abandon(kind, 0);
+  if (::fsync(fd) != 0) abandon(kindOfWriteError(errno), errno);
+  if (::close(fd) != 0) {
+    const int error = errno;
+    ::unlink(temp.c_str());
+    fail(kindOfWriteError(error), name, error);
+  }
+  if (injected(DiskOp::Rename, kind)) {
+    ::unlink(temp.c_str());
+    fail(kind, name);
+  }
+  if (::rename(temp.c_str(), target.c_str()) != 0) {
+    const int error = errno;
+    ::unlink(temp.c_str());
+    fail(kindOfWriteError(error), name, error);
+  }
+  // Make the rename itself durable.
+  const int dir = ::open(root_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+}
+
+void Disk::remove(std::string_view name) {
+  check(DiskOp::Delete);
+  auto path = find(name);
+  if (!path) fail(FailureKind::FileNotFound, name);
+  if (::unlink(path->c_str()) != 0) fail(kindOfWriteError(errno), name, errno);
+}
+
+std::vector<DirEntry> Disk::list(std::string_view pattern) {
+  check(DiskOp::List);
+  const std::string upper = upperCaseAscii(pattern);
+  const auto dot = upper.rfind('.');
+  const std::string basePattern = dot == std::string::npos ? upper : upper.substr(0, dot);
+  const std::string extPattern = dot == std::string::npos ? "" : upper.substr(dot + 1);
+
+  std::vector<DirEntry> found;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(root_, ec)) {
+    std::error_code typeError;
+    if (!entry.is_regular_file(typeError)) continue;
+    auto cp437 = utf8ToCp437(entry.path().filename().string());
+    if (!cp437) continue;
+    auto parts = splitDosName(*cp437);
+    if (!parts) continue;
+    DirEntry shown{upperCaseAscii(parts->name), upperCaseAscii(parts->extension)};
+    if (matchPart(basePattern, shown.name) && matchPart(extPattern, shown.extension))
+      found.push_back(std::move(shown));
+  }
+  std::sort(found.begin(), found.end(), [](const DirEntry& a, const DirEntry& b) {
+    return std::tie(a.name, a.extension) < std::tie(b.name, b.extension);
+  });
+  found.erase(std::unique(found.begin(), found.end(),
+                          [](const DirEntry& a, const DirEntry& b) {
+                            return a.name == b.name && a.extension == b.extension;
+                          }),
+              found.end());
+  return found;
+}
+
+std::uint64_t Disk::freeBytes() {
+  check(DiskOp::FreeSpace);
+  if (freeBytesOverride_) return *freeBytesOverride_;
+  struct statvfs info {};
+  if (::statvfs(root_.c_str(), &info) != 0) return 0;
+  return static_cast<std::uint64_t>(info.f_bavail) * info.f_frsize;
+}
+
+std::string Disk::directoryName() const {
+  std::error_code ec;
+  const std::string utf8 = fs::absolute(root_, ec).lexically_normal().string();
+  std::string out;
+  // Characters code page 437 lacks are shown as '?'.
+  std::size_t i = 0;
+  while (i < utf8.size()) {
+    std::size_t len = 1;
+    const auto lead = static_cast<unsigned char>(utf8[i]);
+    if (lead >= 0xF0)
+      len = 4;
+    else if (lead >= 0xE0)
+      len = 3;
+    else if (lead >= 0xC0)
+      len = 2;
+    auto ch = utf8ToCp437(utf8.substr(i, len));
+    out += ch && ch->size() == 1 ? *ch : "?";
+    i += len;
+  }
+  if (out.size() > 1 && out.back() == '/') out.pop_back();
+  return out;
+}
+
+}  // namespace vorlix

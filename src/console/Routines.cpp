@@ -1,0 +1,58 @@
+#include "console/Routines.h"
+
+#include <chrono>
+#include <string>
+
+#include "console/Colours.h"
+
+namespace vorlix {
+
+void flushKeys(Console& console) {
+  while (!console.pollKey().empty()) {
+  }
+}
+
+void waitForKey(Console& console) {
+  (void)console.waitKey();
+}
+
+void waitKeyThenClear(Console& console) {
+  flushKeys(console);
+  waitForKey(console);
+  console.clearScreen();
+}
+
+void alertTones(Console& console) {
+  console.tone(1760, 1);
+  console.tone(1397, 1);
+}
+
+void failureTones(Console& console) {
+  console.tone(440, 4);
+  console.tone(311, 7);
+}
+
+void resetPromptRows(Console& console) {
+  console.moveTo(22, 1);
+  console.writeLine(std::string(80, ' '));
+  console.moveTo(22, 1);
+  console.writeLine(std::string(79, '\xC4'));
+  console.writeLine(std::string(79, ' '));
+}
+
+void shortPause(Console& console) {
+  console.pause(std::chrono::milliseconds(600));
+}
+
+void showKeyName(Console& console, std::string_view name, int reverseFg, int textFg, int textBg) {
+  console.setColours(reverseFg, White);
+  console.writeText(name);
+  console.setColours(textFg, textBg);
+}
+
+void drawLeader(Console& console, int dashes) {
+  console.writeText(std::string(static_cast<std::size_t>(dashes > 0 ? dashes : 0), '\xC4') +
+                    '\x10');
+}
+
+}  // namespace vorlix

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string_view>
+
+#include "console/Console.h"
+
+namespace vorlix {
+
+// The small routines nearly every screen uses. None keeps state.
+
+// Discards every waiting keystroke; returns at once when none waits.
+void flushKeys(Console& console);
+// Waits for one keystroke and discards it. No flush first: a key typed earlier ends it at once.
+void waitForKey(Console& console);
+// flushKeys, waitForKey, then clears the screen in the current colours.
+void waitKeyThenClear(Console& console);
+// 1760 Hz then 1397 Hz, one tick each: a refused answer.
+void alertTones(Console& console);
+// 440 Hz for 4 ticks then 311 Hz for 7: a failure.
+void failureTones(Console& console);
+// Row 22: a rule of 79 x 196 (column 80 blank); row 23: 79 blanks; cursor at row 24, column 1.
+void resetPromptRows(Console& console);
+// A short fixed wait that keeps the message above it readable.
+void shortPause(Console& console);
+// Writes a key name (already padded with one blank either side) in `reverseFg` on White,
+// then sets the colours back to those of the surrounding text.
+void showKeyName(Console& console, std::string_view name, int reverseFg, int textFg, int textBg);
+// n x 196 followed by 16 (a dashed leader ending in an arrow); no line end.
+void drawLeader(Console& console, int dashes);
+
+}  // namespace vorlix

@@ -1,0 +1,5 @@
+#include "console/terminal/Terminal.h"
+
+int main() {
+  return vorlix::runOnTerminal();
+}

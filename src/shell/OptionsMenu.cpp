@@ -1,0 +1,145 @@
+#include <cctype>
+#include <cstring>
+#include <string>
+
+#include "entry/Entry.h"
+#include "owner/OwnerName.h"
+#include "print/Print.h"
+#include "shell/Program.h"
+#include "shell/Shell.h"
+#include "storage/Storage.h"
+
+namespace vorlix {
+
+namespace {
+
+// The number a text begins with, read as BASIC reads numbers: sign, digits, point, exponent.
+// A text that does not begin with a number counts as 0.
+double leadingNumber(const std::string& text) {
+  std::size_t i = 0;
+  auto digitAt = [&](std::size_t k) {
+    return k < text.size() && std::isdigit(static_cast<unsigned char>(text[k]));
+  };
+  std::string number;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) number += text[i++];
+  bool digits = false;
+  while (digitAt(i)) {
+    number += text[i++];
+    digits = true;
+  }
+  if (i < text.size() && text[i] == '.') {
+    number += text[i++];
+    while (digitAt(i)) {
+      number += text[i++];
+      digits = true;
+    }
+  }
+  if (!digits) return 0;
+  if (i < text.size() && std::strchr("eEdD", text[i]) != nullptr) {
+    std::size_t k = i + 1;
+    std::string exponent = "e";
+    if (k < text.size() && (text[k] == '+' || text[k] == '-')) exponent += text[k++];
+    if (digitAt(k)) {
+      while (digitAt(k) && exponent.size() < 6) exponent += text[k++];
+      number += exponent;
+    }
+  }
+  return std::stod(number);
+}
+
+void drawMenu(Console& c) {
+  const std::string rule(44, '\xC4');
+  c.setColours(White, Blue);
+  c.moveTo(2, 18);
+  c.writeText(rule);
+  c.setColours(BrightWhite, Blue);
+  c.moveTo(3, 18);
+  c.writeText("               O p t i o n s                ");
+  c.setColours(White, Blue);
+  c.moveTo(4, 18);
+  c.writeText(rule);
+
+  constexpr const char* Items[] = {"Enter New Label ", "Recall Previous Label From Disk ",
+                                   "Edit \"User\" Name ", "Send Printer Setup String ", "Quit "};
+  for (int i = 0; i < 5; ++i) {
+    const int row = 9 + 2 * i;
+    c.setColours(Brown, Black);
+    c.moveTo(row, 18);
+    drawLeader(c, 41);
+    c.setColours(White, Black);
+    c.moveTo(row, 60);
+    c.writeText(" " + std::to_string(i + 1));
+    c.moveTo(row, 18);
+    c.writeText(Items[i]);
+  }
+  c.setColours(LightGreen, Black);
+  c.moveTo(19, 18);
+  c.writeText(std::string(44, '\xDC'));
+  c.setColours(White, Black);
+}
+
+double readChoice(Console& c) {
+  c.moveTo(23, 18);
+  c.setColours(White, Black);
+  c.writeText("(Select by ");
+  c.setColours(BrightWhite, Black);
+  c.writeText("Number");
+  c.setColours(White, Black);
+  c.writeText(") ");
+  c.setColours(Brown, Black);
+  drawLeader(c, 22);
+  c.writeLine(std::string(6, ' '));
+  c.setColours(White, Black);
+  c.moveTo(23, 61);
+  flushKeys(c);
+  return leadingNumber(c.readField(""));
+}
+
+}  // namespace
+
+Step runOptionsMenu(Program& p) {
+  Console& c = p.console;
+  c.setColours(White, Black);
+  c.clearScreen();
+  flushKeys(c);
+  drawMenu(c);
+  for (;;) {
+    const double choice = readChoice(c);
+    if (choice < 1 || choice > 5) {
+      alertTones(c);
+      continue;
+    }
+    if (choice == 1) return newLabelEntry;
+    if (choice == 2) return recallLabel;
+    if (choice == 3) return confirmOwnerName;
+    if (choice == 4) return printerSetup;
+    return quitProgram;
+  }
+}
+
+Step quitProgram(Program& p) {
+  Console& c = p.console;
+  c.setColours(White, Black);
+  c.clearScreen();
+  if (!p.cardPrinted) return endProgramScreen;
+  c.printLine(p.printerCodes.resetCode);
+  return finishRun;
+}
+
+Step endProgramScreen(Program& p) {
+  Console& c = p.console;
+  c.setColours(BrightWhite, Red);
+  c.moveTo(9, 1);
+  c.writeLine(std::string(80, ' '));
+  c.writeLine("   Program end. Printer has been reset to it's standard (default) attributes.   ");
+  c.writeLine(std::string(80, ' '));
+  c.setColours(White, Black);
+  c.moveTo(16, 18);
+  c.writeText("You can press ");
+  showKeyName(c, " F3 ", Gray, White, Black);
+  c.writeLine(" to re-start this program.");
+  c.moveTo(19, 1);
+  c.endProgram();
+}
+
+}  // namespace vorlix

@@ -1,0 +1,330 @@
+#include <gtest/gtest.h>
+
+#include "console/Cp437.h"
+#include "console/ScreenModel.h"
+#include "support/Rig.h"
+
+namespace vorlix::test {
+namespace {
+
+std::string rowText(const ScreenModel& s, int row) {
+  std::string out;
+  for (int c = 1; c <= 80; ++c) out += static_cast<char>(s.cell(row, c).ch);
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
+}
+
+struct CursorCase {
+  const char* name;
+  void (*act)(ScreenModel&);
+  int row;
+  int column;
+};
+
+TEST(ScreenModel, CursorFollowsTheWritingRules) {
+  const CursorCase cases[] = {
+      {"text moves the cursor behind it", [](ScreenModel& s) { s.writeText("abc"); }, 1, 4},
+      {"a line end goes to column 1 of the next row", [](ScreenModel& s) { s.writeLine("abc"); }, 2,
+       1},
+      {"80 characters end the line once", [](ScreenModel& s) { s.writeLine(std::string(80, 'x')); },
+       2, 1},
+      {"81 characters wrap and then end the line",
+       [](ScreenModel& s) { s.writeLine(std::string(81, 'x')); }, 3, 1},
+      {"text ending at column 80 waits there",
+       [](ScreenModel& s) {
+         s.moveTo(5, 78);
+         s.writeText("abc");
+       },
+       5, 80},
+      {"the next text after column 80 starts the next row",
+       [](ScreenModel& s) {
+         s.moveTo(5, 80);
+         s.writeText("ab");
+       },
+       6, 2},
+      {"tabTo pads to the column",
+       [](ScreenModel& s) {
+         s.writeText("ab");
+         s.tabTo(10);
+       },
+       1, 10},
+      {"tabTo below 1 counts as 1", [](ScreenModel& s) { s.tabTo(-4); }, 1, 1},
+      {"tabTo past the column ends the line first",
+       [](ScreenModel& s) {
+         s.moveTo(3, 20);
+         s.tabTo(5);
+       },
+       4, 5},
+      {"tabTo the current column writes nothing",
+       [](ScreenModel& s) {
+         s.moveTo(3, 20);
+         s.tabTo(20);
+       },
+       3, 20},
+      {"tabTo after column 80 was written goes to the next row",
+       [](ScreenModel& s) {
+         s.moveTo(3, 80);
+         s.writeText("z");
+         s.tabTo(80);
+       },
+       4, 80},
+      {"a line end on row 24 scrolls and stays on row 24",
+       [](ScreenModel& s) {
+         s.moveTo(24, 1);
+         s.writeLine("x");
+       },
+       24, 1},
+      {"row 25 never scrolls",
+       [](ScreenModel& s) {
+         s.moveTo(25, 1);
+         s.writeLine("x");
+       },
+       25, 1},
+      {"moveTo is kept inside the screen", [](ScreenModel& s) { s.moveTo(99, -3); }, 25, 1},
+  };
+  for (const auto& c : cases) {
+    ScreenModel s;
+    c.act(s);
+    EXPECT_EQ(s.cursorRow(), c.row) << c.name;
+    EXPECT_EQ(s.cursorColumn(), c.column) << c.name;
+  }
+}
+
+TEST(ScreenModel, ScrollingMovesRowsOneToTwentyFourOnly) {
+  ScreenModel s;
+  s.moveTo(1, 1);
+  s.writeText("top");
+  s.moveTo(24, 1);
+  s.writeText("bottom");
+  s.moveTo(25, 1);
+  s.writeText("status");
+  s.setColours(Yellow, Blue);
+  s.moveTo(24, 1);
+  s.writeLine("bottom!");
+  EXPECT_EQ(rowText(s, 1), "");
+  EXPECT_EQ(rowText(s, 23), "bottom!");
+  EXPECT_EQ(rowText(s, 24), "");
+  EXPECT_EQ(s.cell(24, 1).bg, Blue);  // the new row takes the current background
+  EXPECT_EQ(rowText(s, 25), "status");
+}
+
+TEST(ScreenModel, WrittenCellsCarryTheColoursInForce) {
+  ScreenModel s;
+  s.setColours(Yellow, Red);
+  s.writeText("a");
+  s.setForeground(LightGreen);
+  s.writeText("b");
+  s.setColours(BrightWhite, 12);  // backgrounds have 8 colours
+  s.writeText("c");
+  EXPECT_EQ(s.cell(1, 1), (Cell{'a', Yellow, Red}));
+  EXPECT_EQ(s.cell(1, 2), (Cell{'b', LightGreen, Red}));
+  EXPECT_EQ(s.cell(1, 3), (Cell{'c', BrightWhite, Red}));
+  s.setColours(White, Blue);
+  s.clearScreen();
+  EXPECT_EQ(s.cell(25, 80), (Cell{' ', White, Blue}));
+  EXPECT_EQ(s.cursorRow(), 1);
+}
+
+TEST(Cp437, EveryByteRoundTripsThroughUnicode) {
+  for (int b = 32; b < 256; ++b) {
+    const std::string one(1, static_cast<char>(b));
+    EXPECT_EQ(utf8ToCp437(cp437ToUtf8(one)), one) << b;
+  }
+  EXPECT_EQ(cp437ToUtf8("\x10\xFA\xDB\xDC\xC4\xB3\xC9"), "►·█▄─│╔");
+  EXPECT_EQ(cp437ToUnicode(16), U'►');
+  EXPECT_EQ(utf8ToCp437("Motörhead ½"), "Mot\x94rhead \xAB");
+  EXPECT_FALSE(utf8ToCp437("€"));     // not in code page 437
+  EXPECT_FALSE(utf8ToCp437("\xC3"));  // cut short
+}
+
+// Typed lines, through the whole console.
+class LineInput : public ::testing::Test {
+ protected:
+  std::string field(std::string_view typed) {
+    rig.type(typed);
+    return rig.console.readField("? ");
+  }
+  Rig rig;
+};
+
+TEST_F(LineInput, ReadFieldTrimsAndUnquotes) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"  hello  \r", "hello"},
+      {"\"  quoted, kept  \"\r", "  quoted, kept  "},
+      {"\"open quote\r", "open quote"},
+      {"a\"b\r", "a\"b"},
+      {"\r", ""},
+      {"abc\b\bx\r", "ax"},
+      {"\b\b\bok\r", "ok"},
+      {"gone\x1bkept\r", "kept"},
+  };
+  for (const auto& [typed, value] : cases) EXPECT_EQ(field(typed), value) << typed;
+}
+
+TEST_F(LineInput, ACommaOutsideQuotesAsksAgain) {
+  rig.console.moveTo(5, 1);
+  EXPECT_EQ(field("1,2\r\"1,2\"\r"), "1,2");
+  EXPECT_EQ(rig.trimmedRow(5), "? 1,2");
+  EXPECT_EQ(rig.trimmedRow(6), "Redo from start");
+  EXPECT_EQ(rig.trimmedRow(7), "? \"1,2\"");
+  EXPECT_EQ(rig.cursorRow(), 8);
+}
+
+TEST_F(LineInput, ReadLineKeepsEverythingAndIgnoresKeysWithoutCharacters) {
+  rig.type("  a, \"b\" " + key::F1 + key::Left + "\r");
+  EXPECT_EQ(rig.console.readLine(""), "  a, \"b\" ");
+}
+
+TEST_F(LineInput, EchoWrapsAndBackspaceFollowsItBack) {
+  rig.console.moveTo(3, 75);
+  rig.type("abcdefgh\b\b\b\b");
+  rig.type("\r");
+  EXPECT_EQ(rig.console.readLine(""), "abcd");
+  EXPECT_EQ(rig.text(3, 75, 6), "abcd  ");
+  EXPECT_EQ(rig.trimmedRow(4), "");
+  EXPECT_EQ(rig.cursorRow(), 4);  // Enter after a line that ends at column 79
+}
+
+TEST_F(LineInput, EchoEndingAtColumnEightyEndsTheLineOnce) {
+  rig.console.moveTo(3, 77);
+  rig.type("wxyz\b\r");
+  EXPECT_EQ(rig.console.readLine(""), "wxy");
+  EXPECT_EQ(rig.text(3, 77, 4), "wxy ");
+  EXPECT_EQ(rig.cursorRow(), 4);
+}
+
+TEST_F(LineInput, LinesAreBoundedAt255Characters) {
+  rig.console.moveTo(1, 1);
+  rig.type(std::string(300, 'q') + "\r");
+  EXPECT_EQ(rig.console.readLine("").size(), 255u);
+  EXPECT_EQ(rig.cursorRow(), 5);  // 255 characters take rows 1-4
+}
+
+TEST_F(LineInput, BackspaceCanTakeBackAnEchoThatScrolled) {
+  rig.console.moveTo(24, 78);
+  rig.type("abcd\b\b\b\r");
+  EXPECT_EQ(rig.console.readLine(""), "a");
+  EXPECT_EQ(rig.text(23, 78, 3), "a  ");
+  EXPECT_EQ(rig.trimmedRow(24), "");
+}
+
+TEST(SharedRoutines, KeysWaitingAndWaitingForKeys) {
+  Rig rig;
+  flushKeys(rig.console);  // nothing waits: returns at once
+  rig.keys.typeAhead("abc");
+  flushKeys(rig.console);
+  EXPECT_EQ(rig.keys.left(), 0u);
+  rig.keys.type(key::F10);
+  waitForKey(rig.console);  // a key without a character ends the wait like any other
+  EXPECT_EQ(rig.keys.left(), 0u);
+  rig.keys.typeAhead("yz");
+  waitForKey(rig.console);  // a key already waiting ends it at once, consuming only that key
+  EXPECT_EQ(rig.console.pollKey(), "z");
+  EXPECT_EQ(rig.console.pollKey(), "");
+}
+
+TEST(SharedRoutines, TonesAndPromptRows) {
+  Rig rig;
+  alertTones(rig.console);
+  failureTones(rig.console);
+  EXPECT_EQ(rig.speaker.tones, (std::vector<Tone>{{1760, 1}, {1397, 1}, {440, 4}, {311, 7}}));
+
+  rig.console.moveTo(22, 1);
+  rig.console.writeText(std::string(80, 'x'));
+  rig.console.writeText(std::string(80, 'y'));
+  resetPromptRows(rig.console);
+  EXPECT_EQ(rig.text(22, 1, 79), std::string(79, '\xC4'));
+  EXPECT_EQ(rig.text(22, 80, 1), " ");
+  EXPECT_EQ(rig.text(23, 1, 79), std::string(79, ' '));
+  EXPECT_EQ(rig.text(23, 80, 1), "y");
+  EXPECT_EQ(rig.cursorRow(), 24);
+  EXPECT_EQ(rig.cursorColumn(), 1);
+}
+
+TEST(SharedRoutines, KeyNamesAndLeaders) {
+  Rig rig;
+  rig.console.setColours(Gray, Green);
+  rig.console.writeText("a");
+  showKeyName(rig.console, " Return ", Black, Gray, Green);
+  rig.console.writeText("b");
+  drawLeader(rig.console, 3);
+  EXPECT_EQ(rig.text(1, 1, 14), "a Return b\xC4\xC4\xC4\x10");
+  EXPECT_TRUE(rig.coloured(1, 2, 8, Black, White));
+  EXPECT_TRUE(rig.coloured(1, 10, 5, Gray, Green));
+}
+
+TEST(Files, ListingIsLaidOutInEighteenColumnEntries) {
+  Rig rig;
+  for (const char* name :
+       {"B.LBL", "a.lbl", "LONGNAME.LBL", "c.txt", "TOOLONGNAME.LBL", "D.LBL", "E.LBL"})
+    rig.writeFile(name, "x");
+  std::filesystem::create_directory(rig.dir.path() / "DIR.LBL");
+  rig.disk.setFreeBytes(123456);
+  rig.console.listFiles("*.LBL");
+  EXPECT_EQ(rig.trimmedRow(2),
+            "A       .LBL      B       .LBL      D       .LBL      E       .LBL");
+  EXPECT_EQ(rig.trimmedRow(3), "LONGNAME.LBL");
+  EXPECT_EQ(rig.trimmedRow(4), " 123456 Bytes free");
+  EXPECT_EQ(rig.cursorRow(), 5);
+}
+
+TEST(Files, NothingToListFailsAfterTheDirectoryLine) {
+  Rig rig;
+  rig.console.trap().continueAt(endProgramScreen);
+  EXPECT_THROW(rig.console.listFiles("*.LBL"), ContinueAt);
+  EXPECT_EQ(rig.cursorRow(), 2);
+  ASSERT_TRUE(rig.console.trap().lastFailure());
+  EXPECT_EQ(rig.console.trap().lastFailure()->kind(), FailureKind::FileNotFound);
+}
+
+TEST(Files, ReplacingIsAllOrNothing) {
+  Rig rig;
+  rig.writeFile("KEEP.LBL", "old\r\n");
+  const DiskOp steps[] = {DiskOp::Create, DiskOp::Write, DiskOp::Sync, DiskOp::Rename};
+  for (DiskOp step : steps) {
+    rig.disk.failOn(step, FailureKind::DiskFull);
+    EXPECT_THROW(rig.disk.replace("keep.lbl", "new\r\n"), DeviceFailure);
+    EXPECT_EQ(rig.readFile("KEEP.LBL"), "old\r\n");
+    EXPECT_EQ(rig.files(), std::vector<std::string>{"KEEP.LBL"});
+  }
+  rig.disk.replace("keep.lbl", "new\r\n");  // found without regard to case
+  EXPECT_EQ(rig.readFile("KEEP.LBL"), "new\r\n");
+  EXPECT_EQ(rig.files(), std::vector<std::string>{"KEEP.LBL"});
+}
+
+TEST(Files, NamesNeverLeaveTheDirectory) {
+  Rig rig;
+  for (const char* name : {"../x", "a/b", ".", "..", ""}) {
+    EXPECT_THROW(rig.disk.replace(name, "x"), DeviceFailure) << name;
+    EXPECT_THROW(rig.disk.openForReading(name), DeviceFailure) << name;
+  }
+}
+
+TEST(Files, LinesEndInCrLfOrLfAndAreBounded) {
+  Rig rig;
+  rig.writeFile("T.TXT", "one\r\ntwo\nthree");
+  rig.disk.openForReading("t.txt");
+  EXPECT_EQ(rig.disk.readLine(), "one");
+  EXPECT_EQ(rig.disk.readLine(), "two");
+  EXPECT_EQ(rig.disk.readLine(), "three");
+  EXPECT_THROW(rig.disk.readLine(), DeviceFailure);
+  rig.writeFile("BIG.TXT", std::string(70000, 'x'));
+  rig.disk.openForReading("BIG.TXT");
+  try {
+    rig.disk.readLine();
+    ADD_FAILURE() << "an overlong line was read";
+  } catch (const DeviceFailure& f) {
+    EXPECT_EQ(f.kind(), FailureKind::DamagedFile);
+  }
+}
+
+TEST(Files, FieldsReadFromAFile) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"\"Tape Club\"", "Tape Club"}, {"\"Smith, John\"", "Smith, John"}, {"\"  \"", "  "},
+      {"  plain  ", "plain"},         {"first,second", "first"},
+  };
+  for (const auto& [line, value] : cases) EXPECT_EQ(fieldOf(line), value) << line;
+}
+
+}  // namespace
+}  // namespace vorlix::test

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <chrono>
+#include <deque>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/Backends.h"
+#include "console/DeviceFailure.h"
+#include "console/ScreenModel.h"
+
+namespace vorlix::test {
+
+// Thrown when the program waits for a key and the script has none left: the run stops there.
+struct KeysRanOut {};
+
+// Keystrokes in the order the user types them. Ordinary keys arrive only when the program
+// waits; keys given to typeAhead() are already waiting, so a flushKeys discards them.
+class ScriptedKeyboard : public Keyboard {
+ public:
+  // Each character is one keystroke; "\0" plus a scan code is one key without a character.
+  void type(std::string_view keys) { push(keys, false); }
+  void typeAhead(std::string_view keys) { push(keys, true); }
+  std::string poll() override;
+  std::string wait() override;
+  std::size_t left() const { return keys_.size(); }
+
+ private:
+  struct Key {
+    std::string key;
+    bool ahead;
+  };
+  void push(std::string_view keys, bool ahead);
+  std::deque<Key> keys_;
+};
+
+struct Tone {
+  int frequency;
+  int ticks;
+  bool operator==(const Tone&) const = default;
+};
+
+class RecordingSpeaker : public Speaker {
+ public:
+  void tone(int frequency, int ticks) override { tones.push_back({frequency, ticks}); }
+  std::vector<Tone> tones;
+};
+
+// Records every byte; can be switched off line so every send fails.
+class RecordingPrinter : public Printer {
+ public:
+  void send(std::string_view bytes) override;
+  std::string bytes;
+  int failuresLeft = 0;  // the next this many sends fail
+  bool offLine = false;
+};
+
+class CountingDisplay : public Display {
+ public:
+  void present(const ScreenModel&) override { ++presents; }
+  int presents = 0;
+};
+
+class NoSleepClock : public Clock {
+ public:
+  void sleepFor(std::chrono::milliseconds d) override { slept += d; }
+  std::chrono::milliseconds slept{0};
+};
+
+}  // namespace vorlix::test

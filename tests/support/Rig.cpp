@@ -1,0 +1,109 @@
+#include "support/Rig.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace vorlix::test {
+
+namespace fs = std::filesystem;
+
+TempDir::TempDir() {
+  std::string pattern = (fs::temp_directory_path() / "vorlix-test-XXXXXX").string();
+  if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary directory");
+  path_ = pattern;
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
+  fs::remove_all(path_, ec);
+}
+
+Rig::Rig() = default;
+
+Outcome Rig::run(Step first) {
+  Outcome outcome;
+  try {
+    const ProgramExit exit = runProgram(program, first);
+    outcome.ended = true;
+    outcome.exitCode = exit.code;
+    outcome.description = exit.description;
+  } catch (const KeysRanOut&) {
+    outcome.keysRanOut = true;
+  }
+  return outcome;
+}
+
+void Rig::setStartUpValues() {
+  program.dotGuide = std::string(30, '\xFA');
+  program.noHeaderText = "(no header specified)";
+  program.frameRightColumn = 71;
+  program.printerCodes = PrinterCodes::build();
+}
+
+std::string Rig::text(int row, int column, int length) const {
+  std::string out;
+  for (int i = 0; i < length && column + i <= ScreenModel::Columns; ++i)
+    out += static_cast<char>(console.screen().cell(row, column + i).ch);
+  return out;
+}
+
+std::string Rig::trimmedRow(int r) const {
+  std::string out = row(r);
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
+}
+
+bool Rig::coloured(int r, int column, int length, int fgWanted, int bgWanted) const {
+  for (int i = 0; i < length; ++i) {
+    const Cell& c = console.screen().cell(r, column + i);
+    if (c.fg != fgWanted || c.bg != bgWanted) return false;
+  }
+  return true;
+}
+
+std::string Rig::dump() const {
+  std::ostringstream out;
+  for (int r = 1; r <= ScreenModel::Rows; ++r) {
+    out << (r < 10 ? " " : "") << r << "|";
+    for (char ch : trimmedRow(r)) {
+      const auto u = static_cast<unsigned char>(ch);
+      out << (u >= 32 && u < 127 ? ch : '#');
+    }
+    out << "\n";
+  }
+  return out.str();
+}
+
+void Rig::writeFile(const std::string& name, std::string_view bytes) const {
+  std::ofstream out(dir.path() / name, std::ios::binary);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string Rig::readFile(const std::string& name) const {
+  std::ifstream in(dir.path() / name, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+bool Rig::fileExists(const std::string& name) const {
+  return fs::exists(dir.path() / name);
+}
+
+std::vector<std::string> Rig::files() const {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir.path()))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string ownerFileBytes(std::string_view name) {
+  return "\"" + std::string(name) + "\"\r\n";
+}
+
+}  // namespace vorlix::test

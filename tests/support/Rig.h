@@ -1,0 +1,88 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "console/Console.h"
+#include "console/Disk.h"
+#include "shell/Program.h"
+#include "shell/Shell.h"
+#include "support/Doubles.h"
+
+namespace vorlix::test {
+
+using namespace std::string_literals;
+
+// A temporary directory that is removed with everything in it.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// How a run of the program ended.
+struct Outcome {
+  bool keysRanOut = false;  // stopped waiting for a key the script did not have
+  bool ended = false;       // the program ended by itself
+  int exitCode = 0;
+  std::string description;
+};
+
+// A whole program on test doubles: queue keystrokes, run until they run out, then look at
+// what the user would see and get.
+class Rig {
+ public:
+  Rig();
+
+  ScriptedKeyboard keys;
+  RecordingSpeaker speaker;
+  RecordingPrinter printer;
+  CountingDisplay display;
+  NoSleepClock clock;
+  TempDir dir;
+  Disk disk{dir.path()};
+  Console console{display, keys, speaker, printer, disk, clock};
+  Program program{console};
+
+  // Types keys for the program to read when it waits.
+  Rig& type(std::string_view keystrokes) {
+    keys.type(keystrokes);
+    return *this;
+  }
+  // Runs from `first` (start-up by default) until the keys run out or the program ends.
+  Outcome run(Step first = startUp);
+  // Start-up values, as start-up sets them, for a run that begins at a later screen.
+  void setStartUpValues();
+
+  // The screen.
+  std::string text(int row, int column, int length) const;
+  std::string row(int row) const { return text(row, 1, 80); }
+  // The row with trailing blanks dropped.
+  std::string trimmedRow(int row) const;
+  int fg(int row, int column) const { return console.screen().cell(row, column).fg; }
+  int bg(int row, int column) const { return console.screen().cell(row, column).bg; }
+  int cursorRow() const { return console.screen().cursorRow(); }
+  int cursorColumn() const { return console.screen().cursorColumn(); }
+  // Whether every cell of the span has these colours.
+  bool coloured(int row, int column, int length, int fg, int bg) const;
+  // The screen as text, one line per row (for failure messages).
+  std::string dump() const;
+
+  // Files of the current directory, byte for byte.
+  void writeFile(const std::string& name, std::string_view bytes) const;
+  std::string readFile(const std::string& name) const;
+  bool fileExists(const std::string& name) const;
+  std::vector<std::string> files() const;
+};
+
+// The owner file holding this name, as the program writes it.
+std::string ownerFileBytes(std::string_view name);
+
+}  // namespace vorlix::test
