@@ -7,7 +7,7 @@ ProgramExit runProgram(Program& p, Step first) {
   Console& c = p.console;
   Step step = first;
   bool inHandler = false;
-  for (;;) {
+  while (step) {
     try {
       const Step next = step(p);
       if (inHandler) {
@@ -29,6 +29,7 @@ ProgramExit runProgram(Program& p, Step first) {
       return exit;
     }
   }
+  return ProgramExit{0, ""};
 }
 
 }  // namespace vorlix

@@ -57,10 +57,16 @@ class RecordingPrinter : public Printer {
   bool offLine = false;
 };
 
+// Counts what was shown; with keepFrames, keeps a copy of every screen shown.
 class CountingDisplay : public Display {
  public:
-  void present(const ScreenModel&) override { ++presents; }
+  void present(const ScreenModel& screen) override {
+    ++presents;
+    if (keepFrames) frames.push_back(screen);
+  }
   int presents = 0;
+  bool keepFrames = false;
+  std::vector<ScreenModel> frames;
 };
 
 class NoSleepClock : public Clock {
