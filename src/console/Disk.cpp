@@ -176,7 +176,34 @@ void Disk::close() {
 
 void Disk::replace(std::string_view name, std::string_view bytes) {
   auto existing = find(name);
-  const fs::path target = existing ? *existing : pathOf(name);
+  writeAtomically(name, existing ? *existing : pathOf(name), bytes);
+}
+
+void Disk::replaceExactly(std::string_view name, std::string_view bytes) {
+  const fs::path target = pathOf(name);
+  writeAtomically(name, target, bytes);
+  // Other copies differ only in case. On a file system that ignores case they are the new
+  // file itself, so only an entry that is a different file is removed.
+  struct stat written {};
+  if (::stat(target.c_str(), &written) != 0) return;
+  const std::string wanted = upperCaseAscii(name);
+  const std::string exact = target.filename().string();
+  std::vector<fs::path> others;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(root_, ec)) {
+    const std::string onDisk = entry.path().filename().string();
+    auto cp437 = utf8ToCp437(onDisk);
+    if (onDisk == exact || !cp437 || upperCaseAscii(*cp437) != wanted) continue;
+    struct stat other {};
+    if (::lstat(entry.path().c_str(), &other) != 0 || !S_ISREG(other.st_mode)) continue;
+    if (other.st_dev == written.st_dev && other.st_ino == written.st_ino) continue;
+    others.push_back(entry.path());
+  }
+  // The new label is saved by now; a copy that cannot be removed is found after it.
+  for (const auto& path : others) ::unlink(path.c_str());
+}
+
+void Disk::writeAtomically(std::string_view name, const fs::path& target, std::string_view bytes) {
   std::string temp = (root_ / ("." + target.filename().string() + ".XXXXXX")).string();
   check(DiskOp::Create);
   const int fd = ::mkostemp(temp.data(), O_CLOEXEC);

@@ -42,6 +42,9 @@ class Disk {
   // file beside it, are flushed to the disk and renamed over the old file, so the old file
   // stays whole until the new one is complete. Nothing is left behind on failure.
   void replace(std::string_view name, std::string_view bytes);
+  // As replace, but the file ends up under exactly this name: once the new file is in place,
+  // a copy whose name differs only in case is removed, so one file of that name remains.
+  void replaceExactly(std::string_view name, std::string_view bytes);
   // Deletes the file of exactly this name (found without regard to case).
   void remove(std::string_view name);
   bool exists(std::string_view name) const;
@@ -69,6 +72,8 @@ class Disk {
   bool injected(DiskOp op, FailureKind& kind);
   void check(DiskOp op);
   std::filesystem::path pathOf(std::string_view name) const;
+  void writeAtomically(std::string_view name, const std::filesystem::path& target,
+                       std::string_view bytes);
   // The entry of the directory that the name finds: the exact name, else one that differs
   // only in the case of a-z.
   std::optional<std::filesystem::path> find(std::string_view name) const;
