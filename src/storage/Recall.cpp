@@ -1,14 +1,193 @@
+#include <string>
+
+#include "entry/Entry.h"
 #include "shell/Program.h"
 #include "shell/Shell.h"
+#include "storage/LabelFile.h"
 #include "storage/Storage.h"
 
 namespace vorlix {
 
-// Not built yet: saving and recall lead on without touching the disk.
-Step saveQuestion(Program&) {
+namespace {
+
+const std::string Quote = "\"";
+
+void blankRow(Console& c, int row) {
+  c.moveTo(row, 1);
+  c.writeLine(std::string(80, ' '));
+}
+
+// What is wrong with a label file that could not be read to its end, in a few words.
+std::string damageOf(const DamagedLabelFile& damage) {
+  const int line = damage.line();
+  if (line == 0) return std::string("it cannot be opened (") + describe(damage.kind()) + ").";
+  if (damage.kind() == FailureKind::ReadPastEnd) {
+    if (line == 1) return "the file is empty.";
+    return "it ends after line " + std::to_string(line - 1) + "; a label has " +
+           std::to_string(LabelFileLines) + " lines.";
+  }
+  if (std::string(damage.what()).starts_with("line too long"))
+    return "line " + std::to_string(line) + " is far too long for a label.";
+  return "line " + std::to_string(line) + " cannot be read (" + describe(damage.kind()) + ").";
+}
+
+// A label file that could not be read to its end. The listing is gone by now, so this is a
+// screen of its own; the fields read before the damage keep their new values.
+Step damagedLabelScreen(Program& p, const DamagedLabelFile& damage) {
+  Console& c = p.console;
+  c.closeFiles();
+  c.setColours(White, Black);
+  c.clearScreen();
+  c.setColours(Yellow, Black);
+  c.moveTo(10, 13);
+  c.writeLine(Quote + p.labelFileName + Quote + " is damaged and was not loaded completely:");
+  c.setColours(White, Black);
+  c.moveTo(12, 13);
+  c.writeLine(damageOf(damage));
+  c.moveTo(14, 13);
+  c.writeLine("Press any key to continue:");
+  failureTones(c);
+  flushKeys(c);
+  waitForKey(c);
   return runOptionsMenu;
 }
-Step recallLabel(Program&) {
+
+Step emptyRecallName(Program& p) {
+  Console& c = p.console;
+  const int prompt = p.promptRow;
+  c.setColours(White, Black);
+  c.moveTo(prompt - 4, 1);
+  for (int i = 0; i < 6; ++i) c.writeLine(std::string(80, ' '));
+  c.setColours(Yellow, Black);
+  c.moveTo(prompt, 13);
+  c.writeLine("No " + Quote + "Label" + Quote + " name was specified.  Press any key to continue:");
+  waitForKey(c);
+  return runOptionsMenu;
+}
+
+Step loadLabel(Program& p, const std::string& answer) {
+  Console& c = p.console;
+  c.setColours(White, Black);
+  const std::string name = upperCaseAscii(answer.substr(0, 8));
+  p.labelFileName = name + std::string(LabelFileExtension);
+  c.closeFiles();
+  c.trap().continueAt(labelNotFoundHandler);
+  // A name no DOS file could have (a path, a device, "abc.lbl") finds nothing.
+  if (!isLabelName(name)) return labelNotFoundHandler;
+
+  // Tried while the listing is still up, so that "not found" is shown beside the prompt.
+  c.openForReading(p.labelFileName);
+  c.closeFiles();
+
+  c.clearScreen();
+  try {
+    c.disk().openForReading(p.labelFileName);
+    c.moveTo(12, 30);
+    c.writeText("Loading " + p.labelFileName);
+    c.writeLine(" ...");
+    c.present();
+    readLabelFile(c.disk(), p.label);
+  } catch (const DamagedLabelFile& damage) {
+    return damagedLabelScreen(p, damage);
+  } catch (const DeviceFailure& failure) {
+    // Gone or locked since it was tried a moment ago.
+    return damagedLabelScreen(p, DamagedLabelFile(failure, 0));
+  }
+  c.closeFiles();
+  c.clearScreen();
+  c.setColours(White, Black);
+  drawLabelView(p);
+  return reviewQuestion;
+}
+
+}  // namespace
+
+Step recallLabel(Program& p) {
+  Console& c = p.console;
+  p.labelFileName.clear();
+  c.closeFiles();
+  c.trap().continueAt(noLabelFilesHandler);
+
+  c.setColours(White, Black);
+  c.clearScreen();
+  const auto scrollsBefore = c.screen().scrolls();
+  c.listFiles("*.LBL");
+  int listingEnd = c.cursorRow();
+  // The directory line is blanked where it stands; a long listing has scrolled it away.
+  if (c.screen().scrolls() == scrollsBefore) blankRow(c, 1);
+
+  blankRow(c, listingEnd - 1);
+  c.moveTo(listingEnd - 1, 1);
+  c.setColours(Yellow, Black);
+  c.writeLine(std::string(79, '_'));
+
+  c.setColours(White, Black);
+  c.writeLine();
+  c.writeLine("Select previously-stored cassette label by entering any of the above file names");
+  c.writeLine("(don't include " + Quote + ".LBL" + Quote + " when entering filename):");
+  c.writeLine();
+
+  c.setColours(BrightWhite, Black);
+  c.writeText("File Name:");
+  c.setColours(White, Black);
+  c.writeText(std::string(10, ' ') + ".LBL");
+  int prompt = c.cursorRow();
+  const auto scrollsAtPrompt = c.screen().scrolls();
+  c.writeLine();
+  c.writeLine(std::string(12, ' ') + "--------");
+  // Near the foot of the screen these lines scroll it; follow "File Name:" up.
+  prompt -= static_cast<int>(c.screen().scrolls() - scrollsAtPrompt);
+  listingEnd = prompt - 4;
+  p.listingEndRow = listingEnd;
+  p.promptRow = prompt;
+
+  c.moveTo(prompt, 13);
+  c.setColours(BrightWhite, Black);
+  flushKeys(c);
+  const std::string answer = c.readField("");
+  if (answer.empty()) return emptyRecallName(p);
+  return loadLabel(p, answer);
+}
+
+Step noLabelFilesHandler(Program& p) {
+  Console& c = p.console;
+  c.setColours(White, Blue);
+  c.clearScreen();
+  c.setColours(Yellow, Red);
+  c.moveTo(7, 12);
+  c.writeText(std::string(56, ' '));
+  c.moveTo(8, 12);
+  c.writeText("        No " + Quote + "label" + Quote + " files found on current drive         ");
+  c.moveTo(9, 12);
+  c.writeText(std::string(56, ' '));
+  c.setColours(BrightWhite, Blue);
+  c.moveTo(13, 12);
+  c.writeText("One or more cassette Vorlix labels must first be defined");
+  c.moveTo(15, 12);
+  c.writeText("and saved on disk for recall.");
+  c.setColours(White, Blue);
+  c.moveTo(22, 25);
+  c.writeText("Press any key to continue ...");
+  alertTones(c);
+  flushKeys(c);
+  waitForKey(c);
+  c.setColours(White, Black);
+  return runOptionsMenu;
+}
+
+Step labelNotFoundHandler(Program& p) {
+  Console& c = p.console;
+  c.closeFiles();
+  c.setColours(White, Black);
+  blankRow(c, p.promptRow);
+  c.moveTo(p.promptRow, 13);
+  c.setColours(Yellow, Black);
+  c.writeText(Quote + p.labelFileName + Quote);
+  c.writeLine(" not found.  Press any key to continue:");
+  c.writeLine(std::string(79, ' '));
+  failureTones(c);
+  waitForKey(c);
+  c.setColours(White, Black);
   return runOptionsMenu;
 }
 

@@ -1,0 +1,130 @@
+#include <string>
+
+#include "print/Print.h"
+#include "shell/Program.h"
+#include "storage/LabelFile.h"
+#include "storage/Storage.h"
+
+namespace vorlix {
+
+namespace {
+
+const std::string PressAnyKey = "Press any key to continue:";
+
+// Rows 22-23 cleared for a question: the rule on row 22, row 23 blank.
+void clearPromptRows(Console& c) {
+  resetPromptRows(c);
+  c.moveTo(23, 1);
+  c.writeText(std::string(79, ' '));
+}
+
+// A two-line message on the prompt rows, then a key; the save question redraws the rows.
+void showSaveProblem(Console& c, const std::string& first, const std::string& second) {
+  c.setColours(White, Black);
+  c.moveTo(22, 1);
+  c.writeLine(std::string(80, ' '));
+  c.writeText(std::string(79, ' '));
+  c.setColours(LightRed, Black);
+  c.moveTo(22, 4);
+  c.writeText(first);
+  c.moveTo(23, 4);
+  c.writeText(second);
+  c.setColours(White, Black);
+  flushKeys(c);
+  waitForKey(c);
+}
+
+std::string whyNotSaved(FailureKind kind) {
+  switch (kind) {
+    case FailureKind::DiskFull:
+      return "the disk is full.";
+    case FailureKind::BadFileName:
+      return "the disk refuses that name.";
+    case FailureKind::DiskUnwritable:
+      return "the disk cannot be written to.";
+    default:
+      return std::string(describe(kind)) + ".";
+  }
+}
+
+Step labelNameStep(Program& p);
+
+}  // namespace
+
+Step saveQuestion(Program& p) {
+  Console& c = p.console;
+  c.setColours(White, Black);
+  clearPromptRows(c);
+  c.moveTo(23, 20);
+  flushKeys(c);
+  c.setColours(Yellow, Black);
+  const std::string answer =
+      upperCaseAscii(c.readField("Save this label for future use?  (y/n)  "));
+  c.setColours(White, Black);
+  if (answer == "Y") return labelNameStep;
+  if (answer == "N") return runPrintDialog;
+  alertTones(c);
+  return saveQuestion;
+}
+
+namespace {
+
+Step labelNameStep(Program& p) {
+  Console& c = p.console;
+  clearPromptRows(c);
+  c.moveTo(23, 13);
+  c.setColours(White, Black);
+  flushKeys(c);
+  c.writeLine("Name for THIS label (8 characters maximum): [........]");
+  c.setColours(BrightWhite, Black);
+  c.moveTo(23, 58);
+  const std::string answer = c.readField("");
+  c.setColours(White, Black);
+
+  if (answer.empty()) {
+    c.moveTo(22, 1);
+    c.writeLine(std::string(80, ' '));
+    c.setColours(LightRed, Black);
+    c.moveTo(22, 14);
+    c.writeLine("No label name specified.  " + PressAnyKey);
+    c.setColours(White, Black);
+    waitForKey(c);
+    return saveQuestion;
+  }
+
+  const std::string name = upperCaseAscii(answer.substr(0, 8));
+  // The name becomes a file of the current directory: nothing that could name a path or a
+  // device gets through.
+  if (!isLabelName(name)) {
+    alertTones(c);
+    showSaveProblem(c, "Label names take letters, digits and ! # $ % & ' ( ) - @ ^ _ ` { } ~ only.",
+                    "\"" + name + "\" cannot be used: nothing was saved.  " + PressAnyKey);
+    return saveQuestion;
+  }
+
+  clearPromptRows(c);
+  c.moveTo(23, 20);
+  c.setColours(LightRed, Black);
+  c.writeText("One moment, please ... saving ");
+  c.writeLine(name);
+  p.labelFileName = name + std::string(LabelFileExtension);
+  c.setColours(White, Black);
+  c.present();  // readable while a slow disk writes
+
+  // Handled here rather than by whatever trap another screen left installed: the new file is
+  // written beside the old one and renamed over it, so a failure leaves the old label whole.
+  c.closeFiles();
+  try {
+    c.disk().replaceExactly(p.labelFileName, labelFileBytes(p.label));
+  } catch (const DeviceFailure& failure) {
+    failureTones(c);
+    showSaveProblem(c, p.labelFileName + " was not saved: " + whyNotSaved(failure.kind()),
+                    "Any earlier file of that name is unchanged.  " + PressAnyKey);
+    return saveQuestion;
+  }
+  return runPrintDialog;
+}
+
+}  // namespace
+
+}  // namespace vorlix
