@@ -479,10 +479,13 @@ TEST_F(Storage, ManyLabelsScrollAndTheNameIsTypedBesideFileName) {
       std::snprintf(name, sizeof name, "F%03d.LBL", i);
       notFound.writeFile(name, "");
     }
-    notFound.type("nosuch\r");
+    notFound.type("nosuch" + std::string(count, 'x') + "\r");  // long enough to scroll
     notFound.run(recallLabel);
-    EXPECT_EQ(notFound.text(notFound.program.promptRow, 13, 14), "\"NOSUCH.LBL\" n") << count;
-    EXPECT_TRUE(blank(notFound, notFound.program.promptRow + 1, 1, 79));
+    const int row = notFound.program.promptRow;
+    EXPECT_EQ(notFound.text(row, 13, 14), "\"NOSUCHXX.LBL\"") << count << "\n" << notFound.dump();
+    EXPECT_TRUE(blank(notFound, row + 1, 1, 79));
+    EXPECT_EQ(notFound.trimmedRow(row - 1), "") << "the row above \"File Name:\"";
+    EXPECT_EQ(notFound.text(row - 2, 1, 15), "(don't include ");
   }
 }
 

@@ -112,7 +112,7 @@ Step recallLabel(Program& p) {
   c.clearScreen();
   const auto scrollsBefore = c.screen().scrolls();
   c.listFiles("*.LBL");
-  int listingEnd = c.cursorRow();
+  const int listingEnd = c.cursorRow();
   // The directory line is blanked where it stands; a long listing has scrolled it away.
   if (c.screen().scrolls() == scrollsBefore) blankRow(c, 1);
 
@@ -137,14 +137,18 @@ Step recallLabel(Program& p) {
   c.writeLine(std::string(12, ' ') + "--------");
   // Near the foot of the screen these lines scroll it; follow "File Name:" up.
   prompt -= static_cast<int>(c.screen().scrolls() - scrollsAtPrompt);
-  listingEnd = prompt - 4;
-  p.listingEndRow = listingEnd;
+  p.listingEndRow = prompt - 4;
   p.promptRow = prompt;
 
   c.moveTo(prompt, 13);
   c.setColours(BrightWhite, Black);
   flushKeys(c);
+  const auto scrollsAtAnswer = c.screen().scrolls();
   const std::string answer = c.readField("");
+  // A long answer typed near the foot of the screen scrolls it too.
+  const int shift = static_cast<int>(c.screen().scrolls() - scrollsAtAnswer);
+  p.promptRow -= shift;
+  p.listingEndRow -= shift;
   if (answer.empty()) return emptyRecallName(p);
   return loadLabel(p, answer);
 }
