@@ -93,8 +93,8 @@ Step labelNameStep(Program& p) {
   }
 
   const std::string name = upperCaseAscii(answer.substr(0, 8));
-  // The name becomes a file of the current directory: nothing that could name a path or a
-  // device gets through.
+  // The name becomes a file of the current directory: only the characters of a DOS name, so
+  // it never names a path.
   if (!isLabelName(name)) {
     alertTones(c);
     showSaveProblem(c, "Label names take letters, digits and ! # $ % & ' ( ) - @ ^ _ ` { } ~ only.",
