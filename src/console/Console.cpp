@@ -175,14 +175,17 @@ void Console::listFiles(std::string_view pattern) {
       }
       std::string shown = entry.name;
       shown.resize(8, ' ');
-      std::string extension = entry.extension.empty() ? "" : "." + entry.extension;
-      extension.resize(4, ' ');
-      shown += extension + std::string(6, ' ');
+      shown.push_back(entry.extension.empty() ? ' ' : '.');
+      shown += entry.extension;
+      shown.resize(18, ' ');
       screen_.writeText(shown);
       ++onRow;
     }
     if (onRow > 0) screen_.endLine();
-    screen_.writeLine(" " + std::to_string(disk_.freeBytes()) + " Bytes free");
+    std::string freeLine(1, ' ');
+    freeLine += std::to_string(disk_.freeBytes());
+    freeLine += " Bytes free";
+    screen_.writeLine(freeLine);
   });
 }
 
