@@ -23,7 +23,7 @@ int sideNamed(const std::string& answer) {
 }
 
 // One line of the corrections: the arrow, the answer typed over the dots, then the line as it
-// now stands in yellow. Any answer at all marks the tape title for typing again.
+// now stands in yellow. Any answer but Return alone marks the tape title for typing again.
 void correctLine(Program& p, WorkingTitles& working, int line) {
   Console& c = p.console;
   const int row = line + 2;
