@@ -1,5 +1,6 @@
 # End-to-end test harness: the real program in a real terminal (a detached tmux server of the
-# test's own, one 80x25 window, TERM=tmux-256color) in a fresh temporary directory.
+# test's own, on a socket in the test's temporary directory, one 80x25 window,
+# TERM=tmux-256color) in a fresh temporary directory.
 #
 #   source "$(dirname "$0")/lib.sh"
 #   e2e_init "$1"                      # $1: the built program, as ctest passes it
@@ -17,7 +18,7 @@ set -euo pipefail
 E2E_TIMEOUT=${E2E_TIMEOUT:-10}
 
 # e2e_init PROGRAM: sets E2E_BIN (the program, absolute) and E2E_DIR (the empty directory the
-# program runs in; put its files there), and a private tmux socket.
+# program runs in; put its files there).
 e2e_init() {
   command -v tmux >/dev/null || { echo "e2e: tmux is not installed" >&2; exit 1; }
   E2E_BIN=$(readlink -f "$1")
@@ -25,7 +26,7 @@ e2e_init() {
   E2E_WORK=$(mktemp -d "${TMPDIR:-/tmp}/vorlix-e2e.XXXXXX")
   E2E_DIR=$E2E_WORK/cwd
   mkdir "$E2E_DIR"
-  E2E_SOCKET=vorlix-e2e-$$-$RANDOM
+  E2E_SOCKET=$E2E_WORK/tmux-0
   trap _e2e_cleanup EXIT
   cat >"$E2E_WORK/tmux.conf" <<'EOF'
 set -g default-terminal tmux-256color
@@ -153,13 +154,16 @@ e2e_fail() {
 # Internals.
 
 _e2e_tmux() {
-  tmux -u -L "$E2E_SOCKET" -f "$E2E_WORK/tmux.conf" "$@"
+  tmux -u -S "$E2E_SOCKET" -f "$E2E_WORK/tmux.conf" "$@"
 }
 
 _e2e_script() {
   printf '%s\n' "$1" >"$E2E_WORK/pane.sh"
   rm -f "$E2E_WORK/status"
+  # A fresh server on a fresh socket: a server being killed may still hold the old one.
   _e2e_tmux kill-server 2>/dev/null || true
+  E2E_STARTS=$((${E2E_STARTS:-0} + 1))
+  E2E_SOCKET=$E2E_WORK/tmux-$E2E_STARTS
   _e2e_tmux new-session -d -s e2e -x 80 -y 25 -c "$E2E_DIR" \
     "bash $(printf %q "$E2E_WORK/pane.sh")"
 }
