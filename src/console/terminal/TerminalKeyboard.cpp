@@ -80,6 +80,34 @@ std::string fromCharacter(wint_t ch) {
   return "";
 }
 
+// After an Esc that ncurses did not decode: swallows the rest of the escape sequence of a key
+// the terminal entry does not know ("\e[24~", "\e[1;5P", "\eOx"), which would otherwise arrive
+// as Esc and a few typed characters. Returns whether there was one.
+bool swallowUnknownSequence() {
+  timeout(0);
+  wint_t next = 0;
+  int got = get_wch(&next);
+  if (got == ERR) return false;
+  if (got != OK || (next != '[' && next != 'O')) {
+    // Esc and then a key of its own, typed together.
+    if (got == KEY_CODE_YES)
+      ungetch(static_cast<int>(next));
+    else
+      unget_wch(static_cast<wchar_t>(next));
+    return false;
+  }
+  if (next == 'O') {
+    get_wch(&next);
+    return true;
+  }
+  // CSI: parameter and intermediate bytes up to a final byte 0x40-0x7E.
+  while ((got = get_wch(&next)) == OK) {
+    if (next >= 0x40 && next <= 0x7E) break;
+  }
+  if (got == KEY_CODE_YES) ungetch(static_cast<int>(next));
+  return true;
+}
+
 }  // namespace
 
 TerminalKeyboard::TerminalKeyboard(TerminalDisplay& display) : display_(display) {
@@ -97,6 +125,7 @@ std::optional<std::string> TerminalKeyboard::readKey(int milliseconds) {
     display_.repaint();
     return "";
   }
+  if (got == OK && ch == 27 && swallowUnknownSequence()) return "";
   std::string keystroke = got == KEY_CODE_YES ? fromKeyCode(ch) : fromCharacter(ch);
   // Keys typed at the enlarge notice do not reach the screen behind it; Ctrl+C still ends.
   if (!display_.fits() && keystroke != key::CtrlC) return "";
