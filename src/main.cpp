@@ -25,6 +25,13 @@ int complain(const char* what) {
   return 2;
 }
 
+// Gives the terminal back with the program's last screen on it. Left in the middle of a line (by
+// Ctrl+C or a failure while typing), the shell's prompt or the message starts a line of its own.
+void giveBack(vorlix::Terminal& terminal) {
+  terminal.restore();
+  if (!terminal.cursorAtLineStart()) std::fputs("\n", stderr);
+}
+
 }  // namespace
 
 int main() {
@@ -54,15 +61,15 @@ int main() {
     Program program(console);
     exit = runProgram(program, startUp);
   } catch (const std::exception& failure) {
-    terminal->restore();
+    giveBack(*terminal);
     std::fprintf(stderr, "vorlix: %s\n", failure.what());
     return 1;
   } catch (...) {
-    terminal->restore();
+    giveBack(*terminal);
     complain("unexpected failure");
     return 1;
   }
-  terminal->restore();
+  giveBack(*terminal);
   // The description is on the screen already; after the program it is on standard error too.
   if (!exit.description.empty()) std::fprintf(stderr, "vorlix: %s\n", exit.description.c_str());
   return exit.code;

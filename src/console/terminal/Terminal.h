@@ -25,6 +25,7 @@ class Terminal {
   // Where the cursor stays when the terminal is given back (row and column from 1): where the
   // program last put it, so the next prompt appears where it would after the program.
   void leaveCursorAt(int row, int column);
+  bool cursorAtLineStart() const { return cursorColumn_ == 1; }
 
   // Gives the terminal back: line modes as they were, colours reset, cursor visible at the place
   // of leaveCursorAt. Does nothing the second time.
