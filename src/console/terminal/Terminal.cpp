@@ -139,6 +139,9 @@ std::unique_ptr<Terminal> Terminal::open(std::string& problem) {
     return nullptr;
   }
   set_term(s);
+  std::unique_ptr<Terminal> terminal(new Terminal(s));
+  terminal->leaveCursorAt(1, 1);
+  rescue.armed = 1;
 
   // Stay on the normal screen. newterm has queued the switch to the alternate screen already:
   // let it out, leave the alternate screen at once, and switch both strings off so neither
@@ -164,9 +167,6 @@ std::unique_ptr<Terminal> Terminal::open(std::string& problem) {
   // A lone Esc is a key of its own; the default makes it wait a second.
   set_escdelay(25);
 
-  std::unique_ptr<Terminal> terminal(new Terminal(s));
-  terminal->leaveCursorAt(1, 1);
-  rescue.armed = 1;
   return terminal;
 }
 
