@@ -83,7 +83,7 @@ e2e_wait_row() {
 }
 
 # e2e_colours ROW COLUMN: the colours of one cell as "FG BG": a 256-colour palette index,
-# "default", or #rrggbb.
+# "default" (also for a cell never written), or #rrggbb.
 e2e_colours() {
   local LC_ALL=C.UTF-8
   local row=$1 column=$2 fg=default bg=default r=0 line sgr=$'^\e\\[([0-9:;]*)m'
@@ -103,8 +103,13 @@ e2e_colours() {
       fi
       line=${line:1}
     done
+    # Past the end of what the row holds: a cell never written.
+    if [ "$r" -eq "$row" ]; then
+      echo "default default"
+      return 0
+    fi
   done < <(_e2e_tmux capture-pane -p -e -N -t e2e)
-  e2e_fail "no cell at row $row, column $column"
+  e2e_fail "no row $row on the screen"
 }
 
 # e2e_cursor: where the terminal's cursor is, as "ROW COLUMN" (from 1).
