@@ -28,11 +28,11 @@ e2e_init() {
   mkdir "$E2E_DIR"
   E2E_SOCKET=$E2E_WORK/tmux-0
   trap _e2e_cleanup EXIT
+  trap 'exit 1' INT TERM HUP  # so the cleanup runs when the test is stopped too
   cat >"$E2E_WORK/tmux.conf" <<'EOF'
 set -g default-terminal tmux-256color
 set -g default-shell /bin/sh
 set -g status off
-set -g remain-on-exit on
 set -g history-limit 0
 EOF
 }
@@ -42,7 +42,7 @@ EOF
 e2e_start() {
   # The pane stays open after the program, untouched, so its last screen can be looked at.
   _e2e_script "$(printf '%q ' env "$@" "$E2E_BIN"); echo \$? >$(printf %q "$E2E_WORK/status")
-exec sleep 3600"
+exec sleep 600"
 }
 
 # e2e_start_shell [NAME=VALUE...]: a plain /bin/sh with the prompt "$ " in the pane instead,
