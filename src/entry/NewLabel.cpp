@@ -1,20 +1,169 @@
+#include <string>
+
+#include "entry/Answers.h"
 #include "entry/Entry.h"
 #include "shell/Program.h"
 #include "shell/Shell.h"
 
 namespace vorlix {
 
-// Not built yet: label entry leads back to the options menu.
-Step newLabelEntry(Program&) {
-  return runOptionsMenu;
+namespace {
+
+const std::string Quote = "\"";
+
+void blankRow(Console& c, int row, int width) {
+  c.moveTo(row, 1);
+  c.writeLine(std::string(static_cast<std::size_t>(width), ' '));
 }
-Step reviewQuestion(Program&) {
-  return runOptionsMenu;
+
+// The green panel over rows 13-23 that explains the artist names.
+void drawExplanationPanel(Console& c) {
+  c.setColours(Gray, Green);
+  for (int row = 13; row <= 23; ++row) blankRow(c, row, 79);
+  c.moveTo(14, 1);
+  c.writeLine("  Each " + Quote + "side" + Quote +
+              " on a cassette could have different Artist names (for recording   ");
+  c.writeLine();
+  c.writeLine("  an album by a different artist on each side of the cassette, for example).");
+  c.writeLine();
+  c.writeText("  If you don't wish to use artist names, press only the ");
+  showKeyName(c, " Return ", Gray, Gray, Green);
+  c.writeLine(" key for the  ");
+  c.writeLine();
+  c.writeLine("  above entries; the card will be printed with defaults " + Quote + "Side-1" +
+              Quote + " or " + Quote + "Side-2" + Quote);
+  c.writeLine();
+  c.writeText("  labels.  Or, use a single ");
+  showKeyName(c, " space ", Gray, Gray, Green);
+  c.writeLine(" character for NO printed text.");
 }
-Step tapeTitleEntry(Program&) {
-  return runOptionsMenu;
+
+void drawArtistPrompts(Program& p) {
+  Console& c = p.console;
+  c.setColours(White, Black);
+  c.moveTo(3, 13);
+  c.writeText("Side-1 Artist's Name:   " + p.dotGuide + " ");
+  c.moveTo(5, 13);
+  c.writeText("Side-2 Artist's Name:   " + p.dotGuide + " ");
+  c.moveTo(8, 8);
+  c.writeText("Enter a single ");
+  showKeyName(c, " space ", Gray, White, Black);
+  c.writeText(" if you wish NO TITLE in the current line.");
+  c.setColours(Yellow, Black);
+  c.moveTo(10, 5);
+  c.writeText("(Enter only a single " + Quote + "/" + Quote +
+              " character NOW to return to the Options menu.)");
 }
-void drawSideHeadings(Program&) {}
-void drawLabelView(Program&) {}
+
+std::string readArtist(Console& c, int row) {
+  c.moveTo(row, 37);
+  flushKeys(c);
+  return c.readLine("");
+}
+
+// Wipes the echo of the answer up to the end of the next row, then shows the stored name.
+void showArtist(Console& c, int row, const std::string& name) {
+  c.moveTo(row, 37);
+  c.writeLine(std::string(44, ' '));
+  c.writeLine(std::string(79, ' '));
+  c.moveTo(row, 37);
+  if (isBlank(name)) {
+    c.setColours(Gray, Brown);
+    c.writeText("  blank  ");
+    c.setColours(Yellow, Black);
+  } else {
+    c.writeText(name);
+  }
+}
+
+enum class Confirmation { Yes, No };
+
+Confirmation askArtistsCorrect(Console& c) {
+  for (;;) {
+    blankRow(c, 8, 79);
+    blankRow(c, 10, 79);
+    c.moveTo(8, 22);
+    c.setColours(Yellow, Black);
+    flushKeys(c);
+    const std::string answer = firstLetter(c.readField("Are above entries correct?  (y/n)  "));
+    c.setColours(White, Black);
+    if (answer == "Y") return Confirmation::Yes;
+    if (answer == "N") return Confirmation::No;
+    c.setColours(Yellow, Black);
+    alertTones(c);
+  }
+}
+
+// One song-title line typed over its dots, then shown as stored. Only the 30 columns of the
+// line are wiped: a longer echo stays until the label view is drawn.
+void enterSongTitle(Program& p, int side, int line) {
+  Console& c = p.console;
+  const int row = line + 2;
+  const int column = side == 1 ? 9 : 43;
+  c.moveTo(row, column);
+  flushKeys(c);
+  const std::string stored = lineAnswer(c.readLine(""), NameLength);
+  p.label.titles(side)[static_cast<std::size_t>(line)] = stored;
+  c.moveTo(row, column);
+  c.writeText(std::string(NameLength, ' '));
+  c.moveTo(row, column);
+  c.writeText(stored);
+}
+
+}  // namespace
+
+Step newLabelEntry(Program& p) {
+  Console& c = p.console;
+  p.tapeTitlePending = true;
+  c.setColours(White, Black);
+  c.clearScreen();
+  drawExplanationPanel(c);
+
+  do {
+    drawArtistPrompts(p);
+
+    const std::string side1 = readArtist(c, 3);
+    if (side1 == "/") return runOptionsMenu;
+    p.label.side1Artist = artistAnswer(side1, "Side-1");
+    showArtist(c, 3, p.label.side1Artist);
+    blankRow(c, 10, 80);
+
+    p.label.side2Artist = artistAnswer(readArtist(c, 5), "Side-2");
+    showArtist(c, 5, p.label.side2Artist);
+  } while (askArtistsCorrect(c) == Confirmation::No);
+
+  return songTitleEntry;
+}
+
+Step songTitleEntry(Program& p) {
+  Console& c = p.console;
+  p.tapeTitlePending = true;
+  c.setColours(White, Black);
+  for (int row = 1; row <= 23; ++row) blankRow(c, row, 79);
+
+  for (int line = 1; line <= LabelRecord::Lines; ++line) {
+    c.setColours(BrightWhite, Black);
+    c.moveTo(line + 2, 2);
+    c.writeText(lineNumberLabel(line));
+    c.setColours(LightGreen, Black);
+    c.moveTo(line + 2, 9);
+    c.writeText(p.dotGuide);
+    c.moveTo(line + 2, 43);
+    c.writeText(p.dotGuide);
+  }
+  c.setColours(White, Black);
+  drawSideHeadings(p);
+  c.moveTo(22, 22);
+  c.writeText("(Press only ");
+  showKeyName(c, " Return ", Black, White, Black);
+  c.writeText(" for blank line)");
+
+  for (int side = 1; side <= 2; ++side)
+    for (int line = 1; line <= LabelRecord::Lines; ++line) enterSongTitle(p, side, line);
+
+  blankLabelRows(p);
+  drawLabelView(p);
+  return reviewQuestion;
+}
 
 }  // namespace vorlix

@@ -10,7 +10,30 @@ Step checkOwnerFile(Program& p) {
   c.openForReading(OwnerFile);
   p.ownerName = c.readFileField();
   c.closeFiles();
+  // A file holding "" means no owner's name, as a single blank does.
+  if (p.ownerName.empty()) p.ownerName.assign(1, ' ');
   return runOptionsMenu;
+}
+
+std::string ownerFileLine(std::string_view name) {
+  std::string line;
+  line.reserve(name.size() + 4);
+  line.push_back('"');
+  line.append(name);
+  line.append("\"\r\n");
+  return line;
+}
+
+std::optional<FailureKind> writeOwnerFile(Program& p) {
+  Console& c = p.console;
+  c.closeFiles();
+  // Written here, not under the installed trap: that handler belongs to another screen.
+  try {
+    c.disk().replace(OwnerFile, ownerFileLine(p.ownerName));
+  } catch (const DeviceFailure& failure) {
+    return failure.kind();
+  }
+  return std::nullopt;
 }
 
 }  // namespace vorlix

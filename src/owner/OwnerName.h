@@ -1,5 +1,10 @@
 #pragma once
 
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "console/DeviceFailure.h"
 #include "console/Step.h"
 
 namespace vorlix {
@@ -12,6 +17,13 @@ Step checkOwnerFile(Program& program);
 Step firstRunOwnerDialog(Program& program);
 // Menu choice 3: shows the owner's name and asks whether it is OK.
 Step confirmOwnerName(Program& program);
+// Asks for a new owner's name and saves it.
 Step editOwnerName(Program& program);
+
+// The owner file's one line: the name in double quotes, then 13 10.
+std::string ownerFileLine(std::string_view name);
+// Replaces the owner file with OwnerName, the old file staying whole until the new one is
+// complete. Handles a failure itself: returns what went wrong, or nothing when it was saved.
+std::optional<FailureKind> writeOwnerFile(Program& program);
 
 }  // namespace vorlix

@@ -1,12 +1,213 @@
 #include "console/terminal/Terminal.h"
 
+#include <langinfo.h>
+#include <ncurses.h>
+#include <term.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <clocale>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
 
 namespace vorlix {
 
-int runOnTerminal() {
-  std::fputs("vorlix: the terminal backend is being built\n", stderr);
-  return 2;
+namespace {
+
+// What a signal handler needs to give the terminal back, prepared beforehand: a handler may
+// only write bytes and set line modes. Two buffers, so the one in use is never half written.
+struct Rescue {
+  termios modes{};
+  char bytes[2][256]{};
+  std::size_t length[2]{};
+  volatile std::sig_atomic_t current = 0;
+  volatile std::sig_atomic_t armed = 0;
+};
+Rescue rescue;
+
+void rescueTerminal() noexcept {
+  if (!rescue.armed) return;
+  rescue.armed = 0;
+  const int i = rescue.current;
+  std::size_t done = 0;
+  while (done < rescue.length[i]) {
+    const ssize_t n = ::write(STDOUT_FILENO, rescue.bytes[i] + done, rescue.length[i] - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  ::tcsetattr(STDIN_FILENO, TCSANOW, &rescue.modes);
+}
+
+// The handler runs once (SA_RESETHAND): it restores the terminal, then the signal, raised
+// again, ends the program as it would have without us.
+extern "C" void onEndingSignal(int signal) {
+  rescueTerminal();
+  std::raise(signal);
+}
+
+// Signals that end the program and leave the terminal to us.
+constexpr int EndingSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+// Crashes too, except under the address sanitizer, which reports them itself.
+#ifdef __SANITIZE_ADDRESS__
+constexpr bool RescueOnCrash = false;
+#else
+constexpr bool RescueOnCrash = true;
+#endif
+constexpr int CrashSignals[] = {SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL};
+
+sigset_t endingSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int s : EndingSignals) sigaddset(&set, s);
+  return set;
+}
+
+void installHandlers() {
+  struct sigaction action {};
+  action.sa_handler = onEndingSignal;
+  action.sa_flags = SA_RESETHAND;
+  sigemptyset(&action.sa_mask);
+  for (int s : EndingSignals) sigaction(s, &action, nullptr);
+  if (RescueOnCrash) {
+    for (int s : CrashSignals) sigaction(s, &action, nullptr);
+  }
+  std::set_terminate([] {
+    rescueTerminal();
+    std::abort();
+  });
+}
+
+bool localeIsUtf8() {
+  const char* codeset = nl_langinfo(CODESET);
+  return codeset && std::strcmp(codeset, "UTF-8") == 0;
+}
+
+const char* capability(const char* name) {
+  const char* value = tigetstr(name);
+  return value == reinterpret_cast<char*>(-1) ? nullptr : value;
+}
+
+// Terminfo padding ("$<5>") is for tputs; the bytes a signal handler writes go without it.
+std::string withoutPadding(const char* text) {
+  std::string out;
+  for (const char* p = text; *p; ++p) {
+    if (p[0] == '$' && p[1] == '<') {
+      const char* close = std::strchr(p, '>');
+      if (close) {
+        p = close;
+        continue;
+      }
+    }
+    out += *p;
+  }
+  return out;
+}
+
+// Switches a capability off for the rest of the run.
+void disable(const char* name) {
+  char* value = tigetstr(name);
+  if (value && value != reinterpret_cast<char*>(-1)) value[0] = '\0';
+}
+
+}  // namespace
+
+std::unique_ptr<Terminal> Terminal::open(std::string& problem) {
+  // The screen's glyphs are Unicode: under a locale that is not UTF-8 (LANG=C) ncursesw would
+  // drop every one of them. Only the character type is taken from the environment: numbers are
+  // read and written the same way whatever the user's language.
+  std::setlocale(LC_CTYPE, "");
+  if (!localeIsUtf8() && (!std::setlocale(LC_CTYPE, "C.UTF-8") || !localeIsUtf8())) {
+    problem = "no UTF-8 locale (C.UTF-8) is available";
+    return nullptr;
+  }
+  if (::tcgetattr(STDIN_FILENO, &rescue.modes) != 0) {
+    problem = std::string("cannot read the terminal's modes: ") + std::strerror(errno);
+    return nullptr;
+  }
+  // Before newterm, which installs its own handlers only where none is set.
+  installHandlers();
+
+  SCREEN* s = newterm(nullptr, stdout, stdin);
+  if (!s) {
+    const char* term = std::getenv("TERM");
+    problem = std::string("cannot use the terminal type \"") + (term ? term : "") + "\"";
+    return nullptr;
+  }
+  set_term(s);
+  std::unique_ptr<Terminal> terminal(new Terminal(s));
+  terminal->leaveCursorAt(1, 1);
+  rescue.armed = 1;
+
+  // Stay on the normal screen. newterm has queued the switch to the alternate screen already:
+  // let it out, leave the alternate screen at once, and switch both strings off so neither
+  // the end of the run nor a resume after a stop switches again.
+  refresh();
+  if (const char* leave = capability("rmcup")) {
+    putp(leave);
+    std::fflush(stdout);
+  }
+  disable("smcup");
+  disable("rmcup");
+  clearok(curscr, TRUE);
+
+  // raw, not cbreak: Ctrl+C arrives as a key, and no signal leaves the terminal half set.
+  raw();
+  noecho();
+  nonl();
+  intrflush(stdscr, FALSE);
+  keypad(stdscr, TRUE);
+  meta(stdscr, TRUE);
+  scrollok(stdscr, FALSE);
+  leaveok(stdscr, FALSE);
+  // A lone Esc is a key of its own; the default makes it wait a second.
+  set_escdelay(25);
+
+  return terminal;
+}
+
+Terminal::Terminal(screen* s) : screen_(s) {}
+
+Terminal::~Terminal() {
+  restore();
+}
+
+void Terminal::leaveCursorAt(int row, int column) {
+  cursorRow_ = row;
+  cursorColumn_ = column;
+  std::string bytes;
+  for (const char* name : {"sgr0", "op", "cnorm", "rmkx"}) {
+    if (const char* value = capability(name)) bytes += withoutPadding(value);
+  }
+  if (const char* move = capability("cup"))
+    bytes += withoutPadding(tiparm(move, row - 1, column - 1));
+  const int next = 1 - rescue.current;
+  const std::size_t length = std::min(bytes.size(), sizeof rescue.bytes[next]);
+  std::memcpy(rescue.bytes[next], bytes.data(), length);
+  rescue.length[next] = length;
+  rescue.current = next;
+}
+
+void Terminal::restore() {
+  if (!open_) return;
+  open_ = false;
+  // A signal now would find the terminal half given back; it waits until we are done.
+  const sigset_t ending = endingSignals();
+  sigset_t saved;
+  sigprocmask(SIG_BLOCK, &ending, &saved);
+  rescue.armed = 0;
+  endwin();
+  // endwin leaves the cursor on the bottom row; the prompt belongs where the program left it.
+  if (const char* move = capability("cup")) putp(tiparm(move, cursorRow_ - 1, cursorColumn_ - 1));
+  if (const char* visible = capability("cnorm")) putp(visible);
+  std::fflush(stdout);
+  ::tcsetattr(STDIN_FILENO, TCSADRAIN, &rescue.modes);
+  delscreen(screen_);
+  sigprocmask(SIG_SETMASK, &saved, nullptr);
 }
 
 }  // namespace vorlix

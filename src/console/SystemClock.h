@@ -1,0 +1,17 @@
+#pragma once
+
+#include <thread>
+
+#include "console/Backends.h"
+
+namespace vorlix {
+
+// Real time: pauses and tone lengths are slept.
+class SystemClock : public Clock {
+ public:
+  void sleepFor(std::chrono::milliseconds duration) override {
+    std::this_thread::sleep_for(duration);
+  }
+};
+
+}  // namespace vorlix

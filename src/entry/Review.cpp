@@ -1,0 +1,131 @@
+#include <array>
+#include <string>
+
+#include "entry/Answers.h"
+#include "entry/Entry.h"
+#include "print/Print.h"
+#include "shell/Program.h"
+
+namespace vorlix {
+
+namespace {
+
+using WorkingTitles = std::array<std::string, LabelRecord::Lines + 1>;  // lines 1-16
+
+// The side an answer names: its first character, with A for 1 and B for 2; 0 for anything
+// but a digit.
+int sideNamed(const std::string& answer) {
+  std::string first = firstLetter(answer);
+  if (first == "A") first = "1";
+  if (first == "B") first = "2";
+  if (first.empty() || first[0] < '0' || first[0] > '9') return 0;
+  return first[0] - '0';
+}
+
+// One line of the corrections: the arrow, the answer typed over the dots, then the line as it
+// now stands in yellow. Any answer but Return alone marks the tape title for typing again.
+void correctLine(Program& p, WorkingTitles& working, int line) {
+  Console& c = p.console;
+  const int row = line + 2;
+  const auto slot = static_cast<std::size_t>(line);
+  c.moveTo(row, 37);
+  c.setColours(Yellow, Black);
+  drawLeader(c, 7);
+  c.writeText(" ");
+  flushKeys(c);
+  c.setColours(BrightWhite, Black);
+  const std::string typed = c.readLine("");
+  if (!typed.empty()) p.tapeTitlePending = true;
+  const std::string answer = firstCharacters(typed, NameLength);
+  c.moveTo(row, 36);
+  c.writeText(std::string(45, ' '));
+  c.setColours(Yellow, Black);
+  c.moveTo(row, 46);
+  c.writeText(answer);
+  if (answer == "/")
+    working[slot] = " ";
+  else if (!answer.empty())
+    working[slot] = answer;
+  c.moveTo(row, 46);
+  c.writeText(working[slot]);
+}
+
+// Goes through lines 1-16 of one side on a scratch copy, written back only when all are done.
+void runCorrections(Program& p, int correctionSide) {
+  Console& c = p.console;
+  LabelRecord::Titles& titles = p.label.titles(correctionSide);
+  WorkingTitles working;
+  for (int line = 1; line <= LabelRecord::Lines; ++line)
+    working[static_cast<std::size_t>(line)] = titles[static_cast<std::size_t>(line)];
+
+  drawCorrectionScreen(p, correctionSide);
+  c.setColours(White, Black);
+  for (int line = 1; line <= LabelRecord::Lines; ++line) {
+    c.moveTo(line + 2, 2);
+    c.writeText(lineNumberLabel(line));
+    c.moveTo(line + 2, 6);
+    c.writeText(working[static_cast<std::size_t>(line)]);
+    c.moveTo(line + 2, 46);
+    c.writeText(p.dotGuide);
+  }
+  for (int line = 1; line <= LabelRecord::Lines; ++line) correctLine(p, working, line);
+
+  c.setColours(White, Black);
+  for (int line = 1; line <= LabelRecord::Lines; ++line)
+    titles[static_cast<std::size_t>(line)] = working[static_cast<std::size_t>(line)];
+
+  blankLabelRows(p);
+  drawLabelView(p);
+}
+
+}  // namespace
+
+Step reviewQuestion(Program& p) {
+  Console& c = p.console;
+  for (;;) {
+    drawSideHeadings(p);
+    resetPromptRows(c);
+    c.moveTo(23, 22);
+    flushKeys(c);
+    c.setColours(Yellow, Black);
+    const std::string answer = firstLetter(c.readField("Are above entries correct?  (y/n)  "));
+    c.setColours(White, Black);
+    if (answer == "Y") return runPrintDialog;
+    if (answer == "N") return sideQuestion;
+    alertTones(c);
+  }
+}
+
+Step sideQuestion(Program& p) {
+  Console& c = p.console;
+  resetPromptRows(c);
+  c.moveTo(23, 1);
+  c.writeLine(std::string(80, ' '));
+  c.moveTo(23, 22);
+  flushKeys(c);
+  c.setColours(White, Black);
+  const int correctionSide = sideNamed(c.readField("Corrections to which side?  (1 or 2)  "));
+  if (correctionSide < 1 || correctionSide > 2) return reviewQuestion;
+  runCorrections(p, correctionSide);
+  return reviewQuestion;
+}
+
+void drawCorrectionScreen(Program& p, int correctionSide) {
+  Console& c = p.console;
+  c.clearScreen();
+  c.setColours(BrightWhite, Black);
+  c.moveTo(1, 6);
+  c.writeText("Current Song Titles");
+  c.setColours(Yellow, Black);
+  c.moveTo(1, 46);
+  c.writeText("Updated Song Titles");
+  c.setColours(White, Black);
+  c.moveTo(23, 2);
+  c.writeText("Editing side- " + std::to_string(correctionSide) + "   ");
+  showKeyName(c, " space bar ", Black, White, Black);
+  c.writeText(" = erase title.   ");
+  showKeyName(c, " Return ", Black, White, Black);
+  c.writeText(" = keep same title.");
+}
+
+}  // namespace vorlix

@@ -1,0 +1,243 @@
+# End-to-end test harness: the real program in a real terminal (a detached tmux server of the
+# test's own, on a socket in the test's temporary directory, one 80x25 window,
+# TERM=tmux-256color) in a fresh temporary directory.
+#
+#   source "$(dirname "$0")/lib.sh"
+#   e2e_init "$1"                      # $1: the built program, as ctest passes it
+#   e2e_start                          # or e2e_start_shell, to run it from a prompt
+#   e2e_wait_for "(press any key to continue)"
+#   e2e_keys Space
+#   ...
+#
+# Every wait polls the screen until it holds what is wanted, up to E2E_TIMEOUT seconds; a test
+# never sleeps for a fixed time. A failure prints what was expected and the screen, and ends
+# the test with status 1. The tmux server and the directory go when the test ends.
+
+set -euo pipefail
+
+E2E_TIMEOUT=${E2E_TIMEOUT:-10}
+
+# e2e_init PROGRAM: sets E2E_BIN (the program, absolute) and E2E_DIR (the empty directory the
+# program runs in; put its files there).
+e2e_init() {
+  command -v tmux >/dev/null || { echo "e2e: tmux is not installed" >&2; exit 1; }
+  E2E_BIN=$(readlink -f "$1")
+  [ -x "$E2E_BIN" ] || { echo "e2e: no program at $1" >&2; exit 1; }
+  E2E_WORK=$(mktemp -d "${TMPDIR:-/tmp}/vorlix-e2e.XXXXXX")
+  E2E_DIR=$E2E_WORK/cwd
+  mkdir "$E2E_DIR"
+  E2E_SOCKET=$E2E_WORK/tmux-0
+  trap _e2e_cleanup EXIT
+  trap 'exit 1' INT TERM HUP  # so the cleanup runs when the test is stopped too
+  cat >"$E2E_WORK/tmux.conf" <<'EOF'
+set -g default-terminal tmux-256color
+set -g default-shell /bin/sh
+set -g status off
+set -g history-limit 0
+EOF
+}
+
+# e2e_start [NAME=VALUE...]: runs the program in the pane, with these environment settings
+# added; e2e_wait_exit gives its exit status.
+e2e_start() {
+  # The pane stays open after the program, untouched, so its last screen can be looked at.
+  _e2e_script "$(printf '%q ' env "$@" "$E2E_BIN"); echo \$? >$(printf %q "$E2E_WORK/status")
+exec sleep 600"
+}
+
+# e2e_start_shell [NAME=VALUE...]: a plain /bin/sh with the prompt "$ " in the pane instead,
+# for tests that type the program's name (E2E_BIN) and look at the terminal after it ended.
+e2e_start_shell() {
+  _e2e_script "$(printf '%q ' exec env -u ENV PS1='$ ' "$@" /bin/sh -i)"
+}
+
+# e2e_keys KEY...: presses keys, named as tmux names them (Enter, Space, F1, Home, C-c, 9).
+e2e_keys() {
+  _e2e_tmux send-keys -t e2e "$@"
+}
+
+# e2e_type TEXT: types the text, character by character.
+e2e_type() {
+  _e2e_tmux send-keys -t e2e -l -- "$1"
+}
+
+# e2e_screen: the screen as text, one line per row, trailing blanks dropped.
+e2e_screen() {
+  _e2e_tmux capture-pane -p -t e2e
+}
+
+# e2e_row ROW: the text of one row (from 1), trailing blanks dropped.
+e2e_row() {
+  e2e_screen | sed -n "${1}p"
+}
+
+# e2e_wait_for TEXT [SECONDS]: waits until TEXT stands anywhere on the screen.
+e2e_wait_for() {
+  _e2e_poll "${2:-$E2E_TIMEOUT}" "the text \"$1\" on the screen" _e2e_screen_has "$1"
+}
+
+# e2e_wait_row ROW TEXT [SECONDS]: waits until row ROW reads exactly TEXT (trailing blanks
+# dropped).
+e2e_wait_row() {
+  _e2e_poll "${3:-$E2E_TIMEOUT}" "row $1 to read \"$2\"" _e2e_row_is "$1" "$2"
+}
+
+# e2e_colours ROW COLUMN: the colours of one cell as "FG BG": a 256-colour palette index,
+# "default" (also for a cell never written), or #rrggbb.
+e2e_colours() {
+  local LC_ALL=C.UTF-8
+  local row=$1 column=$2 fg=default bg=default r=0 line sgr=$'^\e\\[([0-9:;]*)m'
+  while IFS= read -r line; do
+    r=$((r + 1))
+    local c=0
+    while [ -n "$line" ]; do
+      if [[ $line =~ $sgr ]]; then
+        _e2e_sgr "${BASH_REMATCH[1]}"
+        line=${line:${#BASH_REMATCH[0]}}
+        continue
+      fi
+      c=$((c + 1))
+      if [ "$r" -eq "$row" ] && [ "$c" -eq "$column" ]; then
+        echo "$fg $bg"
+        return 0
+      fi
+      line=${line:1}
+    done
+    # Past the end of what the row holds: a cell never written.
+    if [ "$r" -eq "$row" ]; then
+      echo "default default"
+      return 0
+    fi
+  done < <(_e2e_tmux capture-pane -p -e -N -t e2e)
+  e2e_fail "no row $row on the screen"
+}
+
+# e2e_cursor: where the terminal's cursor is, as "ROW COLUMN" (from 1).
+e2e_cursor() {
+  local at
+  at=$(_e2e_tmux display -p -t e2e '#{cursor_y} #{cursor_x}')
+  echo "$((${at% *} + 1)) $((${at#* } + 1))"
+}
+
+# e2e_resize COLUMNS ROWS: resizes the terminal window.
+e2e_resize() {
+  _e2e_tmux resize-window -t e2e -x "$1" -y "$2"
+}
+
+# e2e_signal SIGNAL: sends the signal (TERM, HUP, ...) to the running program.
+e2e_signal() {
+  local pid
+  pid=$(_e2e_program_pid)
+  [ -n "$pid" ] || e2e_fail "the program is not running"
+  kill -s "$1" "$pid"
+}
+
+# e2e_wait_exit [SECONDS]: waits until the program started by e2e_start has ended; prints its
+# exit status.
+e2e_wait_exit() {
+  _e2e_poll "${1:-$E2E_TIMEOUT}" "the program to end" test -s "$E2E_WORK/status"
+  cat "$E2E_WORK/status"
+}
+
+# e2e_expect ACTUAL EXPECTED WHAT: fails the test unless ACTUAL is EXPECTED.
+e2e_expect() {
+  [ "$1" = "$2" ] || e2e_fail "$3: expected \"$2\", got \"$1\""
+}
+
+# e2e_fail MESSAGE: ends the test as failed, showing the screen.
+e2e_fail() {
+  {
+    echo "FAIL: $1"
+    echo "--- screen ---"
+    e2e_screen 2>/dev/null || true
+    echo "--------------"
+  } >&2
+  : >"$E2E_WORK/failed"  # fails the test even when called in a $(...)
+  exit 1
+}
+
+# Internals.
+
+_e2e_tmux() {
+  tmux -u -S "$E2E_SOCKET" -f "$E2E_WORK/tmux.conf" "$@"
+}
+
+_e2e_script() {
+  printf '%s\n' "$1" >"$E2E_WORK/pane.sh"
+  rm -f "$E2E_WORK/status"
+  # A fresh server on a fresh socket: a server being killed may still hold the old one.
+  _e2e_tmux kill-server 2>/dev/null || true
+  E2E_STARTS=$((${E2E_STARTS:-0} + 1))
+  E2E_SOCKET=$E2E_WORK/tmux-$E2E_STARTS
+  _e2e_tmux new-session -d -s e2e -x 80 -y 25 -c "$E2E_DIR" \
+    "bash $(printf %q "$E2E_WORK/pane.sh")"
+}
+
+_e2e_poll() {
+  local seconds=$1 what=$2
+  shift 2
+  local deadline=$((SECONDS + seconds))
+  until "$@"; do
+    [ "$SECONDS" -lt "$deadline" ] || e2e_fail "timed out after ${seconds}s waiting for $what"
+    sleep 0.05
+  done
+}
+
+_e2e_screen_has() {
+  e2e_screen | grep -qF -- "$1"
+}
+
+_e2e_row_is() {
+  [ "$(e2e_row "$1")" = "$2" ]
+}
+
+# Follows one SGR sequence's colour changes in fg and bg.
+_e2e_sgr() {
+  local -a p
+  IFS=';:' read -ra p <<<"${1:-0}"
+  [ ${#p[@]} -gt 0 ] || p=(0)
+  local i=0 n
+  while [ $i -lt ${#p[@]} ]; do
+    n=${p[i]:-0}
+    case $n in
+      0) fg=default bg=default ;;
+      3[0-7]) fg=$((n - 30)) ;;
+      4[0-7]) bg=$((n - 40)) ;;
+      9[0-7]) fg=$((n - 90 + 8)) ;;
+      10[0-7]) bg=$((n - 100 + 8)) ;;
+      39) fg=default ;;
+      49) bg=default ;;
+      38 | 48)
+        local value
+        if [ "${p[i + 1]:-}" = 5 ]; then
+          value=${p[i + 2]:-0}
+          i=$((i + 2))
+        else
+          value=$(printf '#%02x%02x%02x' "${p[i + 2]:-0}" "${p[i + 3]:-0}" "${p[i + 4]:-0}")
+          i=$((i + 4))
+        fi
+        if [ "$n" = 38 ]; then fg=$value; else bg=$value; fi
+        ;;
+    esac
+    i=$((i + 1))
+  done
+}
+
+_e2e_program_pid() {
+  local p
+  for p in /proc/[0-9]*; do
+    if [ "$(readlink "$p/exe" 2>/dev/null)" = "$E2E_BIN" ] &&
+      [ "$(readlink "$p/cwd" 2>/dev/null)" = "$E2E_DIR" ]; then
+      echo "${p#/proc/}"
+      return 0
+    fi
+  done
+}
+
+_e2e_cleanup() {
+  local failed=0
+  [ ! -e "$E2E_WORK/failed" ] || failed=1
+  _e2e_tmux kill-server 2>/dev/null || true
+  rm -rf "$E2E_WORK"
+  [ "$failed" -eq 0 ] || exit 1
+}

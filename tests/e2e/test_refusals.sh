@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# The program refuses to start, with a one-line message on standard error and status 2 and
+# without touching the terminal, when it has no terminal, an unknown terminal type, or a
+# printer setting it does not know.
+source "$(dirname "$0")/lib.sh"
+e2e_init "$1"
+
+status=0
+"$E2E_BIN" </dev/null >"$E2E_WORK/out" 2>"$E2E_WORK/err" || status=$?
+e2e_expect "$status" 2 "status without a terminal"
+e2e_expect "$(cat "$E2E_WORK/err")" "vorlix: standard input and output must be a terminal" \
+  "message without a terminal"
+e2e_expect "$(wc -c <"$E2E_WORK/out")" 0 "bytes written without a terminal"
+
+e2e_start_shell
+e2e_wait_for '$'
+e2e_type 'stty -g >modes; '
+e2e_type "$(printf %q "$E2E_BIN") >out; echo \"first=\$? bytes=\$(wc -c <out)\"; "
+e2e_type "TERM=vorlix-unknown $(printf %q "$E2E_BIN"); echo \"second=\$?\"; "
+e2e_type "VORLIX_PRINTER=lp0 $(printf %q "$E2E_BIN"); echo \"third=\$?\"; "
+e2e_type 'echo "modes=$(stty -g | cmp -s - modes && echo same || echo changed)"'
+e2e_keys Enter
+e2e_wait_for "modes="
+e2e_wait_for "first=2 bytes=0"
+e2e_wait_for "second=2"
+e2e_wait_for 'vorlix: cannot use the terminal type "vorlix-unknown"'
+e2e_wait_for "third=2"
+e2e_wait_for 'vorlix: VORLIX_PRINTER must be /dev/DEVICE, file:PATH or |COMMAND, not "lp0"'
+e2e_wait_for "modes=same"

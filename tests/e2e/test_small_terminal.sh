@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# A terminal smaller than 80x25 shows a notice in place of the screen and takes no keys until
+# it is large enough again; then the screen comes back as it was.
+source "$(dirname "$0")/lib.sh"
+e2e_init "$1"
+printf '"Tape Club"\r\n' >"$E2E_DIR/vorlix.usr"
+
+e2e_start
+e2e_wait_for "(press any key to continue)"
+
+e2e_resize 60 20
+e2e_wait_for "(This window is 60 columns by 20 rows.)"
+e2e_wait_for "Please enlarge this window."
+# Not taken: it would end the title screen behind the notice.
+e2e_keys Space
+e2e_resize 79 25
+e2e_wait_for "(This window is 79 columns by 25 rows.)"
+
+e2e_resize 80 25
+e2e_wait_for "(press any key to continue)"
+e2e_expect "$(e2e_row 16)" "                ------------------ Ver 5.5 --------------------" "title screen back"
+c=$(e2e_colours 1 1) && e2e_expect "$c" "231 19" "title screen's colours back"
+e2e_expect "$(e2e_cursor)" "24 1" "cursor back"
+
+# Larger is fine: the screen stands in the top left corner.
+e2e_resize 100 30
+e2e_keys Space
+e2e_wait_for "O p t i o n s"
+e2e_expect "$(e2e_row 3)" "                                O p t i o n s" "menu on a larger terminal"
