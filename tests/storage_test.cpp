@@ -489,6 +489,57 @@ TEST_F(Storage, ManyLabelsScrollAndTheNameIsTypedBesideFileName) {
   }
 }
 
+TEST_F(Storage, ALoadedLabelIsShownForReviewAndGoesStraightToPrinting) {
+  LabelRecord stored = sampleLabel();
+  stored.titleLine1 = "Summer";
+  stored.titleLine2 = " ";
+  rig.writeFile("MIXTAPE2.LBL", labelFileBytes(stored));
+  rig.type("mixtape2\r");
+  rig.run(recallLabel);
+  EXPECT_EQ(rig.text(1, 9, 10), "Artist One") << rig.dump();
+  EXPECT_EQ(rig.text(1, 43, 10), "Artist Two");
+  EXPECT_EQ(rig.text(2, 9, 30), std::string(30, '-'));
+  EXPECT_EQ(rig.text(3, 9, 5), "One 1");
+  EXPECT_EQ(rig.text(18, 43, 6), "Two 16");
+  EXPECT_EQ(rig.text(19, 1, 79), std::string(40, '\xC4') + '\xC1' + std::string(38, '\xC4'));
+  EXPECT_EQ(rig.trimmedRow(20), std::string(37, ' ') + "Summer");
+  EXPECT_EQ(rig.text(23, 22, 35), "Are above entries correct?  (y/n)  ");
+  EXPECT_TRUE(rig.coloured(3, 9, 5, White, Black));
+
+  // Accepted at once: neither the tape title nor the save question while nothing is pending.
+  rig.type("mixtape2\ry\r");
+  EXPECT_EQ(stepThrough(rig.program, recallLabel, runPrintDialog), Step(runPrintDialog));
+  EXPECT_FALSE(rig.program.tapeTitlePending);
+  EXPECT_EQ(rig.program.label, stored);
+}
+
+TEST_F(Storage, ANewLabelSavedAfterARecallCarriesItsSlotSeventeen) {
+  LabelRecord stored = sampleLabel();
+  stored.side1Titles[17] = "hidden one";
+  stored.side2Titles[17] = "hidden two";
+  rig.writeFile("HIDDEN.LBL", labelFileBytes(stored));
+  rig.writeFile("vorlix.usr", ownerFileBytes("Tape Club"));
+  std::string keys = " 2\rhidden\ry\r";  // recall, accept
+  keys += "1\rNew Artist\r\ry\r";        // a new label: artists
+  for (int i = 1; i <= 32; ++i) keys += "Song " + std::to_string(i) + "\r";
+  keys += "y\rNew Tape\r\r";  // accepted; the tape title
+  rig.type(keys);
+  rig.run();
+  EXPECT_TRUE(saveQuestionShown()) << rig.dump();
+  EXPECT_EQ(rig.text(20, 37, 8), "New Tape");
+
+  rig.type(keys + "y\rnew\r");
+  rig.run();
+  std::vector<std::string> lines = {"New Artist", "Side-2"};
+  for (int i = 1; i <= 16; ++i) lines.push_back("Song " + std::to_string(i));
+  lines.push_back("hidden one");
+  for (int i = 17; i <= 32; ++i) lines.push_back("Song " + std::to_string(i));
+  lines.push_back("hidden two");
+  lines.push_back("New Tape");
+  lines.push_back(" ");
+  EXPECT_EQ(rig.readFile("NEW.LBL"), joined(lines));
+}
+
 // ---- Recall: the failures ----
 
 TEST_F(Storage, WithNoLabelFilesTheBlueScreenLeadsBackToTheMenu) {
