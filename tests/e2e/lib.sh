@@ -156,6 +156,37 @@ e2e_fail() {
   exit 1
 }
 
+# The DOS colours as the 256-colour palette indices the program shows them in.
+Black=16 Blue=19 Green=34 Cyan=37 Red=124 Magenta=127 Brown=130 White=248 Gray=240
+LightBlue=63 LightGreen=83 LightCyan=87 LightRed=203 LightMagenta=207 Yellow=227 BrightWhite=231
+
+# repeat TEXT COUNT: the text COUNT times over.
+repeat() {
+  local out=
+  for ((i = 0; i < $2; i++)); do out+=$1; done
+  printf '%s' "$out"
+}
+
+# pad COUNT: COUNT blanks.
+pad() { printf '%*s' "$1" ''; }
+
+# e2e_wait_cursor ROW COLUMN: waits until the cursor stands there. The program is ready for an
+# answer once it does (keys typed before a prompt are discarded, so every answer waits for it).
+e2e_wait_cursor() {
+  local deadline=$((SECONDS + E2E_TIMEOUT))
+  until [ "$(e2e_cursor)" = "$1 $2" ]; do
+    [ "$SECONDS" -lt "$deadline" ] || e2e_fail "timed out waiting for the cursor at row $1, column $2"
+    sleep 0.05
+  done
+}
+
+# e2e_answer ROW COLUMN TEXT: waits for the prompt at ROW, COLUMN, types TEXT and Enter.
+e2e_answer() {
+  e2e_wait_cursor "$1" "$2"
+  [ -z "$3" ] || e2e_type "$3"
+  e2e_keys Enter
+}
+
 # Internals.
 
 _e2e_tmux() {

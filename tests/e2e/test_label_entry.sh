@@ -5,46 +5,20 @@ source "$(dirname "$0")/lib.sh"
 e2e_init "$1"
 printf '"Tape Club"\r\n' >"$E2E_DIR/vorlix.usr"
 
-# The DOS colours as the 256-colour palette indices they are shown in.
-Black=16 Green=34 Gray=240 White=248 LightGreen=83 Yellow=227 BrightWhite=231
-
-repeat() { # repeat TEXT COUNT
-  local out=
-  for ((i = 0; i < $2; i++)); do out+=$1; done
-  printf '%s' "$out"
-}
-pad() { printf '%*s' "$1" ''; }
-
-# wait_cursor ROW COLUMN: the program waits for an answer there once the cursor stands there
-# (keys typed before a prompt are discarded, so every answer waits for its prompt).
-wait_cursor() {
-  local deadline=$((SECONDS + E2E_TIMEOUT))
-  until [ "$(e2e_cursor)" = "$1 $2" ]; do
-    [ "$SECONDS" -lt "$deadline" ] || e2e_fail "timed out waiting for the cursor at row $1, column $2"
-    sleep 0.05
-  done
-}
-# answer ROW COLUMN TEXT: waits for the prompt at ROW, COLUMN, types TEXT and Enter.
-answer() {
-  wait_cursor "$1" "$2"
-  [ -z "$3" ] || e2e_type "$3"
-  e2e_keys Enter
-}
-
 e2e_start
 e2e_wait_for "(press any key to continue)"
 e2e_keys Space
 e2e_wait_for "O p t i o n s"
-answer 23 61 1
+e2e_answer 23 61 1
 
 e2e_wait_for "Side-1 Artist's Name:"
 dots=$(repeat · 30)
 e2e_expect "$(e2e_row 3)" "$(pad 12)Side-1 Artist's Name:   $dots" "side-1 prompt"
 c=$(e2e_colours 14 1) && e2e_expect "$c" "$Gray $Green" "explanation panel"
-answer 3 37 "The Reds"
-answer 5 37 " "
+e2e_answer 3 37 "The Reds"
+e2e_answer 5 37 " "
 e2e_wait_row 5 "$(pad 12)Side-2 Artist's Name:     blank"
-answer 8 57 y
+e2e_answer 8 57 y
 
 e2e_wait_for "(Press only"
 e2e_expect "$(e2e_row 3)" "  1-    $dots    $dots" "first song line"
@@ -52,11 +26,11 @@ c=$(e2e_colours 3 2) && e2e_expect "$c" "$BrightWhite $Black" "line number"
 c=$(e2e_colours 3 9) && e2e_expect "$c" "$LightGreen $Black" "dot guide"
 side1=("" "Morning" "Noon" "Evening")
 side2=("" "North" "" "South")
-for line in $(seq 1 16); do answer $((line + 2)) 9 "${side1[line]:-}"; done
-for line in $(seq 1 16); do answer $((line + 2)) 43 "${side2[line]:-}"; done
+for line in $(seq 1 16); do e2e_answer $((line + 2)) 9 "${side1[line]:-}"; done
+for line in $(seq 1 16); do e2e_answer $((line + 2)) 43 "${side2[line]:-}"; done
 
 # The label view, and the review question waiting under it.
-wait_cursor 23 57
+e2e_wait_cursor 23 57
 e2e_expect "$(e2e_row 1)" "$(pad 8)The Reds$(pad 26)    (no header specified)" "headings"
 e2e_expect "$(e2e_row 2)" "$(pad 8)$(repeat - 30)$(pad 4)$(repeat - 30)" "underlines"
 e2e_expect "$(e2e_row 3)" "$(pad 8)Morning$(pad 27)North" "line 1"

@@ -5,32 +5,6 @@ source "$(dirname "$0")/lib.sh"
 e2e_init "$1"
 printf '"Tape Club"\r\n' >"$E2E_DIR/vorlix.usr"
 
-# The DOS colours as the 256-colour palette indices they are shown in.
-Black=16 White=248 Yellow=227 BrightWhite=231
-
-repeat() { # repeat TEXT COUNT
-  local out=
-  for ((i = 0; i < $2; i++)); do out+=$1; done
-  printf '%s' "$out"
-}
-pad() { printf '%*s' "$1" ''; }
-
-# wait_cursor ROW COLUMN: the program waits for an answer there once the cursor stands there
-# (keys typed before a prompt are discarded, so every answer waits for its prompt).
-wait_cursor() {
-  local deadline=$((SECONDS + E2E_TIMEOUT))
-  until [ "$(e2e_cursor)" = "$1 $2" ]; do
-    [ "$SECONDS" -lt "$deadline" ] || e2e_fail "timed out waiting for the cursor at row $1, column $2"
-    sleep 0.05
-  done
-}
-# answer ROW COLUMN TEXT: waits for the prompt at ROW, COLUMN, types TEXT and Enter.
-answer() {
-  wait_cursor "$1" "$2"
-  [ -z "$3" ] || e2e_type "$3"
-  e2e_keys Enter
-}
-
 side1=("" "Morning" "Noon, \"high\"" "Evening")
 side2=("" "North" "" "South")
 
@@ -38,26 +12,26 @@ e2e_start
 e2e_wait_for "(press any key to continue)"
 e2e_keys Space
 e2e_wait_for "O p t i o n s"
-answer 23 61 1
-answer 3 37 "The Reds"
-answer 5 37 "The Blues"
-answer 8 57 y
-for line in $(seq 1 16); do answer $((line + 2)) 9 "${side1[line]:-}"; done
-for line in $(seq 1 16); do answer $((line + 2)) 43 "${side2[line]:-}"; done
-answer 23 57 y # the review: accepted
+e2e_answer 23 61 1
+e2e_answer 3 37 "The Reds"
+e2e_answer 5 37 "The Blues"
+e2e_answer 8 57 y
+for line in $(seq 1 16); do e2e_answer $((line + 2)) 9 "${side1[line]:-}"; done
+for line in $(seq 1 16); do e2e_answer $((line + 2)) 43 "${side2[line]:-}"; done
+e2e_answer 23 57 y # the review: accepted
 
 # The tape title, then the save question under it.
-answer 20 13 "Summer Mix"
-answer 21 13 ""
-wait_cursor 23 60
+e2e_answer 20 13 "Summer Mix"
+e2e_answer 21 13 ""
+e2e_wait_cursor 23 60
 e2e_expect "$(e2e_row 22)" "$(repeat ─ 79)" "prompt rule"
 e2e_expect "$(e2e_row 23)" "$(pad 19)Save this label for future use?  (y/n)" "save question"
 c=$(e2e_colours 23 20) && e2e_expect "$c" "$Yellow $Black" "save question"
 e2e_expect "$(e2e_row 20)" "$(pad 35)Summer Mix" "tape title"
-answer 23 60 y
-wait_cursor 23 58
+e2e_answer 23 60 y
+e2e_wait_cursor 23 58
 e2e_expect "$(e2e_row 23)" "$(pad 12)Name for THIS label (8 characters maximum): [........]" "name step"
-answer 23 58 mixtape2024
+e2e_answer 23 58 mixtape2024
 
 # Saved; printing is offered next, or the menu while it is not there.
 e2e_wait_for "O p t i o n s"
@@ -69,7 +43,7 @@ for _ in $(seq 4 16); do expected+=$' \r\n'; done
 expected+=$'\r\nSummer Mix\r\n \r\n'
 [ "$(od -An -c "$E2E_DIR/MIXTAPE2.LBL")" = "$(printf '%s' "$expected" | od -An -c)" ] ||
   e2e_fail "MIXTAPE2.LBL holds: $(od -c "$E2E_DIR/MIXTAPE2.LBL")"
-answer 23 61 5
+e2e_answer 23 61 5
 e2e_expect "$(e2e_wait_exit)" 0 "exit status of the first run"
 
 # A second run recalls it.
@@ -77,8 +51,8 @@ e2e_start
 e2e_wait_for "(press any key to continue)"
 e2e_keys Space
 e2e_wait_for "O p t i o n s"
-answer 23 61 2
-wait_cursor 8 13
+e2e_answer 23 61 2
+e2e_wait_cursor 8 13
 e2e_expect "$(e2e_row 1)" "" "directory line blanked"
 e2e_expect "$(e2e_row 2)" "MIXTAPE2.LBL" "the listing"
 e2e_expect "$(e2e_row 3)" "$(repeat _ 79)" "rule over the free space"
@@ -88,10 +62,10 @@ e2e_expect "$(e2e_row 8)" "File Name:          .LBL" "file name prompt"
 e2e_expect "$(e2e_row 9)" "$(pad 12)--------" "hyphens"
 c=$(e2e_colours 3 1) && e2e_expect "$c" "$Yellow $Black" "rule"
 c=$(e2e_colours 8 1) && e2e_expect "$c" "$BrightWhite $Black" "File Name:"
-answer 8 13 mixtape2
+e2e_answer 8 13 mixtape2
 
 # The label view with the review question.
-wait_cursor 23 57
+e2e_wait_cursor 23 57
 e2e_expect "$(e2e_row 1)" "$(pad 8)The Reds$(pad 22)$(pad 4)The Blues" "headings"
 e2e_expect "$(e2e_row 3)" "$(pad 8)Morning$(pad 27)North" "line 1"
 e2e_expect "$(e2e_row 4)" "$(pad 8)Noon, \"high\"" "line 2"

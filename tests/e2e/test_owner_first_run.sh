@@ -4,16 +4,6 @@
 source "$(dirname "$0")/lib.sh"
 e2e_init "$1"
 
-# The DOS colours as the 256-colour palette indices they are shown in.
-Black=16 Blue=19 Red=124 White=248 Yellow=227 BrightWhite=231
-
-repeat() { # repeat TEXT COUNT
-  local out=
-  for ((i = 0; i < $2; i++)); do out+=$1; done
-  printf '%s' "$out"
-}
-pad() { printf '%*s' "$1" ''; }
-
 e2e_start
 e2e_wait_for "(press any key to continue)"
 e2e_keys Space

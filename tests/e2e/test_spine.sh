@@ -5,16 +5,6 @@ source "$(dirname "$0")/lib.sh"
 e2e_init "$1"
 printf '"Tape Club"\r\n' >"$E2E_DIR/vorlix.usr"
 
-# The DOS colours as the 256-colour palette indices they are shown in.
-Black=16 Blue=19 Red=124 Brown=130 White=248 Gray=240 LightGreen=83 Yellow=227 BrightWhite=231
-
-repeat() { # repeat TEXT COUNT
-  local out=
-  for ((i = 0; i < $2; i++)); do out+=$1; done
-  printf '%s' "$out"
-}
-pad() { printf '%*s' "$1" ''; }
-
 # A C locale must not cost the block graphics.
 e2e_start LANG=C LC_ALL= LC_CTYPE=
 
