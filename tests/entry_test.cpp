@@ -358,6 +358,8 @@ TEST(NewLabel, SongTitleEchoBeyondItsColumnsStaysUntilTheLabelView) {
   EXPECT_EQ(typing.program.label.side2Titles[1], std::string(30, 'Q'));
   EXPECT_EQ(typing.text(3, 43, 38), std::string(30, 'Q') + "abcdefgh");
   EXPECT_EQ(typing.text(4, 1, 4), "ij2-");  // over the next line's number
+  EXPECT_EQ(typing.text(4, 9, 64), "x" + std::string(33, ' ') + Dots)
+      << "dots of a short line wiped";
 
   EntryRig done;
   done.runFrom(newLabelEntry, typed.keys());
@@ -445,6 +447,8 @@ TEST(Review, SideQuestionTakesTheFirstCharacterAndIgnoresOtherSidesSilently) {
     SCOPED_TRACE(std::string("answer '") + c.answer + "'");
     EntryRig rig;
     rig.showRecalled();
+    rig.console.moveTo(23, 80);
+    rig.console.writeText("o");  // the end of a long review answer
     rig.type(std::string(c.answer) + "\r" + (c.side ? "X\r" + repeat("\r", 15) : ""));
     EXPECT_TRUE(sideQuestion(rig.program) == Step(reviewQuestion));
     EXPECT_EQ(rig.keys.left(), 0u);
@@ -452,7 +456,8 @@ TEST(Review, SideQuestionTakesTheFirstCharacterAndIgnoresOtherSidesSilently) {
     EXPECT_EQ(rig.program.label.side1Titles[1], c.side == 1 ? "X" : "Left 1");
     EXPECT_EQ(rig.program.label.side2Titles[1], c.side == 2 ? "X" : "Right 1");
     if (c.side == 0) {
-      EXPECT_EQ(rig.text(23, 22, 38), "Corrections to which side?  (1 or 2)  ");
+      EXPECT_EQ(rig.row(23),
+                rowWith(22, "Corrections to which side?  (1 or 2)  " + std::string(c.answer)));
       EXPECT_TRUE(rig.coloured(23, 22, 38, White, Black));
     }
   }
@@ -463,7 +468,7 @@ TEST(Corrections, ScreenShowsCurrentTitlesAndTheArrowAtTheLineBeingTyped) {
   LabelRecord label = storedLabel();
   label.side2Titles[16] = letters(30);
   rig.showRecalled(label);
-  rig.runFrom(sideQuestion, "2\rNew\r");
+  rig.runFrom(sideQuestion, "2\rNew\rAb");
 
   EXPECT_EQ(rig.row(1),
             rowWith(6, "Current Song Titles" + std::string(21, ' ') + "Updated Song Titles"));
@@ -482,14 +487,16 @@ TEST(Corrections, ScreenShowsCurrentTitlesAndTheArrowAtTheLineBeingTyped) {
   EXPECT_EQ(rig.row(3), rowWith(2, " 1- Right 1" + std::string(33, ' ') + "New"));
   EXPECT_TRUE(rig.coloured(3, 2, 10, White, Black));
   EXPECT_TRUE(rig.coloured(3, 46, 3, Yellow, Black));
-  // Line 2 waits: the arrow over columns 37-44 points at the dots.
+  // Line 2 being typed: the arrow over columns 37-44 points at the dots, the answer in
+  // bright white over them.
   EXPECT_EQ(rig.row(4), rowWith(2, " 2- Right 2" + std::string(24, ' ') + std::string(7, '\xC4') +
-                                       "\x10 " + Dots));
+                                       "\x10 Ab" + Dots.substr(2)));
   EXPECT_TRUE(rig.coloured(4, 37, 9, Yellow, Black));
-  EXPECT_TRUE(rig.coloured(4, 46, 30, White, Black));
+  EXPECT_TRUE(rig.coloured(4, 46, 2, BrightWhite, Black));
+  EXPECT_TRUE(rig.coloured(4, 48, 28, White, Black));
   EXPECT_EQ(rig.row(18), rowWith(2, "16- " + letters(30) + std::string(10, ' ') + Dots));
   EXPECT_EQ(rig.cursorRow(), 4);
-  EXPECT_EQ(rig.cursorColumn(), 46);
+  EXPECT_EQ(rig.cursorColumn(), 48);
   // The record changes only when all 16 lines are done.
   EXPECT_EQ(rig.program.label.side2Titles[1], "Right 1");
   EXPECT_TRUE(rig.program.tapeTitlePending);
@@ -794,6 +801,55 @@ TEST(TapeTitlePending, DecidesWhetherAnAcceptedLabelAsksForItsTapeTitle) {
   recalled.runFrom(reviewQuestion, "y\r");
   EXPECT_EQ(recalled.row(23).find(TapeTitlePrompt), std::string::npos) << recalled.dump();
   EXPECT_EQ(recalled.program.label.titleLine1, "Old tape");
+}
+
+// A key pressed while a screen is drawn never answers the prompt that follows: one "n" typed
+// ahead of any one prompt, from the first artist to the second tape-title line, changes nothing.
+TEST(EntryPrompts, KeysTypedAheadOfAnyPromptAreDiscarded) {
+  std::vector<std::string> answers = {"Ann", "Bo", "?", "y"};  // "?" repeats the confirmation
+  for (int i = 1; i <= 32; ++i) answers.push_back("Song " + std::to_string(i));
+  answers.insert(answers.end(), {"x", "n", "2"});  // "x" repeats the review
+  for (int i = 1; i <= 16; ++i) answers.push_back(i == 3 ? "Fixed" : "");
+  answers.insert(answers.end(), {"y", "Tape", "Two"});
+
+  struct Result {
+    bool saveAsked = false;
+    LabelRecord label;
+    bool pending = true;
+    std::size_t tones = 0;
+  };
+  const auto typeAheadOf = [&](std::size_t prompt) {
+    EntryRig rig;
+    for (std::size_t i = 0; i < answers.size(); ++i) {
+      if (i == prompt) rig.keys.typeAhead("n");
+      rig.type(answers[i] + "\r");
+    }
+    Result r;
+    try {
+      Step s = newLabelEntry;
+      while (s && !(s == Step(saveQuestion))) s = s(rig.program);
+      r.saveAsked = s == Step(saveQuestion);
+    } catch (const KeysRanOut&) {
+    }
+    r.label = rig.program.label;
+    r.pending = rig.program.tapeTitlePending;
+    r.tones = rig.speaker.tones.size();
+    return r;
+  };
+
+  const Result plain = typeAheadOf(answers.size());
+  ASSERT_TRUE(plain.saveAsked);
+  EXPECT_EQ(plain.label.side2Titles[3], "Fixed");
+  EXPECT_EQ(plain.label.titleLine2, "Two");
+  EXPECT_EQ(plain.tones, 4u);
+  for (std::size_t prompt = 0; prompt < answers.size(); ++prompt) {
+    SCOPED_TRACE("ahead of answer " + std::to_string(prompt) + " '" + answers[prompt] + "'");
+    const Result r = typeAheadOf(prompt);
+    EXPECT_TRUE(r.saveAsked);
+    EXPECT_TRUE(r.label == plain.label);
+    EXPECT_EQ(r.pending, plain.pending);
+    EXPECT_EQ(r.tones, plain.tones);
+  }
 }
 
 }  // namespace
