@@ -148,6 +148,12 @@ TEST_F(Menu, DispatchesOnTheNumberTheAnswerBeginsWith) {
       {"  +1  \r", newLabelEntry, 0},
       {"\r0\r6\r-1\rx\r5.0001\r9e0\r1\r", newLabelEntry, 7},
       {"1,2\r\"1,2\"\r", newLabelEntry, 0},  // redone by the line input, then quoted
+      // Read as VAL reads: an exponent, a leading sign or point, blanks inside the number.
+      {"1e0\r", newLabelEntry, 0},
+      {"+2\r", recallLabel, 0},
+      {"3abc\r", confirmOwnerName, 0},
+      {"2 .5\r", quitProgram, 0},
+      {".5\r1 2\r2e-0000001\r1e400\r1e-400\r-1e999\r4\r", printerSetup, 6},
   };
   for (const auto& c : cases) {
     rig.speaker.tones.clear();
