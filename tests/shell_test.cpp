@@ -310,6 +310,24 @@ TEST(ErrorTrap, ARetryingHandlerRunsTheFailedStepAgainOnce) {
   EXPECT_EQ(rig.printer.bytes, "AB   CDE\r\nWXYZ\r\n Q");
 }
 
+TEST(ErrorTrap, AHandlerInstalledLaterReplacesTheOneBefore) {
+  Rig rig;
+  int retried = 0;
+  // Throws, so that a wrongly kept retry cannot retry the missing file for ever.
+  rig.console.trap().retryAfter([&](const DeviceFailure&) { throw ++retried; });
+  rig.console.trap().continueAt(endProgramScreen);
+  EXPECT_THROW(rig.console.openForReading("MISSING.TXT"), ContinueAt);
+  EXPECT_EQ(retried, 0);
+
+  Rig again;
+  again.console.trap().continueAt(endProgramScreen);
+  again.console.trap().retryAfter([&](const DeviceFailure&) { ++retried; });
+  again.printer.failuresLeft = 1;
+  again.console.printLine("x");  // retried, not abandoned
+  EXPECT_EQ(retried, 1);
+  EXPECT_EQ(again.printer.bytes, "x\r\n");
+}
+
 TEST(Break, CtrlCEndsTheRunAtAnyWait) {
   for (const std::string& keys : {key::CtrlC, " " + key::CtrlC, " 1" + key::CtrlC}) {
     StartedRig rig;
