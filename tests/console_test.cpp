@@ -253,6 +253,35 @@ TEST(SharedRoutines, KeyNamesAndLeaders) {
   EXPECT_TRUE(rig.coloured(1, 10, 5, Gray, Green));
 }
 
+// A printer that notes what the user could see on row 1 when each step reached it.
+class WatchingPrinter : public Printer {
+ public:
+  explicit WatchingPrinter(const CountingDisplay& display) : display_(display) {}
+  void send(std::string_view) override {
+    seen.push_back(display_.frames.empty() ? "" : rowText(display_.frames.back(), 1));
+  }
+  std::vector<std::string> seen;
+
+ private:
+  const CountingDisplay& display_;
+};
+
+TEST(Printer, TheScreenIsShownBeforeEachPrinterStep) {
+  // A slow printer holds the program for a while: what it is doing must be on the screen.
+  Rig rig;
+  rig.display.keepFrames = true;
+  WatchingPrinter printer(rig.display);
+  Console console{rig.display, rig.keys, rig.speaker, printer, rig.disk, rig.clock};
+  console.writeText("P R I N T I N G");
+  console.printText("a");
+  console.writeText(" 1");
+  console.printTabTo(5, "b");
+  console.writeText(" 2");
+  console.printLine("c");
+  EXPECT_EQ(printer.seen, (std::vector<std::string>{"P R I N T I N G", "P R I N T I N G 1",
+                                                    "P R I N T I N G 1 2"}));
+}
+
 TEST(Files, ListingIsLaidOutInEighteenColumnEntries) {
   Rig rig;
   for (const char* name :

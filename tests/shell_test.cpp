@@ -148,6 +148,12 @@ TEST_F(Menu, DispatchesOnTheNumberTheAnswerBeginsWith) {
       {"  +1  \r", newLabelEntry, 0},
       {"\r0\r6\r-1\rx\r5.0001\r9e0\r1\r", newLabelEntry, 7},
       {"1,2\r\"1,2\"\r", newLabelEntry, 0},  // redone by the line input, then quoted
+      // Read as VAL reads: an exponent, a leading sign or point, blanks inside the number.
+      {"1e0\r", newLabelEntry, 0},
+      {"+2\r", recallLabel, 0},
+      {"3abc\r", confirmOwnerName, 0},
+      {"2 .5\r", quitProgram, 0},
+      {".5\r1 2\r2e-0000001\r1e400\r1e-400\r-1e999\r4\r", printerSetup, 6},
   };
   for (const auto& c : cases) {
     rig.speaker.tones.clear();
@@ -302,6 +308,24 @@ TEST(ErrorTrap, ARetryingHandlerRunsTheFailedStepAgainOnce) {
   rig.console.printText("WXYZ");
   rig.console.printTabTo(2, "Q");  // already past the column: a new line first
   EXPECT_EQ(rig.printer.bytes, "AB   CDE\r\nWXYZ\r\n Q");
+}
+
+TEST(ErrorTrap, AHandlerInstalledLaterReplacesTheOneBefore) {
+  Rig rig;
+  int retried = 0;
+  // Throws, so that a wrongly kept retry cannot retry the missing file for ever.
+  rig.console.trap().retryAfter([&](const DeviceFailure&) { throw ++retried; });
+  rig.console.trap().continueAt(endProgramScreen);
+  EXPECT_THROW(rig.console.openForReading("MISSING.TXT"), ContinueAt);
+  EXPECT_EQ(retried, 0);
+
+  Rig again;
+  again.console.trap().continueAt(endProgramScreen);
+  again.console.trap().retryAfter([&](const DeviceFailure&) { ++retried; });
+  again.printer.failuresLeft = 1;
+  again.console.printLine("x");  // retried, not abandoned
+  EXPECT_EQ(retried, 1);
+  EXPECT_EQ(again.printer.bytes, "x\r\n");
 }
 
 TEST(Break, CtrlCEndsTheRunAtAnyWait) {

@@ -189,15 +189,23 @@ void Console::listFiles(std::string_view pattern) {
   });
 }
 
+void Console::sendToPrinter(std::string_view bytes) {
+  trap_.run([&] {
+    // A printer can hold the program for a while: the screen says what is going on meanwhile.
+    present();
+    printer_.send(bytes);
+  });
+}
+
 void Console::printText(std::string_view text) {
-  trap_.run([&] { printer_.send(text); });
+  sendToPrinter(text);
   printerColumn_ += static_cast<int>(text.size());
 }
 
 void Console::printLine(std::string_view text) {
   std::string bytes(text);
   bytes += "\r\n";
-  trap_.run([&] { printer_.send(bytes); });
+  sendToPrinter(bytes);
   printerColumn_ = 1;
 }
 
@@ -211,7 +219,7 @@ void Console::printTabTo(int column, std::string_view text) {
   }
   bytes.append(static_cast<std::size_t>(column - at), ' ');
   bytes += text;
-  trap_.run([&] { printer_.send(bytes); });
+  sendToPrinter(bytes);
   printerColumn_ = column + static_cast<int>(text.size());
 }
 

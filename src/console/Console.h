@@ -70,6 +70,7 @@ class Console {
 
  private:
   std::string readTypedLine();
+  void sendToPrinter(std::string_view bytes);
   std::string checkBreak(std::string key);
 
   ScreenModel screen_;

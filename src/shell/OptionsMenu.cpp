@@ -1,5 +1,5 @@
 #include <cctype>
-#include <cstring>
+#include <cstdlib>
 #include <string>
 
 #include "entry/Entry.h"
@@ -13,9 +13,13 @@ namespace vorlix {
 
 namespace {
 
-// The number a text begins with, read as BASIC reads numbers: sign, digits, point, exponent.
-// A text that does not begin with a number counts as 0.
-double leadingNumber(const std::string& text) {
+// The number a text begins with, read as BASIC's VAL reads it: blanks anywhere are skipped, then
+// sign, digits, point, exponent. A text that does not begin with a number counts as 0; one too
+// large or too small for a number is out of the menu's range either way.
+double leadingNumber(const std::string& typed) {
+  std::string text;
+  for (char ch : typed)
+    if (ch != ' ' && ch != '\t') text += ch;
   std::size_t i = 0;
   auto digitAt = [&](std::size_t k) {
     return k < text.size() && std::isdigit(static_cast<unsigned char>(text[k]));
@@ -35,16 +39,17 @@ double leadingNumber(const std::string& text) {
     }
   }
   if (!digits) return 0;
-  if (i < text.size() && std::strchr("eEdD", text[i]) != nullptr) {
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E' || text[i] == 'd' || text[i] == 'D')) {
     std::size_t k = i + 1;
     std::string exponent = "e";
     if (k < text.size() && (text[k] == '+' || text[k] == '-')) exponent += text[k++];
     if (digitAt(k)) {
-      while (digitAt(k) && exponent.size() < 6) exponent += text[k++];
+      while (digitAt(k)) exponent += text[k++];
       number += exponent;
     }
   }
-  return std::stod(number);
+  // strtod, not stod: an overflow gives infinity and an underflow next to 0, never an exception.
+  return std::strtod(number.c_str(), nullptr);
 }
 
 void drawMenu(Console& c) {
