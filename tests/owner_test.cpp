@@ -156,6 +156,20 @@ TEST(FirstRunDialog, RunsForAnEmptyOrUnreadableOwnerFile) {
   }
 }
 
+TEST(ConfirmOwnerName, AnEmptyNameReadFromTheFileIsShownAsItIs) {
+  for (const char* bytes : {"\"\"\r\n", "\r\n"}) {
+    Rig rig;
+    rig.writeFile("vorlix.usr", bytes);
+    rig.type(" 3\r");
+    ASSERT_TRUE(rig.run().keysRanOut);
+    EXPECT_EQ(rig.program.ownerName, "");
+    EXPECT_EQ(rig.trimmedRow(12), "Current user's name:") << "not (none), which is one blank";
+    EXPECT_EQ(rig.trimmedRow(13), "");
+    EXPECT_EQ(rig.trimmedRow(15), "Is this OK?  (y/n)");
+    EXPECT_EQ(rig.readFile("vorlix.usr"), bytes);
+  }
+}
+
 TEST(OwnerNames, ADoubleQuoteIsRefusedWithTonesBecauseTheFileCannotHoldIt) {
   Rig first;
   first.type(" Bob \"Bebop\"\rBob\r");
