@@ -297,6 +297,36 @@ TEST(ConfirmOwnerName, KeysTypedBeforeTheQuestionDoNotAnswerIt) {
   EXPECT_EQ(rig.trimmedRow(15), "Is this OK?  (y/n)");
 }
 
+TEST(OwnerNames, KeysTypedAheadAnswerNoNamePromptAndEndNoMessage) {
+  const struct {
+    const char* what;
+    bool owned;
+    const char* typed;
+    const char* ahead;
+    bool saveFails;
+    int row;
+    const char* shown;
+  } cases[] = {
+      {"first-run name", false, " ", "Bob\r", false, 22, "       Your Name:"},
+      {"new name", true, " 3\rn\r", "Bob\r", false, 15, "    New \"User\" name:"},
+      {"first run, not saved", false, " Bob\r", "k", true, 24,
+       "   Press any key for the options menu."},
+      {"new name, not saved", true, " 3\rn\rBob\r", "k", true, 20,
+       "Press any key for the options menu."},
+  };
+  for (const auto& c : cases) {
+    Rig rig;
+    if (c.owned) rig.writeFile("vorlix.usr", ownerFileBytes("Tape Club"));
+    if (c.saveFails) rig.disk.failOn(DiskOp::Rename, FailureKind::DiskFull);
+    rig.type(c.typed);
+    rig.keys.typeAhead(c.ahead);
+    ASSERT_TRUE(rig.run().keysRanOut) << c.what;
+    EXPECT_EQ(rig.keys.left(), 0u) << c.what;
+    EXPECT_EQ(rig.trimmedRow(c.row), c.shown) << c.what;
+    EXPECT_EQ(rig.readFile("vorlix.usr"), c.owned ? ownerFileBytes("Tape Club") : "") << c.what;
+  }
+}
+
 TEST(EditOwnerName, SavesTheNewNameWhichIsInEffectAtOnce) {
   const struct {
     const char* typed;

@@ -277,6 +277,35 @@ TEST_F(Storage, AnEmptyNameIsReportedAndTheQuestionAskedAgain) {
   EXPECT_TRUE(rig.speaker.tones.empty());
 }
 
+TEST(SaveAndRecall, KeysTypedAheadAnswerNoQuestionAndEndNoMessage) {
+  const struct {
+    const char* what;
+    Step start;
+    const char* typed;
+    const char* ahead;
+    int row;
+    int column;
+    std::string shown;
+  } cases[] = {
+      {"save question", saveQuestion, "", "y\r", 23, 20, SavePrompt},
+      {"label name", saveQuestion, "y\r", "abc\r", 23, 13, NamePrompt},
+      {"refused name", saveQuestion, "y\ra/b\r", "k", 22, 4, "Label names take"},
+      {"recall name", recallLabel, "", "abc\r", 8, 1, "File Name:          .LBL"},
+  };
+  for (const auto& c : cases) {
+    Rig rig;
+    rig.setStartUpValues();
+    rig.writeFile("ABC.LBL", joined(numberedLines(38)));
+    rig.writeFile("XYZ.LBL", joined(numberedLines(38)));
+    rig.type(c.typed);
+    rig.keys.typeAhead(c.ahead);
+    ASSERT_TRUE(rig.run(c.start).keysRanOut) << c.what;
+    EXPECT_EQ(rig.keys.left(), 0u) << c.what;
+    EXPECT_EQ(rig.text(c.row, c.column, static_cast<int>(c.shown.size())), c.shown) << c.what;
+    EXPECT_EQ(rig.files().size(), 2u) << c.what;
+  }
+}
+
 TEST_F(Storage, NamesAreDosFileNamesOnly) {
   for (const char* typed : {"a/b", "..", "abc.lbl", "my tape", "con:", "*", "a?", "\"a,b\"",
                             "\"sub\\x\"", "<x>", "a|b", "x+y", "[a]", "semi;", "eq=1"}) {
