@@ -125,6 +125,7 @@ TEST(FirstRunDialog, SavesTheNameThatTheNextStartReadsBack) {
     EXPECT_EQ(cells(*shown, 22, 1, 12), std::string(12, ' '));
     EXPECT_EQ(shown->cell(22, 13).fg, White);
     EXPECT_EQ(shown->cell(22, 20).fg, BrightWhite);
+    EXPECT_EQ(shown->cell(22, 20 + static_cast<int>(std::string(c.name).size())).fg, White);
     EXPECT_EQ(shown->cell(22, 80).bg, Blue);
 
     OwnedRig next;
@@ -253,6 +254,7 @@ TEST(ConfirmOwnerName, ShowsTheNameUnderlinedOrNone) {
         << c.name;
     EXPECT_TRUE(rig.coloured(13, 23, c.underline, BrightWhite, Black));
     EXPECT_EQ(rig.trimmedRow(15), "Is this OK?  (y/n)");
+    EXPECT_TRUE(rig.coloured(15, 1, 80, White, Black)) << c.name;
     EXPECT_EQ(rig.cursorRow(), 15);
     EXPECT_EQ(rig.cursorColumn(), 23);
   }
