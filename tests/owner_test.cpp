@@ -133,6 +133,7 @@ TEST(FirstRunDialog, SavesTheNameThatTheNextStartReadsBack) {
     next.type(" ");
     ASSERT_TRUE(next.run().keysRanOut);
     EXPECT_EQ(next.program.ownerName, c.name) << c.typed;
+    EXPECT_FALSE(next.disk.isOpen());
     EXPECT_TRUE(menuShown(next));
     EXPECT_EQ(frameShowing(next, 22, 8, "Your Name:"), nullptr);
   }
