@@ -186,6 +186,29 @@ TEST(OwnerNames, ADoubleQuoteIsRefusedWithTonesBecauseTheFileCannotHoldIt) {
   EXPECT_EQ(changed.readFile("vorlix.usr"), "\"Q\"\r\n");
 }
 
+TEST(OwnerNames, ARefusedNameThatRanOntoTheNextRowIsClearedAway) {
+  const std::string refused = std::string(70, 'a') + "\"";
+  const struct {
+    const char* what;
+    bool owned;
+    std::string typed;
+    int row;
+    const char* asked;
+  } cases[] = {
+      {"first run", false, " " + refused + "\rBob", 22, "       Your Name:  Bob"},
+      {"new name", true, " 3\rn\r" + refused + "\rBob", 15, "    New \"User\" name:  Bob"},
+  };
+  for (const auto& c : cases) {
+    Rig rig;
+    if (c.owned) rig.writeFile("vorlix.usr", ownerFileBytes("Tape Club"));
+    rig.type(c.typed);
+    ASSERT_TRUE(rig.run().keysRanOut);
+    EXPECT_EQ(rig.trimmedRow(c.row), c.asked) << c.what;
+    EXPECT_EQ(rig.trimmedRow(c.row + 1), "") << c.what;
+    EXPECT_EQ(rig.bg(c.row + 1, 1), rig.bg(c.row, 1)) << c.what;
+  }
+}
+
 struct WriteFault {
   DiskOp op;
   FailureKind kind;
