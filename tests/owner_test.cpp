@@ -125,6 +125,7 @@ TEST(FirstRunDialog, SavesTheNameThatTheNextStartReadsBack) {
     EXPECT_EQ(cells(*shown, 22, 1, 12), std::string(12, ' '));
     EXPECT_EQ(shown->cell(22, 13).fg, White);
     EXPECT_EQ(shown->cell(22, 20).fg, BrightWhite);
+    EXPECT_EQ(shown->cell(22, 20 + static_cast<int>(std::string(c.name).size())).fg, White);
     EXPECT_EQ(shown->cell(22, 80).bg, Blue);
 
     OwnedRig next;
@@ -132,6 +133,7 @@ TEST(FirstRunDialog, SavesTheNameThatTheNextStartReadsBack) {
     next.type(" ");
     ASSERT_TRUE(next.run().keysRanOut);
     EXPECT_EQ(next.program.ownerName, c.name) << c.typed;
+    EXPECT_FALSE(next.disk.isOpen());
     EXPECT_TRUE(menuShown(next));
     EXPECT_EQ(frameShowing(next, 22, 8, "Your Name:"), nullptr);
   }
@@ -156,6 +158,20 @@ TEST(FirstRunDialog, RunsForAnEmptyOrUnreadableOwnerFile) {
   }
 }
 
+TEST(ConfirmOwnerName, AnEmptyNameReadFromTheFileIsShownAsItIs) {
+  for (const char* bytes : {"\"\"\r\n", "\r\n"}) {
+    Rig rig;
+    rig.writeFile("vorlix.usr", bytes);
+    rig.type(" 3\r");
+    ASSERT_TRUE(rig.run().keysRanOut);
+    EXPECT_EQ(rig.program.ownerName, "");
+    EXPECT_EQ(rig.trimmedRow(12), "Current user's name:") << "not (none), which is one blank";
+    EXPECT_EQ(rig.trimmedRow(13), "");
+    EXPECT_EQ(rig.trimmedRow(15), "Is this OK?  (y/n)");
+    EXPECT_EQ(rig.readFile("vorlix.usr"), bytes);
+  }
+}
+
 TEST(OwnerNames, ADoubleQuoteIsRefusedWithTonesBecauseTheFileCannotHoldIt) {
   Rig first;
   first.type(" Bob \"Bebop\"\rBob\r");
@@ -168,6 +184,29 @@ TEST(OwnerNames, ADoubleQuoteIsRefusedWithTonesBecauseTheFileCannotHoldIt) {
   changed.run();
   EXPECT_EQ(changed.speaker.tones, Alert);
   EXPECT_EQ(changed.readFile("vorlix.usr"), "\"Q\"\r\n");
+}
+
+TEST(OwnerNames, ARefusedNameThatRanOntoTheNextRowIsClearedAway) {
+  const std::string refused = std::string(70, 'a') + "\"";
+  const struct {
+    const char* what;
+    bool owned;
+    std::string typed;
+    int row;
+    const char* asked;
+  } cases[] = {
+      {"first run", false, " " + refused + "\rBob", 22, "       Your Name:  Bob"},
+      {"new name", true, " 3\rn\r" + refused + "\rBob", 15, "    New \"User\" name:  Bob"},
+  };
+  for (const auto& c : cases) {
+    Rig rig;
+    if (c.owned) rig.writeFile("vorlix.usr", ownerFileBytes("Tape Club"));
+    rig.type(c.typed);
+    ASSERT_TRUE(rig.run().keysRanOut);
+    EXPECT_EQ(rig.trimmedRow(c.row), c.asked) << c.what;
+    EXPECT_EQ(rig.trimmedRow(c.row + 1), "") << c.what;
+    EXPECT_EQ(rig.bg(c.row + 1, 1), rig.bg(c.row, 1)) << c.what;
+  }
 }
 
 struct WriteFault {
@@ -239,6 +278,7 @@ TEST(ConfirmOwnerName, ShowsTheNameUnderlinedOrNone) {
         << c.name;
     EXPECT_TRUE(rig.coloured(13, 23, c.underline, BrightWhite, Black));
     EXPECT_EQ(rig.trimmedRow(15), "Is this OK?  (y/n)");
+    EXPECT_TRUE(rig.coloured(15, 1, 80, White, Black)) << c.name;
     EXPECT_EQ(rig.cursorRow(), 15);
     EXPECT_EQ(rig.cursorColumn(), 23);
   }
@@ -281,6 +321,36 @@ TEST(ConfirmOwnerName, KeysTypedBeforeTheQuestionDoNotAnswerIt) {
   ASSERT_TRUE(rig.run(confirmOwnerName).keysRanOut);
   EXPECT_EQ(rig.keys.left(), 0u);
   EXPECT_EQ(rig.trimmedRow(15), "Is this OK?  (y/n)");
+}
+
+TEST(OwnerNames, KeysTypedAheadAnswerNoNamePromptAndEndNoMessage) {
+  const struct {
+    const char* what;
+    bool owned;
+    const char* typed;
+    const char* ahead;
+    bool saveFails;
+    int row;
+    const char* shown;
+  } cases[] = {
+      {"first-run name", false, " ", "Bob\r", false, 22, "       Your Name:"},
+      {"new name", true, " 3\rn\r", "Bob\r", false, 15, "    New \"User\" name:"},
+      {"first run, not saved", false, " Bob\r", "k", true, 24,
+       "   Press any key for the options menu."},
+      {"new name, not saved", true, " 3\rn\rBob\r", "k", true, 20,
+       "Press any key for the options menu."},
+  };
+  for (const auto& c : cases) {
+    Rig rig;
+    if (c.owned) rig.writeFile("vorlix.usr", ownerFileBytes("Tape Club"));
+    if (c.saveFails) rig.disk.failOn(DiskOp::Rename, FailureKind::DiskFull);
+    rig.type(c.typed);
+    rig.keys.typeAhead(c.ahead);
+    ASSERT_TRUE(rig.run().keysRanOut) << c.what;
+    EXPECT_EQ(rig.keys.left(), 0u) << c.what;
+    EXPECT_EQ(rig.trimmedRow(c.row), c.shown) << c.what;
+    EXPECT_EQ(rig.readFile("vorlix.usr"), c.owned ? ownerFileBytes("Tape Club") : "") << c.what;
+  }
 }
 
 TEST(EditOwnerName, SavesTheNewNameWhichIsInEffectAtOnce) {

@@ -172,10 +172,11 @@ TEST_F(Storage, ReadingTakesLoneLineFeedsAndStopsAtLineThirtyEight) {
 TEST_F(Storage, SaveQuestionIsAskedOnTheClearedPromptRows) {
   rig.console.setColours(BrightWhite, Blue);
   rig.console.moveTo(22, 1);
-  rig.console.writeText(std::string(80 + 79, 'x'));  // left over from the screen before
+  rig.console.writeText(std::string(80 + 80, 'x'));  // left over from the screen before
   rig.run(saveQuestion);
   EXPECT_EQ(rig.text(22, 1, 79), std::string(79, '\xC4'));
   EXPECT_TRUE(blank(rig, 22, 80, 1));
+  EXPECT_EQ(rig.text(23, 80, 1), "x") << "row 23 is blanked in columns 1-79 only";
   EXPECT_TRUE(blank(rig, 23, 1, 19));
   EXPECT_EQ(rig.text(23, 20, 40), SavePrompt);
   EXPECT_TRUE(rig.coloured(23, 20, 40, Yellow, Black));
@@ -232,6 +233,7 @@ TEST_F(Storage, TheNameIsTypedOverTheDotsAndSavedCutAndUpperCased) {
   EXPECT_FALSE(rig.disk.isOpen());
   EXPECT_TRUE(rig.coloured(23, 20, 38, LightRed, Black));
   EXPECT_EQ(rig.text(22, 1, 79), std::string(79, '\xC4'));
+  EXPECT_TRUE(rig.coloured(22, 1, 80, White, Black));
 }
 
 TEST_F(Storage, AnExistingLabelIsReplacedUnderItsUpperCaseName) {
@@ -261,6 +263,7 @@ TEST_F(Storage, AnEmptyNameIsReportedAndTheQuestionAskedAgain) {
     EXPECT_EQ(rig.trimmedRow(22),
               std::string(13, ' ') + "No label name specified.  Press any key to continue:");
     EXPECT_TRUE(rig.coloured(22, 14, 52, LightRed, Black));
+    EXPECT_TRUE(rig.coloured(22, 1, 13, White, Black));
     EXPECT_EQ(rig.text(23, 13, 45), NamePrompt.substr(0, 45));
 
     rig.type("y\r" + std::string(typed) + "\rk");
@@ -275,6 +278,35 @@ TEST_F(Storage, AnEmptyNameIsReportedAndTheQuestionAskedAgain) {
   EXPECT_TRUE(saveQuestionShown());
   EXPECT_TRUE(rig.files().empty());
   EXPECT_TRUE(rig.speaker.tones.empty());
+}
+
+TEST(SaveAndRecall, KeysTypedAheadAnswerNoQuestionAndEndNoMessage) {
+  const struct {
+    const char* what;
+    Step start;
+    const char* typed;
+    const char* ahead;
+    int row;
+    int column;
+    std::string shown;
+  } cases[] = {
+      {"save question", saveQuestion, "", "y\r", 23, 20, SavePrompt},
+      {"label name", saveQuestion, "y\r", "abc\r", 23, 13, NamePrompt},
+      {"refused name", saveQuestion, "y\ra/b\r", "k", 22, 4, "Label names take"},
+      {"recall name", recallLabel, "", "abc\r", 8, 1, "File Name:          .LBL"},
+  };
+  for (const auto& c : cases) {
+    Rig rig;
+    rig.setStartUpValues();
+    rig.writeFile("ABC.LBL", joined(numberedLines(38)));
+    rig.writeFile("XYZ.LBL", joined(numberedLines(38)));
+    rig.type(c.typed);
+    rig.keys.typeAhead(c.ahead);
+    ASSERT_TRUE(rig.run(c.start).keysRanOut) << c.what;
+    EXPECT_EQ(rig.keys.left(), 0u) << c.what;
+    EXPECT_EQ(rig.text(c.row, c.column, static_cast<int>(c.shown.size())), c.shown) << c.what;
+    EXPECT_EQ(rig.files().size(), 2u) << c.what;
+  }
 }
 
 TEST_F(Storage, NamesAreDosFileNamesOnly) {
@@ -622,9 +654,17 @@ struct TwoLabels : Rig {
 TEST(Recall, ANameThatFindsNoFileIsReportedOnThePromptRow) {
   const LabelRecord kept = sampleLabel("-kept");
   const std::pair<const char*, const char*> cases[] = {
-      {"nosuch", "NOSUCH.LBL"}, {"abc.lbl", "ABC.LBL.LBL"}, {"../abc", "../ABC.LBL"},
-      {"a/b", "A/B.LBL"},       {"con:", "CON:.LBL"},       {"\"a,b\"", "A,B.LBL"},
-      {"dir", "DIR.LBL"},       {"my tape", "MY TAPE.LBL"}, {"..", "...LBL"},
+      {"nosuch", "NOSUCH.LBL"},
+      {"abc.lbl", "ABC.LBL.LBL"},
+      {"../abc", "../ABC.LBL"},
+      {"a/b", "A/B.LBL"},
+      {"con:", "CON:.LBL"},
+      {"\"a,b\"", "A,B.LBL"},
+      {"dir", "DIR.LBL"},
+      {"my tape", "MY TAPE.LBL"},
+      {"..", "...LBL"},
+      // Typed up to column 80: row P is blanked whole.
+      {"nosuchxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx", "NOSUCHXX.LBL"},
   };
   for (const auto& [typed, file] : cases) {
     TwoLabels rig;
@@ -637,6 +677,7 @@ TEST(Recall, ANameThatFindsNoFileIsReportedOnThePromptRow) {
         "\"" + std::string(file) + "\" not found.  Press any key to continue:";
     EXPECT_EQ(rig.trimmedRow(8), std::string(12, ' ') + message) << typed;
     EXPECT_TRUE(rig.coloured(8, 13, static_cast<int>(message.size()), Yellow, Black));
+    EXPECT_TRUE(rig.coloured(8, 1, 12, White, Black));
     EXPECT_TRUE(blank(rig, 9, 1, 80));
     EXPECT_EQ(rig.trimmedRow(2), "ABC     .LBL      MIXTAPE2.LBL") << "the listing stays";
     EXPECT_EQ(rig.speaker.tones, Failure);

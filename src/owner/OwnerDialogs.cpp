@@ -32,6 +32,16 @@ const char* reasonNotSaved(FailureKind kind) {
   }
 }
 
+// A refused name that ran past its row left its tail on the rows below; cleared, so that it is
+// not read as part of the name typed next. No line end: row 24 must not scroll.
+void clearRefusedEcho(Console& c, int promptRow) {
+  const int after = c.cursorRow();
+  for (int row = promptRow + 1; row < after; ++row) {
+    c.moveTo(row, 1);
+    c.writeText(std::string(80, ' '));
+  }
+}
+
 // A line that fills its row, so nothing of what stood there before is left.
 std::string fullRow(std::string text) {
   if (text.size() < 80) text.resize(80, ' ');
@@ -145,6 +155,7 @@ Step firstRunOwnerDialog(Program& p) {
     c.setColours(BrightWhite, Blue);
     typed = c.readLine("");
     if (fitsOwnerFile(typed)) break;
+    clearRefusedEcho(c, 22);
     alertTones(c);
   }
   p.ownerName = ownerNameOf(std::move(typed));
@@ -207,6 +218,7 @@ Step editOwnerName(Program& p) {
     c.writeText("    New \"User\"");
     typed = c.readLine(" name:  ");
     if (fitsOwnerFile(typed)) break;
+    clearRefusedEcho(c, 15);
     alertTones(c);
   }
   p.ownerName = ownerNameOf(std::move(typed));

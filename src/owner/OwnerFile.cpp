@@ -10,8 +10,6 @@ Step checkOwnerFile(Program& p) {
   c.openForReading(OwnerFile);
   p.ownerName = c.readFileField();
   c.closeFiles();
-  // A file holding "" means no owner's name, as a single blank does.
-  if (p.ownerName.empty()) p.ownerName.assign(1, ' ');
   return runOptionsMenu;
 }
 
