@@ -343,7 +343,7 @@ TEST(Files, LinesEndInCrLfOrLfAndAreBounded) {
     rig.disk.readLine();
     ADD_FAILURE() << "an overlong line was read";
   } catch (const DeviceFailure& f) {
-    EXPECT_EQ(f.kind(), FailureKind::DamagedFile);
+    EXPECT_EQ(f.kind(), FailureKind::LineTooLong);
   }
 }
 

@@ -12,6 +12,7 @@ enum class FailureKind {
   DiskFull,
   DiskUnwritable,
   DamagedFile,
+  LineTooLong,
   PrinterNotReady,
 };
 

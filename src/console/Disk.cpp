@@ -160,12 +160,12 @@ std::string Disk::readLine(std::size_t limit) {
     fail(FailureKind::ReadPastEnd, "");
   }
   while (c != EOF && c != '\n') {
-    if (line.size() >= limit + 1) fail(FailureKind::DamagedFile, "line too long");
+    if (line.size() >= limit + 1) fail(FailureKind::LineTooLong, "");
     line += static_cast<char>(c);
     c = std::fgetc(file_);
   }
   if (!line.empty() && line.back() == '\r') line.pop_back();
-  if (line.size() > limit) fail(FailureKind::DamagedFile, "line too long");
+  if (line.size() > limit) fail(FailureKind::LineTooLong, "");
   return line;
 }
 

@@ -34,7 +34,7 @@ class Disk {
   void openForReading(std::string_view name);
   bool isOpen() const { return file_ != nullptr; }
   // The next line without its line end (13 10 or a lone 10). Fails with ReadPastEnd at the
-  // end of the file and with DamagedFile for a line longer than `limit`.
+  // end of the file and with LineTooLong for a line longer than `limit`.
   std::string readLine(std::size_t limit = 64 * 1024);
   void close();
 

@@ -16,6 +16,8 @@ const char* describe(FailureKind kind) {
       return "Disk full";
     case FailureKind::DiskUnwritable:
       return "Disk not writable";
+    case FailureKind::LineTooLong:
+      return "Line too long";
     case FailureKind::DamagedFile:
       return "Damaged file";
     case FailureKind::PrinterNotReady:

@@ -26,7 +26,7 @@ std::string damageOf(const DamagedLabelFile& damage) {
     return "it ends after line " + std::to_string(line - 1) + "; a label has " +
            std::to_string(LabelFileLines) + " lines.";
   }
-  if (std::string(damage.what()).starts_with("line too long"))
+  if (damage.kind() == FailureKind::LineTooLong)
     return "line " + std::to_string(line) + " is far too long for a label.";
   return "line " + std::to_string(line) + " cannot be read (" + describe(damage.kind()) + ").";
 }
