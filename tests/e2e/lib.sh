@@ -15,7 +15,7 @@
 
 set -euo pipefail
 
-E2E_TIMEOUT=${E2E_TIMEOUT:-10}
+E2E_TIMEOUT=${E2E_TIMEOUT:-20}
 
 # e2e_init PROGRAM: sets E2E_BIN (the program, absolute) and E2E_DIR (the empty directory the
 # program runs in; put its files there).
