@@ -14,7 +14,7 @@ void menuRoundTrips(benchmark::State& state) {
     auto rig = std::make_unique<Rig>();
     rig->writeFile("vorlix.usr", ownerFileBytes("Tape Club"));
     rig->type(" ");
-    for (int i = 0; i < trips; ++i) rig->type("9\r");
+    for (int i = 0; i < trips; ++i) rig->type("1\r/\r");  // into label entry and back
     rig->type("5\r");
     state.ResumeTiming();
     benchmark::DoNotOptimize(rig->run());
