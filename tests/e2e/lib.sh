@@ -144,6 +144,14 @@ e2e_expect() {
   [ "$1" = "$2" ] || e2e_fail "$3: expected \"$2\", got \"$1\""
 }
 
+# e2e_expect_colours ROW COLUMN FG BG WHAT: fails the test unless that cell shows in these
+# colours (palette indices, as e2e_colours gives them).
+e2e_expect_colours() {
+  local colours
+  colours=$(e2e_colours "$1" "$2") || e2e_fail "$5: no colours for row $1, column $2"
+  e2e_expect "$colours" "$3 $4" "$5"
+}
+
 # e2e_fail MESSAGE: ends the test as failed, showing the screen.
 e2e_fail() {
   {

@@ -14,7 +14,7 @@ e2e_answer 23 61 1
 e2e_wait_for "Side-1 Artist's Name:"
 dots=$(repeat · 30)
 e2e_expect "$(e2e_row 3)" "$(pad 12)Side-1 Artist's Name:   $dots" "side-1 prompt"
-c=$(e2e_colours 14 1) && e2e_expect "$c" "$Gray $Green" "explanation panel"
+e2e_expect_colours 14 1 "$Gray" "$Green" "explanation panel"
 e2e_answer 3 37 "The Reds"
 e2e_answer 5 37 " "
 e2e_wait_row 5 "$(pad 12)Side-2 Artist's Name:     blank"
@@ -22,8 +22,8 @@ e2e_answer 8 57 y
 
 e2e_wait_for "(Press only"
 e2e_expect "$(e2e_row 3)" "  1-    $dots    $dots" "first song line"
-c=$(e2e_colours 3 2) && e2e_expect "$c" "$BrightWhite $Black" "line number"
-c=$(e2e_colours 3 9) && e2e_expect "$c" "$LightGreen $Black" "dot guide"
+e2e_expect_colours 3 2 "$BrightWhite" "$Black" "line number"
+e2e_expect_colours 3 9 "$LightGreen" "$Black" "dot guide"
 side1=("" "Morning" "Noon" "Evening")
 side2=("" "North" "" "South")
 for line in $(seq 1 16); do e2e_answer $((line + 2)) 9 "${side1[line]:-}"; done
@@ -41,5 +41,5 @@ e2e_expect "$(e2e_row 19)" "$(repeat ─ 40)┴$(repeat ─ 38)" "rule"
 e2e_expect "$(e2e_row 20)" "" "no tape title yet"
 e2e_expect "$(e2e_row 22)" "$(repeat ─ 79)" "prompt rule"
 e2e_expect "$(e2e_row 23)" "$(pad 21)Are above entries correct?  (y/n)" "review question"
-c=$(e2e_colours 3 9) && e2e_expect "$c" "$White $Black" "song title"
-c=$(e2e_colours 23 22) && e2e_expect "$c" "$Yellow $Black" "review question"
+e2e_expect_colours 3 9 "$White" "$Black" "song title"
+e2e_expect_colours 23 22 "$Yellow" "$Black" "review question"

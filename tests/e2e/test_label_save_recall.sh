@@ -26,7 +26,7 @@ e2e_answer 21 13 ""
 e2e_wait_cursor 23 60
 e2e_expect "$(e2e_row 22)" "$(repeat ─ 79)" "prompt rule"
 e2e_expect "$(e2e_row 23)" "$(pad 19)Save this label for future use?  (y/n)" "save question"
-c=$(e2e_colours 23 20) && e2e_expect "$c" "$Yellow $Black" "save question"
+e2e_expect_colours 23 20 "$Yellow" "$Black" "save question"
 e2e_expect "$(e2e_row 20)" "$(pad 35)Summer Mix" "tape title"
 e2e_answer 23 60 y
 e2e_wait_cursor 23 58
@@ -60,8 +60,8 @@ e2e_expect "$(e2e_row 5)" "Select previously-stored cassette label by entering a
   "explanation"
 e2e_expect "$(e2e_row 8)" "File Name:          .LBL" "file name prompt"
 e2e_expect "$(e2e_row 9)" "$(pad 12)--------" "hyphens"
-c=$(e2e_colours 3 1) && e2e_expect "$c" "$Yellow $Black" "rule"
-c=$(e2e_colours 8 1) && e2e_expect "$c" "$BrightWhite $Black" "File Name:"
+e2e_expect_colours 3 1 "$Yellow" "$Black" "rule"
+e2e_expect_colours 8 1 "$BrightWhite" "$Black" "File Name:"
 e2e_answer 8 13 mixtape2
 
 # The label view with the review question.
@@ -73,4 +73,4 @@ e2e_expect "$(e2e_row 5)" "$(pad 8)Evening$(pad 27)South" "line 3"
 e2e_expect "$(e2e_row 19)" "$(repeat ─ 40)┴$(repeat ─ 38)" "rule"
 e2e_expect "$(e2e_row 20)" "$(pad 35)Summer Mix" "tape title"
 e2e_expect "$(e2e_row 23)" "$(pad 21)Are above entries correct?  (y/n)" "review question"
-c=$(e2e_colours 3 9) && e2e_expect "$c" "$White $Black" "song title"
+e2e_expect_colours 3 9 "$White" "$Black" "song title"

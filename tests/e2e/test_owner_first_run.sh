@@ -15,12 +15,12 @@ e2e_expect "$(e2e_row 19)" " ╚$(repeat ═ 75)╝" "frame's foot"
 e2e_expect "$(e2e_row 15)" \
   " ║  labels, then press the  Return  key.     If you wish to have NO owner's  ║" \
   "explanation with a key name"
-c=$(e2e_colours 3 2) && e2e_expect "$c" "$Yellow $Red" "frame"
-c=$(e2e_colours 5 5) && e2e_expect "$c" "$BrightWhite $Red" "explanation"
-c=$(e2e_colours 15 28) && e2e_expect "$c" "$Black $White" "key name"
-c=$(e2e_colours 12 80) && e2e_expect "$c" "$Yellow $Blue" "column 80, cleared in the start-up colours"
-c=$(e2e_colours 22 8) && e2e_expect "$c" "$White $Blue" "name prompt"
-c=$(e2e_colours 22 80) && e2e_expect "$c" "$BrightWhite $Blue" "the bar's end"
+e2e_expect_colours 3 2 "$Yellow" "$Red" "frame"
+e2e_expect_colours 5 5 "$BrightWhite" "$Red" "explanation"
+e2e_expect_colours 15 28 "$Black" "$White" "key name"
+e2e_expect_colours 12 80 "$Yellow" "$Blue" "column 80, cleared in the start-up colours"
+e2e_expect_colours 22 8 "$White" "$Blue" "name prompt"
+e2e_expect_colours 22 80 "$BrightWhite" "$Blue" "the bar's end"
 e2e_expect "$(e2e_cursor)" "22 20" "cursor at the name"
 
 # Blanks and a comma are kept as typed.
@@ -36,7 +36,7 @@ e2e_type 3
 e2e_keys Enter
 e2e_wait_row 12 "Current user's name:   Smith, John"
 e2e_expect "$(e2e_row 13)" "$(pad 22)$(repeat ─ 13)" "underline"
-c=$(e2e_colours 12 24) && e2e_expect "$c" "$Yellow $Black" "name"
+e2e_expect_colours 12 24 "$Yellow" "$Black" "name"
 e2e_expect "$(e2e_row 15)" "Is this OK?  (y/n)" "question"
 e2e_type y
 e2e_keys Enter

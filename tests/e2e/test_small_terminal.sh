@@ -19,7 +19,7 @@ e2e_wait_for "(This window is 79 columns by 25 rows.)"
 e2e_resize 80 25
 e2e_wait_for "(press any key to continue)"
 e2e_expect "$(e2e_row 16)" "                ------------------ Ver 5.5 --------------------" "title screen back"
-c=$(e2e_colours 1 1) && e2e_expect "$c" "231 19" "title screen's colours back"
+e2e_expect_colours 1 1 "231" "19" "title screen's colours back"
 e2e_expect "$(e2e_cursor)" "24 1" "cursor back"
 
 # Larger is fine: the screen stands in the top left corner.
