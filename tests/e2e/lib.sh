@@ -152,6 +152,26 @@ e2e_expect_colours() {
   e2e_expect "$colours" "$3 $4" "$5"
 }
 
+# e2e_run_from_shell: a shell in the pane runs the program, then says how it ended: its exit
+# status ("status=N") and whether the terminal's line modes are as they were before it
+# ("modes=same" or "modes=changed"). The texts e2e_expect_restored waits for are not in the
+# command line itself.
+e2e_run_from_shell() {
+  e2e_start_shell
+  e2e_wait_for '$'
+  e2e_type "stty -g >modes; $(printf %q "$E2E_BIN"); echo \"status=\$?\"; "
+  e2e_type 'echo "modes=$(stty -g | cmp -s - modes && echo same || echo changed)"'
+  e2e_keys Enter
+}
+
+# e2e_expect_restored STATUS: after e2e_run_from_shell, waits until the program has ended with
+# STATUS and the terminal's line modes are back as they were.
+e2e_expect_restored() {
+  e2e_wait_for "modes="
+  e2e_wait_for "status=$1"
+  e2e_wait_for "modes=same"
+}
+
 # e2e_fail MESSAGE: ends the test as failed, showing the screen.
 e2e_fail() {
   {
