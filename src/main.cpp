@@ -8,13 +8,13 @@
 #include <stdexcept>
 
 #include "console/Console.h"
-#include "console/Disk.h"
-#include "console/PrinterPort.h"
-#include "console/SystemClock.h"
-#include "console/terminal/BellSpeaker.h"
-#include "console/terminal/Terminal.h"
-#include "console/terminal/TerminalDisplay.h"
-#include "console/terminal/TerminalKeyboard.h"
+#include "platform/PosixDisk.h"
+#include "platform/PrinterPort.h"
+#include "platform/SystemClock.h"
+#include "platform/terminal/BellSpeaker.h"
+#include "platform/terminal/Terminal.h"
+#include "platform/terminal/TerminalDisplay.h"
+#include "platform/terminal/TerminalKeyboard.h"
 #include "shell/Program.h"
 #include "shell/Shell.h"
 
@@ -56,7 +56,7 @@ int main() {
     TerminalKeyboard keyboard(display);
     SystemClock clock;
     BellSpeaker speaker(clock);
-    Disk disk(".");
+    PosixDisk disk(".");
     Console console(display, keyboard, speaker, *printer, disk, clock);
     Program program(console);
     exit = runProgram(program, startUp);

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "console/Console.h"
-#include "console/Disk.h"
+#include "platform/PosixDisk.h"
 #include "shell/Program.h"
 #include "shell/Shell.h"
 #include "support/Doubles.h"
@@ -47,7 +47,7 @@ class Rig {
   CountingDisplay display;
   NoSleepClock clock;
   TempDir dir;
-  Disk disk{dir.path()};
+  PosixDisk disk{dir.path()};
   Console console{display, keys, speaker, printer, disk, clock};
   Program program{console};
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "console/Backends.h"
-#include "console/terminal/TerminalDisplay.h"
+#include "platform/terminal/TerminalDisplay.h"
 
 namespace vorlix {
 

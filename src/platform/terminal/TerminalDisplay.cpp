@@ -1,4 +1,4 @@
-#include "console/terminal/TerminalDisplay.h"
+#include "platform/terminal/TerminalDisplay.h"
 
 #include <ncurses.h>
 

@@ -1,4 +1,4 @@
-#include "console/terminal/BellSpeaker.h"
+#include "platform/terminal/BellSpeaker.h"
 
 #include <ncurses.h>
 

@@ -1,4 +1,4 @@
-#include "console/terminal/TerminalKeyboard.h"
+#include "platform/terminal/TerminalKeyboard.h"
 
 #include <ncurses.h>
 

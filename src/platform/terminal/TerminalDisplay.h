@@ -5,7 +5,7 @@
 
 #include "console/Backends.h"
 #include "console/ScreenModel.h"
-#include "console/terminal/Terminal.h"
+#include "platform/terminal/Terminal.h"
 
 namespace vorlix {
 

@@ -1,4 +1,4 @@
-#include "console/Disk.h"
+#include "platform/PosixDisk.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -71,30 +71,17 @@ bool matchPart(std::string_view pattern, std::string_view text) {
 
 }  // namespace
 
-bool isDosNameChar(unsigned char ch) {
-  if (ch >= 128) return true;
-  if ((ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9')) return true;
-  return std::strchr("!#$%&'()-@^_`{}~", ch) != nullptr && ch != '\0';
-}
+PosixDisk::PosixDisk(fs::path root) : root_(std::move(root)) {}
 
-std::string upperCaseAscii(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return out;
-}
-
-Disk::Disk(fs::path root) : root_(std::move(root)) {}
-
-Disk::~Disk() {
+PosixDisk::~PosixDisk() {
   close();
 }
 
-void Disk::failOn(DiskOp op, FailureKind kind, int skip) {
+void PosixDisk::failOn(DiskOp op, FailureKind kind, int skip) {
   faults_.push_back({op, kind, skip});
 }
 
-bool Disk::injected(DiskOp op, FailureKind& kind) {
+bool PosixDisk::injected(DiskOp op, FailureKind& kind) {
   for (auto it = faults_.begin(); it != faults_.end(); ++it) {
     if (it->op != op) continue;
     if (it->skip > 0) {
@@ -108,12 +95,12 @@ bool Disk::injected(DiskOp op, FailureKind& kind) {
   return false;
 }
 
-void Disk::check(DiskOp op) {
+void PosixDisk::check(DiskOp op) {
   FailureKind kind{};
   if (injected(op, kind)) throw DeviceFailure(kind, "injected");
 }
 
-fs::path Disk::pathOf(std::string_view name) const {
+fs::path PosixDisk::pathOf(std::string_view name) const {
   // A name is one entry of the current directory, never a path.
   if (name.empty() || name == "." || name == ".." ||
       name.find_first_of(std::string_view("/\0", 2)) != std::string_view::npos) {
@@ -122,7 +109,7 @@ fs::path Disk::pathOf(std::string_view name) const {
   return root_ / cp437ToUtf8(name);
 }
 
-std::optional<fs::path> Disk::find(std::string_view name) const {
+std::optional<fs::path> PosixDisk::find(std::string_view name) const {
   const fs::path exact = pathOf(name);
   std::error_code ec;
   if (fs::exists(exact, ec)) return exact;
@@ -134,11 +121,7 @@ std::optional<fs::path> Disk::find(std::string_view name) const {
   return std::nullopt;
 }
 
-bool Disk::exists(std::string_view name) const {
-  return find(name).has_value();
-}
-
-void Disk::openForReading(std::string_view name) {
+void PosixDisk::openForReading(std::string_view name) {
   close();
   check(DiskOp::Open);
   auto path = find(name);
@@ -150,7 +133,7 @@ void Disk::openForReading(std::string_view name) {
     fail(errno == ENOENT ? FailureKind::FileNotFound : FailureKind::DamagedFile, name, errno);
 }
 
-std::string Disk::readLine(std::size_t limit) {
+std::string PosixDisk::readLine(std::size_t limit) {
   if (!file_) fail(FailureKind::ReadPastEnd, "no open file");
   check(DiskOp::Read);
   std::string line;
@@ -169,17 +152,17 @@ std::string Disk::readLine(std::size_t limit) {
   return line;
 }
 
-void Disk::close() {
+void PosixDisk::close() {
   if (file_) std::fclose(file_);
   file_ = nullptr;
 }
 
-void Disk::replace(std::string_view name, std::string_view bytes) {
+void PosixDisk::replace(std::string_view name, std::string_view bytes) {
   auto existing = find(name);
   writeAtomically(name, existing ? *existing : pathOf(name), bytes);
 }
 
-void Disk::replaceExactly(std::string_view name, std::string_view bytes) {
+void PosixDisk::replaceExactly(std::string_view name, std::string_view bytes) {
   const fs::path target = pathOf(name);
   writeAtomically(name, target, bytes);
   // Other copies differ only in case. On a file system that ignores case they are the new
@@ -203,7 +186,7 @@ void Disk::replaceExactly(std::string_view name, std::string_view bytes) {
   for (const auto& path : others) ::unlink(path.c_str());
 }
 
-void Disk::writeAtomically(std::string_view name, const fs::path& target, std::string_view bytes) {
+void PosixDisk::writeAtomically(std::string_view name, const fs::path& target, std::string_view bytes) {
   std::string temp = (root_ / ("." + target.filename().string() + ".XXXXXX")).string();
   check(DiskOp::Create);
   const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
@@ -255,14 +238,14 @@ void Disk::writeAtomically(std::string_view name, const fs::path& target, std::s
   }
 }
 
-void Disk::remove(std::string_view name) {
+void PosixDisk::remove(std::string_view name) {
   check(DiskOp::Delete);
   auto path = find(name);
   if (!path) fail(FailureKind::FileNotFound, name);
   if (::unlink(path->c_str()) != 0) fail(kindOfWriteError(errno), name, errno);
 }
 
-std::vector<DirEntry> Disk::list(std::string_view pattern) {
+std::vector<DirEntry> PosixDisk::list(std::string_view pattern) {
   check(DiskOp::List);
   const std::string upper = upperCaseAscii(pattern);
   const auto dot = upper.rfind('.');
@@ -293,7 +276,7 @@ std::vector<DirEntry> Disk::list(std::string_view pattern) {
   return found;
 }
 
-std::uint64_t Disk::freeBytes() {
+std::uint64_t PosixDisk::freeBytes() {
   check(DiskOp::FreeSpace);
   if (freeBytesOverride_) return *freeBytesOverride_;
   struct statvfs info {};
@@ -301,7 +284,7 @@ std::uint64_t Disk::freeBytes() {
   return static_cast<std::uint64_t>(info.f_bavail) * info.f_frsize;
 }
 
-std::string Disk::directoryName() const {
+std::string PosixDisk::directoryName() const {
   std::error_code ec;
   const std::string utf8 = fs::absolute(root_, ec).lexically_normal().string();
   std::string out;

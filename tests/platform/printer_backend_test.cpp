@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "console/DeviceFailure.h"
-#include "console/PrinterPort.h"
+#include "platform/PrinterPort.h"
 #include "support/Rig.h"
 
 namespace vorlix::test {

@@ -1,4 +1,4 @@
-#include "console/terminal/Terminal.h"
+#include "platform/terminal/Terminal.h"
 
 #include <langinfo.h>
 #include <ncurses.h>

@@ -1,4 +1,4 @@
-#include "console/PrinterPort.h"
+#include "platform/PrinterPort.h"
 
 #include <fcntl.h>
 #include <poll.h>
