@@ -260,6 +260,7 @@ class WatchingPrinter : public Printer {
   void send(std::string_view) override {
     seen.push_back(display_.frames.empty() ? "" : rowText(display_.frames.back(), 1));
   }
+  void endJob() override {}
   std::vector<std::string> seen;
 
  private:

@@ -39,14 +39,24 @@ class Clock {
  public:
   virtual ~Clock() = default;
   virtual void sleepFor(std::chrono::milliseconds duration) = 0;
+  // Time since a fixed moment; the printer's time limits are measured with it.
+  virtual std::chrono::milliseconds now() = 0;
 };
 
-// The printer's byte stream. `send` throws DeviceFailure(PrinterNotReady) when the printer
-// does not take the bytes.
+// The printer's byte stream, one print job at a time. A job is everything sent from the first
+// send after a key wait up to the next key wait; the console ends it then with endJob, and a
+// backend keeps its device, file or command open for the whole job.
 class Printer {
  public:
   virtual ~Printer() = default;
+  // Sends bytes as part of the current job, opening one when none is open. Throws
+  // PrinterFailure when the printer does not take them all; its accepted() says how many of
+  // these bytes the printer took, so a retry sends only the rest.
   virtual void send(std::string_view bytes) = 0;
+  // Ends the current job, if one is open: a device or file is let go, a command's input is
+  // closed and its exit awaited, the virtual printer writes its PDF. Throws PrinterFailure
+  // (accepted 0) when the job fails as it ends; calling endJob again retries the ending.
+  virtual void endJob() = 0;
 };
 
 namespace key {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace vorlix {
 
@@ -26,6 +28,22 @@ class DeviceFailure : public std::runtime_error {
 
  private:
   FailureKind kind_;
+};
+
+// A printer step the printer did not take whole: `accepted` of its bytes reached the printer,
+// and `detail` is the printer's own last word on why (a spooler's error line), if any.
+class PrinterFailure : public DeviceFailure {
+ public:
+  explicit PrinterFailure(std::string what, std::size_t accepted = 0, std::string detail = {})
+      : DeviceFailure(FailureKind::PrinterNotReady, std::move(what)),
+        accepted_(accepted),
+        detail_(std::move(detail)) {}
+  std::size_t accepted() const { return accepted_; }
+  const std::string& detail() const { return detail_; }
+
+ private:
+  std::size_t accepted_;
+  std::string detail_;
 };
 
 // A short name of the failure, as the untrapped-failure description uses it.

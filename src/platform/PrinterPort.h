@@ -17,6 +17,7 @@ class DevicePrinter : public Printer {
   explicit DevicePrinter(std::string path,
                          std::chrono::milliseconds stallLimit = std::chrono::seconds(10));
   void send(std::string_view bytes) override;
+  void endJob() override {}
 
  private:
   std::string path_;
@@ -28,6 +29,7 @@ class FilePrinter : public Printer {
  public:
   explicit FilePrinter(std::string path);
   void send(std::string_view bytes) override;
+  void endJob() override {}
 
  private:
   std::string path_;
@@ -40,6 +42,7 @@ class CommandPrinter : public Printer {
  public:
   explicit CommandPrinter(std::string command);
   void send(std::string_view bytes) override;
+  void endJob() override {}
 
  private:
   std::string command_;

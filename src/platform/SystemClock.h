@@ -12,6 +12,10 @@ class SystemClock : public Clock {
   void sleepFor(std::chrono::milliseconds duration) override {
     std::this_thread::sleep_for(duration);
   }
+  std::chrono::milliseconds now() override {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now().time_since_epoch());
+  }
 };
 
 }  // namespace vorlix

@@ -52,6 +52,8 @@ class RecordingSpeaker : public Speaker {
 class RecordingPrinter : public Printer {
  public:
   void send(std::string_view bytes) override;
+  void endJob() override { ++jobsEnded; }
+  int jobsEnded = 0;
   std::string bytes;
   int failuresLeft = 0;  // the next this many sends fail
   bool offLine = false;
@@ -72,6 +74,7 @@ class CountingDisplay : public Display {
 class NoSleepClock : public Clock {
  public:
   void sleepFor(std::chrono::milliseconds d) override { slept += d; }
+  std::chrono::milliseconds now() override { return slept; }
   std::chrono::milliseconds slept{0};
 };
 
