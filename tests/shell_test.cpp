@@ -292,22 +292,19 @@ TEST(ErrorTrap, AHandlerThatContinuedLeavesLaterFailuresTrapped) {
   EXPECT_EQ(screensAfterRecovery, 3);
 }
 
-TEST(ErrorTrap, ARetryingHandlerRunsTheFailedStepAgainOnce) {
+TEST(ErrorTrap, ARetryingHandlerRunsTheFailedFileOperationAgain) {
   Rig rig;
+  rig.writeFile("A.TXT", "x\r\n");
   int shown = 0;
   rig.console.trap().retryAfter([&](const DeviceFailure& f) {
-    EXPECT_EQ(f.kind(), FailureKind::PrinterNotReady);
+    EXPECT_EQ(f.kind(), FailureKind::FileNotFound);
     ++shown;
   });
-  rig.console.printText("AB");
-  rig.printer.failuresLeft = 2;
-  rig.console.printTabTo(6, "CD");
-  rig.console.printLine("E");
+  rig.disk.failOn(DiskOp::Open, FailureKind::FileNotFound, 0);
+  rig.disk.failOn(DiskOp::Open, FailureKind::FileNotFound, 0);
+  rig.console.openForReading("A.TXT");
   EXPECT_EQ(shown, 2);
-  EXPECT_EQ(rig.printer.bytes, "AB   CDE\r\n");
-  rig.console.printText("WXYZ");
-  rig.console.printTabTo(2, "Q");  // already past the column: a new line first
-  EXPECT_EQ(rig.printer.bytes, "AB   CDE\r\nWXYZ\r\n Q");
+  EXPECT_EQ(rig.console.readFileLine(), "x");
 }
 
 TEST(ErrorTrap, AHandlerInstalledLaterReplacesTheOneBefore) {
@@ -318,14 +315,57 @@ TEST(ErrorTrap, AHandlerInstalledLaterReplacesTheOneBefore) {
   rig.console.trap().continueAt(endProgramScreen);
   EXPECT_THROW(rig.console.openForReading("MISSING.TXT"), ContinueAt);
   EXPECT_EQ(retried, 0);
+}
 
-  Rig again;
-  again.console.trap().continueAt(endProgramScreen);
-  again.console.trap().retryAfter([&](const DeviceFailure&) { ++retried; });
-  again.printer.failuresLeft = 1;
-  again.console.printLine("x");  // retried, not abandoned
-  EXPECT_EQ(retried, 1);
-  EXPECT_EQ(again.printer.bytes, "x\r\n");
+TEST(ErrorTrap, APrinterFailureAlwaysGoesToThePrinterHandler) {
+  // Whichever file handler is installed, of either kind.
+  for (bool continuing : {true, false}) {
+    Rig rig;
+    int printerShown = 0;
+    rig.console.trap().onPrinterFailure([&](const PrinterFailure&) { ++printerShown; });
+    if (continuing)
+      rig.console.trap().continueAt(endProgramScreen);
+    else
+      rig.console.trap().retryAfter([](const DeviceFailure&) { FAIL() << "file handler ran"; });
+    rig.printer.failuresLeft = 2;
+    rig.console.printLine("x");
+    EXPECT_EQ(printerShown, 2);
+    EXPECT_EQ(rig.printer.bytes, "x\r\n");
+  }
+}
+
+TEST(ErrorTrap, APrinterFailureWithNoPrinterHandlerEndsTheRun) {
+  Rig rig;
+  rig.console.trap().continueAt(endProgramScreen);
+  rig.printer.offLine = true;
+  try {
+    rig.console.printText("x");
+    FAIL() << "the failure was not reported";
+  } catch (const ProgramExit& exit) {
+    EXPECT_EQ(exit.code, 1);
+    EXPECT_EQ(exit.description, "Printer not ready: printer off line");
+  }
+}
+
+TEST(ErrorTrap, AScopeBringsBackTheHandlersBeforeItHoweverItEnds) {
+  Rig rig;
+  rig.console.trap().continueAt(endProgramScreen);
+  int outer = 0;
+  rig.console.trap().onPrinterFailure([&](const PrinterFailure&) { ++outer; });
+  try {
+    const ErrorTrap::Scope scope(rig.console.trap());
+    rig.console.trap().continueAt(runOptionsMenu);
+    rig.console.trap().onPrinterFailure([](const PrinterFailure&) { throw 1; });
+    rig.printer.failuresLeft = 1;
+    rig.console.printText("x");  // the inner handler throws out of the scope
+  } catch (int) {
+  }
+  EXPECT_EQ(rig.console.trap().continueStep(), Step(endProgramScreen));
+  EXPECT_FALSE(rig.console.trap().handlingPrinter());  // reset although the handler threw
+  rig.printer.failuresLeft = 1;
+  rig.console.printText("y");
+  EXPECT_EQ(outer, 1);
+  EXPECT_EQ(rig.printer.bytes, "y");
 }
 
 TEST(Break, CtrlCEndsTheRunAtAnyWait) {

@@ -551,8 +551,8 @@ TEST_F(Storage, ANewLabelSavedAfterARecallCarriesItsSlotSeventeen) {
   stored.side2Titles[17] = "hidden two";
   rig.writeFile("HIDDEN.LBL", labelFileBytes(stored));
   rig.writeFile("vorlix.usr", ownerFileBytes("Tape Club"));
-  std::string keys = " 2\rhidden\ry\r";  // recall, accept
-  keys += "1\rNew Artist\r\ry\r";        // a new label: artists
+  std::string keys = " 2\rhidden\ry\rn\ry\r";  // recall, accept, print it not, more to do
+  keys += "1\rNew Artist\r\ry\r";              // a new label: artists
   for (int i = 1; i <= 32; ++i) keys += "Song " + std::to_string(i) + "\r";
   keys += "y\rNew Tape\r\r";  // accepted; the tape title
   rig.type(keys);

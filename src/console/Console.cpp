@@ -47,9 +47,9 @@ Console::Console(Display& display, Keyboard& keyboard, Speaker& speaker, Printer
     : display_(display),
       keyboard_(keyboard),
       speaker_(speaker),
-      printer_(printer),
       disk_(disk),
-      clock_(clock) {}
+      clock_(clock),
+      printer_(printer) {}
 
 std::string Console::checkBreak(std::string key) {
   if (key == key::CtrlC) {
@@ -64,6 +64,7 @@ std::string Console::pollKey() {
 }
 
 std::string Console::waitKey() {
+  endPrintJob();
   present();
   return checkBreak(keyboard_.wait());
 }
@@ -189,41 +190,55 @@ void Console::listFiles(std::string_view pattern) {
   });
 }
 
-void Console::sendToPrinter(std::string_view bytes) {
+template <class Step>
+void Console::printStep(Step&& step) {
   trap_.run([&] {
     // A printer can hold the program for a while: the screen says what is going on meanwhile.
     present();
-    printer_.send(bytes);
+    step();
   });
 }
 
 void Console::printText(std::string_view text) {
-  sendToPrinter(text);
-  printerColumn_ += static_cast<int>(text.size());
+  printStep([&] { printer_.text(text); });
 }
 
 void Console::printLine(std::string_view text) {
-  std::string bytes(text);
-  bytes += "\r\n";
-  sendToPrinter(bytes);
-  printerColumn_ = 1;
+  printStep([&] { printer_.line(text); });
 }
 
 void Console::printTabTo(int column, std::string_view text) {
-  if (column < 1) column = 1;
-  std::string bytes;
-  int at = printerColumn_;
-  if (at > column) {
-    bytes += "\r\n";
-    at = 1;
+  printStep([&] { printer_.tabTo(column, text); });
+}
+
+void Console::printTabToLine(int column, std::string_view text) {
+  printStep([&] { printer_.tabTo(column, text, true); });
+}
+
+void Console::endPrintJob() {
+  if (!printer_.jobOpen() || trap_.handlingPrinter()) return;
+  const ScreenModel interrupted = screen_;
+  bool failed = false;
+  trap_.run([&] {
+    try {
+      printer_.endJob();
+    } catch (const PrinterFailure&) {
+      failed = true;
+      throw;
+    }
+  });
+  if (failed) screen_ = interrupted;
+}
+
+void Console::abandonPrintJob() noexcept {
+  try {
+    printer_.endJob();
+  } catch (...) {  // NOLINT(bugprone-empty-catch): the run is ending; nobody is left to tell
   }
-  bytes.append(static_cast<std::size_t>(column - at), ' ');
-  bytes += text;
-  sendToPrinter(bytes);
-  printerColumn_ = column + static_cast<int>(text.size());
 }
 
 void Console::endProgram(int code) {
+  endPrintJob();
   present();
   throw ProgramExit{code, ""};
 }

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "console/Backends.h"
 #include "console/Disk.h"
 #include "console/ErrorTrap.h"
+#include "console/PrinterChannel.h"
 #include "console/ScreenModel.h"
 
 namespace vorlix {
@@ -56,13 +58,35 @@ class Console {
   // The DOS-style listing: directory line, 18-column entries, " N Bytes free". Fails with
   // FileNotFound (after the directory line) when nothing matches.
   void listFiles(std::string_view pattern);
-  Disk& disk() { return disk_; }
+  // File work whose failure the calling screen answers itself, not the installed handler.
+  // Returns the failure, or nothing when the work succeeded.
+  template <class Work>
+  std::optional<DeviceFailure> attempt(Work&& work) {
+    try {
+      work(disk_);
+    } catch (const PrinterFailure&) {
+      throw;
+    } catch (const DeviceFailure& failure) {
+      return failure;
+    }
+    return std::nullopt;
+  }
 
-  // Printer channel: each call is one printer step, retried whole by a retrying handler.
+  // Printer channel: each call is one printer step, run again by the printer handler until
+  // the printer has taken it.
   void printText(std::string_view text);
   void printLine(std::string_view text = {});
   void printTabTo(int column, std::string_view text = {});
-  int printerColumn() const { return printerColumn_; }
+  // tabTo with a writeLine of the text, as one step.
+  void printTabToLine(int column, std::string_view text);
+  int printerColumn() const { return printer_.column(); }
+  // Ends the print job, if one is open. Done by itself whenever the program waits for a key.
+  // A job that fails as it ends goes to the printer handler; the screen it interrupted is put
+  // back once the job has gone through.
+  void endPrintJob();
+  // At an abrupt end (Ctrl+C, a failure): the open job goes to the printer as it stands, as
+  // far as the printer takes it.
+  void abandonPrintJob() noexcept;
 
   ErrorTrap& trap() { return trap_; }
 
@@ -70,18 +94,18 @@ class Console {
 
  private:
   std::string readTypedLine();
-  void sendToPrinter(std::string_view bytes);
+  template <class Step>
+  void printStep(Step&& step);
   std::string checkBreak(std::string key);
 
   ScreenModel screen_;
   Display& display_;
   Keyboard& keyboard_;
   Speaker& speaker_;
-  Printer& printer_;
   Disk& disk_;
   Clock& clock_;
   ErrorTrap trap_;
-  int printerColumn_ = 1;
+  PrinterChannel printer_;
 };
 
 // The file form of field reading: blanks trimmed, a quoted text without its quotes, else the

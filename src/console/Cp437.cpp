@@ -77,7 +77,11 @@ std::string cp437ToUtf8(std::string_view cp437) {
   return out;
 }
 
-std::optional<std::string> utf8ToCp437(std::string_view utf8) {
+namespace {
+
+// Converts UTF-8 to code page 437; a character it lacks, or a malformed sequence, becomes
+// `replacement`, or fails the whole text when there is none.
+std::optional<std::string> convertUtf8(std::string_view utf8, std::optional<char> replacement) {
   std::string out;
   std::size_t i = 0;
   while (i < utf8.size()) {
@@ -96,13 +100,22 @@ std::optional<std::string> utf8ToCp437(std::string_view utf8) {
       extra = 3;
       cp = lead & 0x07;
     } else {
-      return std::nullopt;
+      if (!replacement) return std::nullopt;
+      out += *replacement;
+      ++i;
+      continue;
     }
-    if (i + static_cast<std::size_t>(extra) >= utf8.size() && extra > 0) return std::nullopt;
-    for (int k = 1; k <= extra; ++k) {
+    bool whole = i + static_cast<std::size_t>(extra) < utf8.size();
+    for (int k = 1; whole && k <= extra; ++k) {
       const auto next = static_cast<unsigned char>(utf8[i + static_cast<std::size_t>(k)]);
-      if ((next & 0xC0) != 0x80) return std::nullopt;
+      whole = (next & 0xC0) == 0x80;
       cp = (cp << 6) | (next & 0x3F);
+    }
+    if (!whole) {
+      if (!replacement) return std::nullopt;
+      out += *replacement;
+      ++i;
+      continue;
     }
     i += static_cast<std::size_t>(extra) + 1;
     // ASCII control characters stand for themselves, not for the screen glyphs.
@@ -111,9 +124,22 @@ std::optional<std::string> utf8ToCp437(std::string_view utf8) {
       continue;
     }
     auto byte = unicodeToCp437(cp);
-    if (!byte) return std::nullopt;
-    out += static_cast<char>(*byte);
+    if (!byte && !replacement) return std::nullopt;
+    out += byte ? static_cast<char>(*byte) : *replacement;
   }
+  return out;
+}
+
+}  // namespace
+
+std::optional<std::string> utf8ToCp437(std::string_view utf8) {
+  return convertUtf8(utf8, std::nullopt);
+}
+
+std::string shownAsCp437(std::string_view utf8) {
+  std::string out = *convertUtf8(utf8, '?');
+  for (char& ch : out)
+    if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F) ch = '?';
   return out;
 }
 

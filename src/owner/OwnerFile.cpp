@@ -26,11 +26,9 @@ std::optional<FailureKind> writeOwnerFile(Program& p) {
   Console& c = p.console;
   c.closeFiles();
   // Written here, not under the installed trap: that handler belongs to another screen.
-  try {
-    c.disk().replace(OwnerFile, ownerFileLine(p.ownerName));
-  } catch (const DeviceFailure& failure) {
-    return failure.kind();
-  }
+  if (const auto failure =
+          c.attempt([&](Disk& disk) { disk.replace(OwnerFile, ownerFileLine(p.ownerName)); }))
+    return failure->kind();
   return std::nullopt;
 }
 

@@ -1,3 +1,4 @@
+#include <optional>
 #include <string>
 
 #include "entry/Entry.h"
@@ -80,19 +81,22 @@ Step loadLabel(Program& p, const std::string& answer) {
   c.closeFiles();
 
   c.clearScreen();
-  try {
-    c.disk().openForReading(p.labelFileName);
+  std::optional<DamagedLabelFile> damage;
+  const auto failure = c.attempt([&](Disk& disk) {
+    disk.openForReading(p.labelFileName);
     c.moveTo(12, 30);
     c.writeText("Loading " + p.labelFileName);
     c.writeLine(" ...");
     c.present();
-    readLabelFile(c.disk(), p.label);
-  } catch (const DamagedLabelFile& damage) {
-    return damagedLabelScreen(p, damage);
-  } catch (const DeviceFailure& failure) {
-    // Gone or locked since it was tried a moment ago.
-    return damagedLabelScreen(p, DamagedLabelFile(failure, 0));
-  }
+    try {
+      readLabelFile(disk, p.label);
+    } catch (const DamagedLabelFile& damaged) {
+      damage = damaged;
+    }
+  });
+  // Not openable now: gone or locked since it was tried a moment ago.
+  if (failure) damage = DamagedLabelFile(*failure, 0);
+  if (damage) return damagedLabelScreen(p, *damage);
   c.closeFiles();
   c.clearScreen();
   c.setColours(White, Black);

@@ -114,11 +114,10 @@ Step labelNameStep(Program& p) {
   // Handled here rather than by whatever trap another screen left installed: the new file is
   // written beside the old one and renamed over it, so a failure leaves the old label whole.
   c.closeFiles();
-  try {
-    c.disk().replaceExactly(p.labelFileName, labelFileBytes(p.label));
-  } catch (const DeviceFailure& failure) {
+  if (const auto failure = c.attempt(
+          [&](Disk& disk) { disk.replaceExactly(p.labelFileName, labelFileBytes(p.label)); })) {
     failureTones(c);
-    showSaveProblem(c, p.labelFileName + " was not saved: " + whyNotSaved(failure.kind()),
+    showSaveProblem(c, p.labelFileName + " was not saved: " + whyNotSaved(failure->kind()),
                     "Any earlier file of that name is unchanged.  " + PressAnyKey);
     return saveQuestion;
   }

@@ -33,8 +33,9 @@ e2e_wait_cursor 23 58
 e2e_expect "$(e2e_row 23)" "$(pad 12)Name for THIS label (8 characters maximum): [........]" "name step"
 e2e_answer 23 58 mixtape2024
 
-# Saved; printing is offered next, or the menu while it is not there.
-e2e_wait_for "O p t i o n s"
+# Saved; printing is offered next.
+e2e_wait_cursor 23 55
+e2e_expect "$(e2e_row 23)" "$(pad 24)Print this label now?  (y/n)" "print question"
 [ -f "$E2E_DIR/MIXTAPE2.LBL" ] || e2e_fail "no MIXTAPE2.LBL in $(ls "$E2E_DIR")"
 expected=$'The Reds\r\nThe Blues\r\nMorning\r\nNoon, "high"\r\nEvening\r\n'
 for _ in $(seq 4 16); do expected+=$' \r\n'; done
@@ -43,7 +44,8 @@ for _ in $(seq 4 16); do expected+=$' \r\n'; done
 expected+=$'\r\nSummer Mix\r\n \r\n'
 [ "$(od -An -c "$E2E_DIR/MIXTAPE2.LBL")" = "$(printf '%s' "$expected" | od -An -c)" ] ||
   e2e_fail "MIXTAPE2.LBL holds: $(od -c "$E2E_DIR/MIXTAPE2.LBL")"
-e2e_answer 23 61 5
+e2e_answer 23 55 n
+e2e_answer 23 49 n # more to do: no
 e2e_expect "$(e2e_wait_exit)" 0 "exit status of the first run"
 
 # A second run recalls it.

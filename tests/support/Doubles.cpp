@@ -1,5 +1,7 @@
 #include "support/Doubles.h"
 
+#include <algorithm>
+
 namespace vorlix::test {
 
 void ScriptedKeyboard::push(std::string_view keys, bool ahead) {
@@ -27,12 +29,33 @@ std::string ScriptedKeyboard::wait() {
   return key;
 }
 
+void RecordingPrinter::take(std::string_view data) {
+  bytes += data;
+  job += data;
+}
+
 void RecordingPrinter::send(std::string_view data) {
+  ++sends;
   if (offLine || failuresLeft > 0) {
     if (failuresLeft > 0) --failuresLeft;
-    throw DeviceFailure(FailureKind::PrinterNotReady, "printer off line");
+    throw PrinterFailure("printer off line", 0, detail);
   }
-  bytes += data;
+  if (sends == failSend) {
+    const std::size_t taken = std::min(takeBefore, data.empty() ? 0 : data.size() - 1);
+    take(data.substr(0, taken));
+    throw PrinterFailure("printer off line", taken, detail);
+  }
+  take(data);
+}
+
+void RecordingPrinter::endJob() {
+  if (endJobFailuresLeft > 0) {
+    --endJobFailuresLeft;
+    throw PrinterFailure("print job refused", 0, detail);
+  }
+  ++jobsEnded;
+  jobs.push_back(job);
+  job.clear();
 }
 
 }  // namespace vorlix::test

@@ -48,15 +48,31 @@ class RecordingSpeaker : public Speaker {
   std::vector<Tone> tones;
 };
 
-// Records every byte; can be switched off line so every send fails.
+// Records every byte the printer takes, and each job as it ends. Can be made to fail sends
+// (all of them, the next few, or one chosen send after it took part of its bytes) and the
+// end of a job.
 class RecordingPrinter : public Printer {
  public:
   void send(std::string_view bytes) override;
-  void endJob() override { ++jobsEnded; }
+  void endJob() override;
+
+  std::string bytes;              // every byte taken, in order
+  std::string job;                // the bytes of the job still open
+  std::vector<std::string> jobs;  // the bytes of each ended job
+  int sends = 0;                  // send attempts so far
   int jobsEnded = 0;
-  std::string bytes;
-  int failuresLeft = 0;  // the next this many sends fail
-  bool offLine = false;
+
+  int failuresLeft = 0;  // the next this many sends fail, taking nothing
+  bool offLine = false;  // every send fails, taking nothing
+  // The send attempt numbered `failSend` (counting from 1) fails after taking `takeBefore`
+  // of its bytes (at most all but one).
+  int failSend = 0;
+  std::size_t takeBefore = 0;
+  int endJobFailuresLeft = 0;  // the next this many job ends fail
+  std::string detail;          // what a failure says in its detail
+
+ private:
+  void take(std::string_view data);
 };
 
 // Counts what was shown; with keepFrames, keeps a copy of every screen shown.

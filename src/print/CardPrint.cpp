@@ -1,0 +1,101 @@
+#include <string>
+
+#include "entry/Centring.h"
+#include "print/Card.h"
+#include "print/Print.h"
+#include "shell/Program.h"
+
+namespace vorlix {
+
+namespace {
+
+int length(const std::string& text) {
+  return static_cast<int>(text.size());
+}
+
+const std::string Margin(8, ' ');
+
+}  // namespace
+
+void showCardPreview(Program& p) {
+  Console& c = p.console;
+  const LabelRecord& label = p.label;
+  c.setColours(White, Black);
+  c.moveTo(1, 1);
+  c.writeLine(std::string(80, ' '));
+  c.setColours(Black, Cyan);
+  for (int row = 2; row <= 21; ++row) {
+    c.moveTo(row, 1);
+    c.writeLine(std::string(79, ' '));
+  }
+  c.moveTo(2, 1);
+  c.writeLine();
+
+  if (p.centreTitles) {
+    c.tabTo(centredStart(24, length(label.side1Artist)));
+    c.writeText(label.side1Artist);
+    c.tabTo(centredStart(59, length(label.side2Artist)));
+    c.writeLine(label.side2Artist);
+  } else {
+    c.writeText(Margin);
+    c.writeText(label.side1Artist);
+    c.tabTo(39);
+    c.writeText("    ");
+    c.writeLine(label.side2Artist);
+  }
+  c.writeText(Margin + std::string(30, '-'));
+  c.tabTo(43);
+  c.writeLine(std::string(30, '-'));
+
+  for (int i = 1; i <= LabelRecord::Lines; ++i) {
+    const std::string& side1 = label.side1Titles[i];
+    const std::string& side2 = label.side2Titles[i];
+    if (p.centreTitles) {
+      c.tabTo(centredStartCut(24, length(side1)));
+      c.writeText(side1);
+      c.tabTo(centredStartCut(58, length(side2)));
+      c.writeLine(side2);
+    } else {
+      c.writeText(Margin);
+      c.writeText(side1);
+      c.tabTo(43);
+      c.writeLine(side2);
+    }
+  }
+  c.writeLine();
+}
+
+Step printCard(Program& p) {
+  Console& c = p.console;
+  showCardPreview(p);
+
+  c.setColours(White, Black);
+  c.moveTo(22, 1);
+  c.writeLine(std::string(80, ' '));
+  c.writeLine(std::string(79, ' '));
+  c.moveTo(23, 3);
+  c.writeText("Insert paper into printer and place paper under bail, ");
+  c.writeText("then press ");
+  showKeyName(c, " Return ", Black, White, Black);
+  flushKeys(c);
+  waitForKey(c);
+  flushKeys(c);
+  c.moveTo(23, 1);
+  c.writeLine(std::string(79, ' '));
+
+  c.setColours(Yellow, Red);
+  c.moveTo(22, 1);
+  c.writeLine(std::string(79, ' '));
+  c.writeLine(std::string(79, ' '));
+  c.writeText(std::string(79, ' '));
+  c.moveTo(23, 33);
+  c.writeLine("P R I N T I N G");
+  c.setColours(White, Black);
+
+  installPrinterTrap(p);
+  p.cardPrinted = true;
+  printSteps(c, cardSteps({p.label, p.ownerName, p.centreTitles, p.frameRightColumn}));
+  return printAgainQuestion;
+}
+
+}  // namespace vorlix

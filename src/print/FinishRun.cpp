@@ -1,0 +1,88 @@
+#include <string>
+
+#include "print/Print.h"
+#include "shell/Program.h"
+#include "shell/Shell.h"
+
+namespace vorlix {
+
+Step finishRun(Program& p) {
+  Console& c = p.console;
+  installPrinterTrap(p);
+  c.setColours(White, Black);
+  c.clearScreen();
+  c.printLine(p.printerCodes.resetCode);
+  alertTones(c);
+  if (!p.cardPrinted) return endProgramScreen;
+  return showCuttingTemplate;
+}
+
+Step showCuttingTemplate(Program& p) {
+  Console& c = p.console;
+  c.setColours(Black, Cyan);
+  c.clearScreen();
+  c.setColours(Black, Black);
+  c.moveTo(1, 1);
+  c.writeLine(std::string(80, ' '));
+  c.moveTo(25, 1);
+  c.writeText(std::string(80, ' '));
+
+  const std::string edge = "    +-----------------------------+";
+  const std::string empty = "    |                             |";
+  const std::string fold =
+      "    | \xC4 \xC4 \xC4 \xC4 \xC4 \xC4 \xC4 \xC4 \xC4 \xC4 \xC4 \xC4 \xC4 \xC4 |";
+  const std::string arrow = "  <\xC4\xC4 ";
+  c.setColours(Black, Cyan);
+  c.moveTo(5, 1);
+  c.writeLine(edge + arrow + "cut");
+  for (int i = 0; i < 3; ++i) c.writeLine(empty);
+  c.writeLine("    |    Side-1         Side-2    |");
+  c.writeLine("    |   Contents       Contents   |");
+  for (int i = 0; i < 3; ++i) c.writeLine(empty);
+  c.writeLine(fold + arrow + "score and fold back");
+  c.writeLine("    |         Tape Title          |");
+  c.writeLine(fold + arrow + "score and fold back");
+  c.writeLine("    |       ( your  name )        |");
+  c.writeLine(edge + arrow + "cut");
+  c.writeLine();
+  c.writeLine("    ^                             ^");
+  c.writeLine("    \xB3                             \xB3");
+  c.writeLine("   cut                           cut");
+
+  c.setColours(BrightWhite, Black);
+  c.moveTo(4, 50);
+  c.writeLine(std::string(24, '\xC4'));
+  c.setColours(Yellow, Black);
+  c.moveToColumn(50);
+  c.writeLine(" Label Cutting Template ");
+  c.setColours(BrightWhite, Black);
+  c.moveToColumn(50);
+  c.writeLine(std::string(24, '\xC4'));
+
+  c.setColours(Black, Cyan);
+  c.moveTo(9, 51);
+  c.writeLine("NOTE: Printer has been");
+  c.moveToColumn(51);
+  c.writeLine("set to standard values.");
+
+  flushKeys(c);
+  c.setColours(Yellow, Red);
+  c.moveTo(20, 48);
+  c.writeLine(std::string(28, ' '));
+  c.moveToColumn(48);
+  c.writeLine("    Press any key to end    ");
+  c.moveToColumn(48);
+  c.writeLine(std::string(28, ' '));
+  c.setColours(White, Black);
+  waitForKey(c);
+
+  c.clearScreen();
+  c.moveTo(6, 8);
+  c.writeLine("");
+  c.moveTo(10, 8);
+  c.writeLine("Vorlix 5.5 -- cassette labels by the Vorlix tape makers");
+  c.moveTo(22, 1);
+  c.endProgram();
+}
+
+}  // namespace vorlix

@@ -1,0 +1,81 @@
+#include <algorithm>
+#include <string>
+
+#include "console/Cp437.h"
+#include "print/Print.h"
+#include "shell/Program.h"
+#include "shell/Shell.h"
+
+namespace vorlix {
+
+Step printerSetup(Program& p) {
+  Console& c = p.console;
+  flushKeys(c);
+  c.clearScreen();
+  c.moveTo(12, 10);
+  c.setForeground(White);
+  c.writeLine("Make sure printer power is turned on and printer is on-line");
+  c.setForeground(Yellow);
+  c.moveTo(13, 10);
+  for (int column = 10; column <= 68; ++column) c.writeText("\xCD");
+  c.writeLine();
+  c.moveTo(18, 26);
+  c.setForeground(White);
+  c.writeLine("Press any key when ready ...");
+  waitForKey(c);
+
+  c.setColours(White, Black);
+  c.clearScreen();
+  c.moveTo(18, 29);
+  c.writeLine("Setting up printer ...");
+  shortPause(c);
+
+  installPrinterTrap(p);
+  const PrinterCodes& codes = p.printerCodes;
+  for (const std::string* code : {&codes.resetCode, &codes.condensedCode, &codes.lineSpacingCode,
+                                  &codes.unidirectionalCode, &codes.doubleStrikeCode})
+    c.printText(*code);
+  return runOptionsMenu;
+}
+
+void installPrinterTrap(Program& p) {
+  Console& c = p.console;
+  c.trap().onPrinterFailure([&c](const PrinterFailure& failure) { printerTrap(c, failure); });
+}
+
+void printerTrap(Console& c, const PrinterFailure& failure) {
+  c.clearScreen();
+  c.moveTo(12, 9);
+  c.setColours(White, Black);
+  c.writeText("Printer is ");
+  c.setColours(Yellow, Black);
+  c.writeText("NOT READY");
+  c.setColours(White, Black);
+  c.writeLine(" -- place printer on-line and press any key.");
+  c.setColours(Yellow, Black);
+  c.moveTo(13, 20);
+  c.writeLine(std::string(9, '\xC4'));
+  c.moveTo(16, 9);
+  c.writeText("(Or, press ");
+  showKeyName(c, " Ctrl ", Black, White, Black);
+  c.writeText(" ");
+  showKeyName(c, " Break ", Black, White, Black);
+  c.writeLine(" now to end program.)");
+
+  // What the printer itself said, so the user can see why: up to three rows under the message.
+  const std::string why =
+      shownAsCp437(failure.detail().empty() ? failure.what() : failure.detail());
+  constexpr std::size_t Width = 72;  // columns 9-80
+  for (std::size_t row = 0; row < 3 && row * Width < why.size(); ++row) {
+    c.moveTo(18 + static_cast<int>(row), 9);
+    c.writeText(why.substr(row * Width, Width));
+  }
+
+  failureTones(c);
+  flushKeys(c);
+  waitForKey(c);
+  c.setColours(White, Black);
+  c.clearScreen();
+}
+
+}  // namespace vorlix
