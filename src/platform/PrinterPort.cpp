@@ -21,7 +21,7 @@ namespace vorlix {
 namespace {
 
 [[noreturn]] void notReady(const std::string& why) {
-  throw DeviceFailure(FailureKind::PrinterNotReady, why);
+  throw PrinterFailure(why);
 }
 
 std::string errorText(int error) {

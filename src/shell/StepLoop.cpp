@@ -20,6 +20,8 @@ ProgramExit runProgram(Program& p, Step first) {
       step = handler.step;
       inHandler = true;
     } catch (const ProgramExit& exit) {
+      // A normal end has ended the print job already; Ctrl+C or a failure lets it go as it is.
+      c.abandonPrintJob();
       if (!exit.description.empty()) {
         c.setColours(White, Black);
         if (c.screen().cursorColumn() != 1 || c.screen().wrapPending()) c.writeLine();

@@ -15,6 +15,12 @@ void ScriptedKeyboard::push(std::string_view keys, bool ahead) {
   }
 }
 
+void ScriptedKeyboard::typeNext(std::string_view keys) {
+  ScriptedKeyboard next;
+  next.type(keys);
+  keys_.insert(keys_.begin(), next.keys_.begin(), next.keys_.end());
+}
+
 std::string ScriptedKeyboard::poll() {
   if (keys_.empty() || !keys_.front().ahead) return "";
   std::string key = keys_.front().key;
@@ -38,11 +44,13 @@ void RecordingPrinter::send(std::string_view data) {
   ++sends;
   if (offLine || failuresLeft > 0) {
     if (failuresLeft > 0) --failuresLeft;
+    if (onFailure) onFailure();
     throw PrinterFailure("printer off line", 0, detail);
   }
   if (sends == failSend) {
     const std::size_t taken = std::min(takeBefore, data.empty() ? 0 : data.size() - 1);
     take(data.substr(0, taken));
+    if (onFailure) onFailure();
     throw PrinterFailure("printer off line", taken, detail);
   }
   take(data);
@@ -51,6 +59,7 @@ void RecordingPrinter::send(std::string_view data) {
 void RecordingPrinter::endJob() {
   if (endJobFailuresLeft > 0) {
     --endJobFailuresLeft;
+    if (onFailure) onFailure();
     throw PrinterFailure("print job refused", 0, detail);
   }
   ++jobsEnded;

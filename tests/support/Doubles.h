@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <deque>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -23,6 +24,8 @@ class ScriptedKeyboard : public Keyboard {
   // Each character is one keystroke; "\0" plus a scan code is one key without a character.
   void type(std::string_view keys) { push(keys, false); }
   void typeAhead(std::string_view keys) { push(keys, true); }
+  // Keys the user types next, before every key already scripted.
+  void typeNext(std::string_view keys);
   std::string poll() override;
   std::string wait() override;
   std::size_t left() const { return keys_.size(); }
@@ -68,8 +71,9 @@ class RecordingPrinter : public Printer {
   // of its bytes (at most all but one).
   int failSend = 0;
   std::size_t takeBefore = 0;
-  int endJobFailuresLeft = 0;  // the next this many job ends fail
-  std::string detail;          // what a failure says in its detail
+  int endJobFailuresLeft = 0;       // the next this many job ends fail
+  std::string detail;               // what a failure says in its detail
+  std::function<void()> onFailure;  // called as a send or a job end fails
 
  private:
   void take(std::string_view data);
