@@ -98,6 +98,8 @@ struct Memory {
 };
 
 Memory memoryOf(pid_t pid) {
+  // For finding where the memory goes: VORLIX_PERF_SMAPS=FILE keeps the memory map there.
+  if (const char* keep = std::getenv("VORLIX_PERF_SMAPS")) std::ofstream(keep) << readProc(pid, "smaps");
   return {procField(readProc(pid, "status"), "VmHWM"),
           procField(readProc(pid, "smaps_rollup"), "Pss")};
 }
@@ -262,6 +264,9 @@ int session(const std::vector<std::string>& command, double timeoutMillis) {
   const int status = child.waitForExit(timeoutMillis);
   if (status != 0) fail("the session ended with status " + std::to_string(status));
   if (!fs::exists(child.dir() / "MIXTAPE.LBL")) fail("the session saved no MIXTAPE.LBL");
+  // For finding where the bytes go: VORLIX_PERF_OUTPUT=FILE keeps them there.
+  if (const char* keep = std::getenv("VORLIX_PERF_OUTPUT"))
+    std::ofstream(keep, std::ios::binary) << child.output();
   std::printf("keys %zu\nterminal_bytes %zu\npeak_kb %ld\npss_kb %ld\n", keys.size(),
               child.output().size(), memory.peakKb, memory.pssKb);
   return 0;

@@ -2,14 +2,15 @@
 
 #include <ncurses.h>
 
-#include <cmath>
 
 namespace vorlix {
 
 void BellSpeaker::tone(int /*frequency*/, int ticks) {
   if (ticks <= 0) return;
   beep();
-  clock_.sleepFor(std::chrono::milliseconds(std::lround(ticks * 1000.0 / 18.2)));
+  // ticks * 1000 / 18.2 ms to the nearest, in whole numbers (no half can arise): the program
+  // then needs no maths library, which would cost it memory for one rounding.
+  clock_.sleepFor(std::chrono::milliseconds((ticks * 10000 + 91) / 182));
 }
 
 }  // namespace vorlix
