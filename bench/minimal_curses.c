@@ -18,7 +18,8 @@ int main(void) {
   init_pair(2, 227, 19);
   for (int row = 0; row < 25; ++row) {
     for (int column = 0; column < 80; ++column) {
-      const wchar_t text[2] = {row >= 3 && row <= 12 && column >= 16 && column < 63 ? L'\x2588' : L' ', 0};
+      const wchar_t text[2] = {
+          row >= 3 && row <= 12 && column >= 16 && column < 63 ? L'\x2588' : L' ', 0};
       cchar_t cell;
       setcchar(&cell, text, A_NORMAL, 1, NULL);
       mvadd_wch(row, column, &cell);

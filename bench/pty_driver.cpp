@@ -99,7 +99,8 @@ struct Memory {
 
 Memory memoryOf(pid_t pid) {
   // For finding where the memory goes: VORLIX_PERF_SMAPS=FILE keeps the memory map there.
-  if (const char* keep = std::getenv("VORLIX_PERF_SMAPS")) std::ofstream(keep) << readProc(pid, "smaps");
+  if (const char* keep = std::getenv("VORLIX_PERF_SMAPS"))
+    std::ofstream(keep) << readProc(pid, "smaps");
   return {procField(readProc(pid, "status"), "VmHWM"),
           procField(readProc(pid, "smaps_rollup"), "Pss")};
 }
@@ -189,8 +190,8 @@ class Child {
       int status = 0;
       if (::waitpid(pid_, &status, WNOHANG) == pid_) {
         exited_ = true;
-        fail("the program ended while a key was still to come (status " +
-             std::to_string(status) + "); its last output:\n" +
+        fail("the program ended while a key was still to come (status " + std::to_string(status) +
+             "); its last output:\n" +
              output_.substr(output_.size() > 400 ? output_.size() - 400 : 0));
       }
       if (millisSince(since) > timeoutMillis) fail("timed out waiting for a key wait");
@@ -278,8 +279,8 @@ int yardstick(const std::vector<std::string>& command) {
   const Memory memory = memoryOf(child.pid());
   child.send(' ');
   if (child.waitForExit(5000) != 0) fail("the yardstick failed");
-  std::printf("terminal_bytes %zu\npeak_kb %ld\npss_kb %ld\n", child.output().size(),
-              memory.peakKb, memory.pssKb);
+  std::printf("terminal_bytes %zu\npeak_kb %ld\npss_kb %ld\n", child.output().size(), memory.peakKb,
+              memory.pssKb);
   return 0;
 }
 

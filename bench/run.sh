@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# Measures the program side by side with its yardsticks and prints one table of ratios.
+#   bench/run.sh BUILD_DIR     (make bench builds build-bench and runs this on it)
+# Each ratio compares two figures taken in this same run, so it holds on a busy machine.
+# STARTUP_RUNS (default 101) sets how many interleaved start-ups are timed.
+set -euo pipefail
+build=$(readlink -f "${1:-build-bench}")
+perf=$build/vorlix_perf
+vorlix=$build/vorlix
+yardstick=$build/vorlix_yardstick
+model=$build/vorlix_model
+work=$(mktemp -d "${TMPDIR:-/tmp}/vorlix-bench.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+# field FILE NAME: the value of "NAME value" in FILE.
+field() { awk -v n="$2" '$1 == n { print $2 }' "$1"; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+row() { printf '| %-44s | %-28s | %-28s | %6s | %-6s |\n' "$@"; }
+
+"$perf" startup "${STARTUP_RUNS:-101}" "$vorlix" "$yardstick" >"$work/startup"
+"$perf" session "$vorlix" >"$work/session"
+"$perf" yardstick "$yardstick" >"$work/yardstick"
+"$model" frames >"$work/frames"
+"$model" growth >"$work/growth"
+
+# Instructions: the session on the test doubles, and on the real terminal in a pty.
+callgrind() { valgrind --tool=callgrind --callgrind-out-file="$1" "${@:2}" >/dev/null 2>&1; }
+total_ir() { callgrind_annotate "$1" 2>/dev/null | awk '/PROGRAM TOTALS/ { gsub(",", "", $1); print $1 }'; }
+callgrind "$work/cg.model" "$model" run
+VORLIX_PERF_TIMEOUT_MS=120000 "$perf" session valgrind --tool=callgrind \
+  --callgrind-out-file="$work/cg.real" "$vorlix" >/dev/null 2>&1
+callgrind "$work/cg.yardstick" "$perf" yardstick "$yardstick"  # the driver's own share, below
+keys=$(field "$work/session" keys)
+model_ir=$(total_ir "$work/cg.model")
+real_ir=$(total_ir "$work/cg.real")
+
+# The virtual printer, when the program has one: the same card 100 times in one run, into a
+# PDF and, side by side, into a plain file.
+cards=""
+if "$perf" cards 100 pdf "$vorlix" >"$work/cards.pdf" 2>"$work/cards.err"; then
+  "$perf" cards 100 file "$vorlix" >"$work/cards.file"
+  cards=yes
+fi
+
+s=$work/startup f=$work/frames m=$work/session y=$work/yardstick g=$work/growth
+lower=$(field "$f" lower_bound_bytes)
+echo "Machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ //')"
+echo
+row "Figure" "Vorlix" "Against" "Ratio" "Goal"
+row "--------------------------------------------" "----------------------------" \
+  "----------------------------" "------" "------"
+row "1. Start-up to the title screen (median of $(field "$s" startup_runs))" \
+  "$(field "$s" startup_vorlix_ms) ms" "$(field "$s" startup_yardstick_ms) ms bare ncursesw" \
+  "$(ratio "$(field "$s" startup_vorlix_ms)" "$(field "$s" startup_yardstick_ms)")" "<= 1.2"
+row "2. Terminal bytes, session of $keys keys" "$(field "$m" terminal_bytes) B" \
+  "$lower B changed cells" "$(ratio "$(field "$m" terminal_bytes)" "$lower")" "<= 1.5"
+row "   Full repaint at each of $(field "$f" presents) frames" "$(field "$f" full_repaint_bytes) B" \
+  "$lower B changed cells" "$(ratio "$(field "$f" full_repaint_bytes)" "$lower")" ""
+row "3. Peak resident memory (VmHWM)" "$(field "$m" peak_kb) kB" \
+  "$(field "$y" peak_kb) kB bare ncursesw" "$(ratio "$(field "$m" peak_kb)" "$(field "$y" peak_kb)")" "<= 1.3"
+row "   Proportional set size (Pss)" "$(field "$m" pss_kb) kB" \
+  "$(field "$y" pss_kb) kB bare ncursesw" "$(ratio "$(field "$m" pss_kb)" "$(field "$y" pss_kb)")" ""
+row "4. Instructions per key, real terminal" "$((real_ir / keys))" \
+  "$((model_ir / keys)) on the test doubles" "$(ratio "$real_ir" "$model_ir")" ""
+if [ -n "$cards" ]; then
+  c=$work/cards.pdf p=$work/cards.file
+  for n in 1 10 100; do
+    row "5. Card $n: its key to the next question" "$(field "$c" card_${n}_ms) ms PDF" \
+      "$(field "$p" card_${n}_ms) ms file" "$(ratio "$(field "$c" card_${n}_ms)" "$(field "$p" card_${n}_ms)")" ""
+    row "   Card $n: peak resident memory" "$(field "$c" card_${n}_peak_kb) kB PDF" \
+      "$(field "$p" card_${n}_peak_kb) kB file" \
+      "$(ratio "$(field "$c" card_${n}_peak_kb)" "$(field "$p" card_${n}_peak_kb)")" ""
+  done
+  row "   PDF bytes per card (100 cards)" "$(($(field "$c" printed_bytes) / 100)) B" "" "" ""
+else
+  row "5. Virtual printer" "not in this build" "$(head -c 60 "$work/cards.err" | tr '\n' ' ')" "" ""
+fi
+for n in 1000 10000; do
+  row "6. Recall among $n label files" "$(field "$g" recall_${n}_us) us" \
+    "$(field "$g" recall_10_us) us among 10" "$(ratio "$(field "$g" recall_${n}_us)" "$(field "$g" recall_10_us)")" ""
+done
+if [ -n "${VERBOSE:-}" ]; then
+  echo
+  echo "Where the instructions go, real terminal:"
+  callgrind_annotate --inclusive=no "$work/cg.real" 2>/dev/null | sed -n '/^Ir/,/^$/p;' | head -5
+  callgrind_annotate --inclusive=no "$work/cg.real" 2>/dev/null | grep -E '^ *[0-9,]+ ' | head -15
+fi
