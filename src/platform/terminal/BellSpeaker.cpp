@@ -2,7 +2,6 @@
 
 #include <ncurses.h>
 
-
 namespace vorlix {
 
 void BellSpeaker::tone(int /*frequency*/, int ticks) {

@@ -1,32 +1,37 @@
 #include "platform/terminal/TerminalDisplay.h"
 
 #include <ncurses.h>
+#include <unistd.h>
 
 #include <algorithm>
-#include <cwchar>
+#include <cerrno>
+#include <cstdio>
 #include <string>
 #include <vector>
-
-#include "console/Cp437.h"
 
 namespace vorlix {
 
 namespace {
 
-// The sixteen DOS colours as the nearest of the xterm 256-colour palette: black 000000,
-// blue 0000AA, green 00AA00, cyan 00AAAA, red AA0000, magenta AA00AA, brown AA5500 (a dark
-// orange, not the terminal's yellow), grey AAAAAA, dark grey 555555, light blue 5555FF,
-// light green 55FF55, light cyan 55FFFF, light red FF5555, light magenta FF55FF,
-// yellow FFFF55, white FFFFFF.
-constexpr short Xterm256[16] = {16,  19, 34, 37, 124, 127, 130, 248,
-                                240, 63, 83, 87, 203, 207, 227, 231};
-
-// DOS numbers its colours blue-green-red, ANSI red-green-blue.
-constexpr short Ansi[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
-                           COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
-
 constexpr const char* Notice =
     "Vorlix needs a terminal of at least 80 columns and 25 rows. Please enlarge this window.";
+
+const char* capability(const char* name) {
+  const char* value = tigetstr(name);
+  return value == reinterpret_cast<char*>(-1) ? nullptr : value;
+}
+
+// The bytes to the terminal, all of them, at once.
+void writeAll(const std::string& bytes) {
+  std::fflush(stdout);
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;  // the terminal is gone; the run ends at the next key read
+    done += static_cast<std::size_t>(n);
+  }
+}
 
 std::vector<std::string> wrapWords(const std::string& text, std::size_t width) {
   std::vector<std::string> lines;
@@ -54,69 +59,46 @@ std::vector<std::string> wrapWords(const std::string& text, std::size_t width) {
   return lines;
 }
 
+// The terminal's palette and control strings, from its terminfo entry.
+Palette paletteOfTerminal() {
+  const int colours = tigetnum("colors");
+  if (!capability("setaf") || !capability("setab")) return Palette::None;
+  if (colours >= 256) return Palette::Xterm256;
+  if (colours >= 16) return Palette::Ansi16;
+  if (colours >= 8) return Palette::Ansi8Bold;
+  return Palette::None;
+}
+
+TerminalStrings stringsOfTerminal() {
+  TerminalStrings strings;
+  auto text = [](const char* name) {
+    const char* value = capability(name);
+    return std::string(value ? value : "");
+  };
+  strings.cursorAddress = text("cup");
+  strings.setForeground = text("setaf");
+  strings.setBackground = text("setab");
+  strings.clearScreen = text("clear");
+  strings.plain = text("sgr0");
+  strings.bold = text("bold");
+  strings.reverse = text("rev");
+  strings.bottomRightSafe = tigetflag("xenl") > 0 || tigetflag("am") <= 0;
+  return strings;
+}
+
 }  // namespace
 
-TerminalDisplay::TerminalDisplay(Terminal& terminal) : terminal_(terminal) {
-  for (int b = 0; b < 256; ++b) {
-    auto glyph = b == 0 ? L' ' : static_cast<wchar_t>(cp437ToUnicode(static_cast<std::uint8_t>(b)));
-    // One cell per character, or the grid falls out of line.
-    if (::wcwidth(glyph) != 1) glyph = L'?';
-    glyphs_[static_cast<std::size_t>(b)] = glyph;
-  }
-
-  if (!has_colors() || start_color() != OK) return;
-  if (COLORS >= 16 && COLOR_PAIRS > 128) {
-    palette_ = COLORS >= 256 ? Palette::Xterm256 : Palette::Ansi16;
-    // Every pair is set explicitly; the terminal's own colours only for what lies outside
-    // the 80x25 screen, and for the bottom row that endwin clears.
-    use_default_colors();
-    for (int bg = 0; bg < 8; ++bg) {
-      for (int fg = 0; fg < 16; ++fg) {
-        const short f = palette_ == Palette::Xterm256
-                            ? Xterm256[fg]
-                            : static_cast<short>(Ansi[fg & 7] + (fg >= 8 ? 8 : 0));
-        const short b = palette_ == Palette::Xterm256 ? Xterm256[bg] : Ansi[bg];
-        init_pair(pairOf(fg, bg), f, b);
-      }
-    }
-  } else if (COLOR_PAIRS >= 64) {
-    // Eight colours, bright ones in bold. Pair 0 is white on black already.
-    palette_ = Palette::Ansi8Bold;
-    for (int bg = 0; bg < 8; ++bg) {
-      for (int fg = 0; fg < 8; ++fg) {
-        if (const short pair = pairOf(fg, bg)) init_pair(pair, Ansi[fg], Ansi[bg]);
-      }
-    }
-  }
+TerminalDisplay::TerminalDisplay(Terminal& terminal)
+    : terminal_(terminal), writer_(paletteOfTerminal(), stringsOfTerminal()) {
+  // The terminal's own colours for the notice, and for the bottom row that endwin clears.
+  if (has_colors() && start_color() == OK) use_default_colors();
 }
 
-short TerminalDisplay::pairOf(int fg, int bg) const {
-  fg &= 15;
-  bg &= 7;
-  switch (palette_) {
-    case Palette::Xterm256:
-    case Palette::Ansi16:
-      return static_cast<short>(1 + fg + 16 * bg);
-    case Palette::Ansi8Bold:
-      return static_cast<short>(bg * 8 + (7 - (fg & 7)));
-    case Palette::None:
-      break;
-  }
-  return 0;
-}
-
-unsigned TerminalDisplay::attributesOf(int fg, int bg) const {
-  switch (palette_) {
-    case Palette::Xterm256:
-    case Palette::Ansi16:
-      return A_NORMAL;
-    case Palette::Ansi8Bold:
-      return (fg & 15) >= 8 ? A_BOLD : A_NORMAL;
-    case Palette::None:
-      break;
-  }
-  // No colours at all: bright as bold, dark text on white (the key names) reversed.
-  return ((fg & 15) >= 8 ? A_BOLD : A_NORMAL) | ((bg & 7) == 7 ? A_REVERSE : A_NORMAL);
+TerminalDisplay::~TerminalDisplay() {
+  if (const char* plain = capability("sgr0")) putp(plain);
+  // ncursesw's idea of where the cursor is was not kept up: it is told, by an absolute move.
+  mvcur(-1, -1, getmaxy(stdscr) - 1, 0);
+  std::fflush(stdout);
 }
 
 bool TerminalDisplay::fits() const {
@@ -131,28 +113,16 @@ void TerminalDisplay::present(const ScreenModel& screen) {
     showNotice();
     return;
   }
-  paint(screen);
+  if (!painted_) {
+    // ncursesw's own picture of the terminal made blank, so that it never draws over ours.
+    erase();
+    refresh();
+    writer_.forget();
+  }
+  writeAll(writer_.update(painted_ && shown_ ? &*shown_ : nullptr, screen));
   shown_ = screen;
   painted_ = true;
   curs_set(1);
-  move(screen.cursorRow() - 1, screen.cursorColumn() - 1);
-  refresh();
-}
-
-void TerminalDisplay::paint(const ScreenModel& screen) {
-  const bool everything = !painted_ || !shown_;
-  if (everything) erase();
-  for (int r = 1; r <= ScreenModel::Rows; ++r) {
-    for (int c = 1; c <= ScreenModel::Columns; ++c) {
-      const Cell& cell = screen.cell(r, c);
-      if (!everything && shown_->cell(r, c) == cell) continue;
-      const wchar_t text[2] = {glyphs_[cell.ch], L'\0'};
-      cchar_t drawn;
-      setcchar(&drawn, text, attributesOf(cell.fg, cell.bg), pairOf(cell.fg, cell.bg), nullptr);
-      // The bottom-right cell reports an error for the cursor it cannot move on; it is drawn.
-      mvadd_wch(r - 1, c - 1, &drawn);
-    }
-  }
 }
 
 void TerminalDisplay::repaint() {
@@ -179,6 +149,8 @@ void TerminalDisplay::showNotice() {
   curs_set(0);
   attrset(A_NORMAL);
   erase();
+  // The screen drawn past ncursesw goes too.
+  clearok(curscr, TRUE);
   const int top = std::max(0, (rows - static_cast<int>(lines.size())) / 2);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const int left = std::max(0, (columns - static_cast<int>(lines[i].size())) / 2);

@@ -1,0 +1,159 @@
+#include "platform/terminal/ScreenWriter.h"
+
+#include <term.h>
+
+#include <cwchar>
+#include <string_view>
+
+#include "console/Cp437.h"
+
+namespace vorlix {
+
+namespace {
+
+// The sixteen DOS colours as the nearest of the xterm 256-colour palette: black 000000,
+// blue 0000AA, green 00AA00, cyan 00AAAA, red AA0000, magenta AA00AA, brown AA5500 (a dark
+// orange, not the terminal's yellow), grey AAAAAA, dark grey 555555, light blue 5555FF,
+// light green 55FF55, light cyan 55FFFF, light red FF5555, light magenta FF55FF,
+// yellow FFFF55, white FFFFFF.
+constexpr int Xterm256[16] = {16,  19, 34, 37, 124, 127, 130, 248,
+                              240, 63, 83, 87, 203, 207, 227, 231};
+
+// DOS numbers its colours blue-green-red, ANSI red-green-blue.
+constexpr int Ansi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+// Terminfo's padding ("$<5>", "$<2*/>") is a delay for terminals of long ago; the bytes go
+// without it.
+std::string withoutPadding(std::string_view text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text.substr(i, 2) == "$<") {
+      const auto close = text.find('>', i);
+      if (close != std::string_view::npos &&
+          text.substr(i + 2, close - i - 2).find_first_not_of("0123456789.*/") ==
+              std::string_view::npos) {
+        i = close;
+        continue;
+      }
+    }
+    out += text[i];
+  }
+  return out;
+}
+
+// A parameterised control string with its parameters filled in.
+std::string filled(const std::string& format, int a, int b = 0) {
+  if (format.empty()) return "";
+  const char* text = tiparm(format.c_str(), a, b);
+  return text ? withoutPadding(text) : "";
+}
+
+}  // namespace
+
+ScreenWriter::ScreenWriter(Palette palette, TerminalStrings strings)
+    : palette_(palette), strings_(std::move(strings)) {
+  for (std::string* fixed :
+       {&strings_.clearScreen, &strings_.plain, &strings_.bold, &strings_.reverse})
+    *fixed = withoutPadding(*fixed);
+  for (int b = 0; b < 256; ++b) {
+    char32_t glyph = b == 0 ? U' ' : cp437ToUnicode(static_cast<std::uint8_t>(b));
+    // One cell per character, or the grid falls out of line.
+    if (::wcwidth(static_cast<wchar_t>(glyph)) != 1) glyph = U'?';
+    appendUtf8(glyphs_[static_cast<std::size_t>(b)], glyph);
+  }
+}
+
+ScreenWriter::Look ScreenWriter::lookOf(const Cell& cell) const {
+  const int fg = cell.fg & 15;
+  const int bg = cell.bg & 7;
+  switch (palette_) {
+    case Palette::Xterm256:
+      return {Xterm256[fg], Xterm256[bg], false, false};
+    case Palette::Ansi16:
+      return {Ansi[fg & 7] + (fg >= 8 ? 8 : 0), Ansi[bg], false, false};
+    case Palette::Ansi8Bold:
+      return {Ansi[fg & 7], Ansi[bg], fg >= 8, false};
+    case Palette::None:
+      break;
+  }
+  return {-1, -1, fg >= 8, bg == 7};
+}
+
+void ScreenWriter::setLook(std::string& out, const Look& look) {
+  if (known_ && look == look_) return;
+  // Attributes only go off all together, and take the colours with them.
+  if (!known_ || (look_.bold && !look.bold) || (look_.reverse && !look.reverse)) {
+    out += strings_.plain;
+    look_ = Look{};
+  }
+  if (look.bold && !look_.bold) out += strings_.bold;
+  if (look.reverse && !look_.reverse) out += strings_.reverse;
+  if (look.fg != look_.fg) out += filled(strings_.setForeground, look.fg);
+  if (look.bg != look_.bg) out += filled(strings_.setBackground, look.bg);
+  look_ = look;
+}
+
+void ScreenWriter::moveTo(std::string& out, const ScreenModel& next, int row, int column) {
+  if (row == row_ && column == column_) return;
+  // A few cells ahead on the same row: writing them again (they are unchanged, in the colours
+  // set now) is shorter than a cursor address.
+  if (row == row_ && column_ > 0 && column > column_ && column - column_ <= 4) {
+    std::string over;
+    for (int c = column_; c < column; ++c) {
+      const Cell& cell = next.rowCells(row)[static_cast<std::size_t>(c - 1)];
+      if (!(lookOf(cell) == look_)) {
+        over.clear();
+        break;
+      }
+      over += glyphs_[cell.ch];
+    }
+    if (!over.empty() && over.size() <= 4) {
+      out += over;
+      column_ = column;
+      return;
+    }
+  }
+  out += filled(strings_.cursorAddress, row - 1, column - 1);
+  row_ = row;
+  column_ = column;
+}
+
+void ScreenWriter::put(std::string& out, const Cell& cell) {
+  setLook(out, lookOf(cell));
+  out += glyphs_[cell.ch];
+  // After the last column the cursor waits for a line end some terminals never make.
+  column_ = column_ == ScreenModel::Columns ? 0 : column_ + 1;
+}
+
+std::string ScreenWriter::update(const ScreenModel* shown, const ScreenModel& next) {
+  std::string out;
+  if (!shown || !known_) {
+    known_ = false;
+    setLook(out, Look{});
+    out += strings_.clearScreen;
+    known_ = true;
+    row_ = 1;
+    column_ = 1;
+    shown = nullptr;
+  }
+  for (int r = 1; r <= ScreenModel::Rows; ++r) {
+    const auto& cells = next.rowCells(r);
+    if (shown && shown->rowCells(r) == cells) continue;
+    for (int c = 1; c <= ScreenModel::Columns; ++c) {
+      const Cell& cell = cells[static_cast<std::size_t>(c - 1)];
+      if (shown && shown->rowCells(r)[static_cast<std::size_t>(c - 1)] == cell) continue;
+      if (r == ScreenModel::Rows && c == ScreenModel::Columns && !strings_.bottomRightSafe)
+        continue;
+      moveTo(out, next, r, c);
+      put(out, cell);
+    }
+  }
+  if (row_ != next.cursorRow() || column_ != next.cursorColumn()) {
+    out += filled(strings_.cursorAddress, next.cursorRow() - 1, next.cursorColumn() - 1);
+    row_ = next.cursorRow();
+    column_ = next.cursorColumn();
+  }
+  return out;
+}
+
+}  // namespace vorlix

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "console/ScreenModel.h"
+
+namespace vorlix {
+
+// How a terminal shows the sixteen DOS colours.
+enum class Palette {
+  Xterm256,   // the nearest of the 256-colour palette
+  Ansi16,     // the sixteen ANSI colours
+  Ansi8Bold,  // eight colours, the bright ones in bold
+  None,       // no colours: bright as bold, dark text on white reversed
+};
+
+// The terminal's control strings, as terminfo has them (empty where it lacks one).
+struct TerminalStrings {
+  std::string cursorAddress;    // cup, with row and column parameters
+  std::string setForeground;    // setaf, with a colour parameter
+  std::string setBackground;    // setab
+  std::string clearScreen;      // clear
+  std::string plain;            // sgr0
+  std::string bold;             // bold
+  std::string reverse;          // rev
+  bool bottomRightSafe = true;  // writing the last cell scrolls nothing (xenl, or no am)
+};
+
+// The bytes that bring the terminal from one screen to the next: only the cells that changed,
+// the colours set only when they change (and never reset between screens), the cursor moved
+// only where writing does not bring it. Pure: the display writes what it returns.
+class ScreenWriter {
+ public:
+  ScreenWriter(Palette palette, TerminalStrings strings);
+
+  // The bytes from `shown` (null: whatever the terminal holds, as after something else drew on
+  // it) to `next`, the cursor left where `next` has it.
+  std::string update(const ScreenModel* shown, const ScreenModel& next);
+  // Something else drew on the terminal: its colours and cursor are unknown again.
+  void forget() { known_ = false; }
+
+ private:
+  struct Look {
+    int fg = -1;  // colour numbers as the terminal takes them; -1 for its own
+    int bg = -1;
+    bool bold = false;
+    bool reverse = false;
+    bool operator==(const Look&) const = default;
+  };
+  Look lookOf(const Cell& cell) const;
+  void setLook(std::string& out, const Look& look);
+  void moveTo(std::string& out, const ScreenModel& next, int row, int column);
+  void put(std::string& out, const Cell& cell);
+
+  Palette palette_;
+  TerminalStrings strings_;
+  std::array<std::string, 256> glyphs_;  // each CP437 character in UTF-8, one cell wide
+  bool known_ = false;                   // whether look_ and the cursor are what the terminal has
+  Look look_;
+  int row_ = 0;  // where the terminal's cursor is; column 0 when not known (after column 80)
+  int column_ = 0;
+};
+
+}  // namespace vorlix
