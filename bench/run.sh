@@ -24,12 +24,12 @@ row() { printf '| %-44s | %-28s | %-28s | %6s | %-6s |\n' "$@"; }
 "$model" growth >"$work/growth"
 
 # Instructions: the session on the test doubles, and on the real terminal in a pty.
-callgrind() { valgrind --tool=callgrind --callgrind-out-file="$1" "${@:2}" >/dev/null 2>&1; }
+# Counted from the step loop's start, so the figures leave out loading the program.
+collect=(--tool=callgrind --collect-atstart=no "--toggle-collect=vorlix::runProgram*")
 total_ir() { callgrind_annotate "$1" 2>/dev/null | awk '/PROGRAM TOTALS/ { gsub(",", "", $1); print $1 }'; }
-callgrind "$work/cg.model" "$model" run
-VORLIX_PERF_TIMEOUT_MS=120000 "$perf" session valgrind --tool=callgrind \
+valgrind "${collect[@]}" --callgrind-out-file="$work/cg.model" "$model" run >/dev/null 2>&1
+VORLIX_PERF_TIMEOUT_MS=120000 "$perf" session valgrind "${collect[@]}" \
   --callgrind-out-file="$work/cg.real" "$vorlix" >/dev/null 2>&1
-callgrind "$work/cg.yardstick" "$perf" yardstick "$yardstick"  # the driver's own share, below
 keys=$(field "$work/session" keys)
 model_ir=$(total_ir "$work/cg.model")
 real_ir=$(total_ir "$work/cg.real")

@@ -2,8 +2,10 @@
 
 #include <term.h>
 
+#include <cstring>
 #include <cwchar>
 #include <string_view>
+#include <type_traits>
 
 #include "console/Cp437.h"
 
@@ -51,7 +53,9 @@ std::string filled(const std::string& format, int a, int b = 0) {
 }  // namespace
 
 ScreenWriter::ScreenWriter(Palette palette, TerminalStrings strings)
-    : palette_(palette), strings_(std::move(strings)) {
+    : palette_(palette),
+      strings_(std::move(strings)),
+      ansiAddress_(strings_.cursorAddress == "\x1b[%i%p1%d;%p2%dH") {
   for (std::string* fixed :
        {&strings_.clearScreen, &strings_.plain, &strings_.bold, &strings_.reverse})
     *fixed = withoutPadding(*fixed);
@@ -113,7 +117,20 @@ void ScreenWriter::moveTo(std::string& out, const ScreenModel& next, int row, in
       return;
     }
   }
-  out += filled(strings_.cursorAddress, row - 1, column - 1);
+  address(out, row, column);
+}
+
+void ScreenWriter::address(std::string& out, int row, int column) {
+  // The ANSI form, which nearly every terminal has, is written without tiparm's printf.
+  if (ansiAddress_) {
+    out += "\x1b[";
+    out += std::to_string(row);
+    out += ';';
+    out += std::to_string(column);
+    out += 'H';
+  } else {
+    out += filled(strings_.cursorAddress, row - 1, column - 1);
+  }
   row_ = row;
   column_ = column;
 }
@@ -138,7 +155,9 @@ std::string ScreenWriter::update(const ScreenModel* shown, const ScreenModel& ne
   }
   for (int r = 1; r <= ScreenModel::Rows; ++r) {
     const auto& cells = next.rowCells(r);
-    if (shown && shown->rowCells(r) == cells) continue;
+    // Most rows are as they were: compared whole, as bytes.
+    static_assert(std::has_unique_object_representations_v<Cell>);
+    if (shown && std::memcmp(shown->rowCells(r).data(), cells.data(), sizeof cells) == 0) continue;
     for (int c = 1; c <= ScreenModel::Columns; ++c) {
       const Cell& cell = cells[static_cast<std::size_t>(c - 1)];
       if (shown && shown->rowCells(r)[static_cast<std::size_t>(c - 1)] == cell) continue;
@@ -148,11 +167,8 @@ std::string ScreenWriter::update(const ScreenModel* shown, const ScreenModel& ne
       put(out, cell);
     }
   }
-  if (row_ != next.cursorRow() || column_ != next.cursorColumn()) {
-    out += filled(strings_.cursorAddress, next.cursorRow() - 1, next.cursorColumn() - 1);
-    row_ = next.cursorRow();
-    column_ = next.cursorColumn();
-  }
+  if (row_ != next.cursorRow() || column_ != next.cursorColumn())
+    address(out, next.cursorRow(), next.cursorColumn());
   return out;
 }
 

@@ -52,9 +52,12 @@ class ScreenWriter {
   void setLook(std::string& out, const Look& look);
   void moveTo(std::string& out, const ScreenModel& next, int row, int column);
   void put(std::string& out, const Cell& cell);
+  // The cursor address of a cell (row and column from 1).
+  void address(std::string& out, int row, int column);
 
   Palette palette_;
   TerminalStrings strings_;
+  bool ansiAddress_;
   std::array<std::string, 256> glyphs_;  // each CP437 character in UTF-8, one cell wide
   bool known_ = false;                   // whether look_ and the cursor are what the terminal has
   Look look_;

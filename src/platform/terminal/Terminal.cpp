@@ -177,14 +177,19 @@ Terminal::~Terminal() {
 }
 
 void Terminal::leaveCursorAt(int row, int column) {
+  // Called at every screen shown; the bytes only change when the place does.
+  if (rescuePrepared_ && row == cursorRow_ && column == cursorColumn_) return;
+  if (!rescuePrepared_) {
+    for (const char* name : {"sgr0", "op", "cnorm", "rmkx"}) {
+      if (const char* value = capability(name)) plainModes_ += withoutPadding(value);
+    }
+    cursorAddress_ = capability("cup");
+  }
+  rescuePrepared_ = true;
   cursorRow_ = row;
   cursorColumn_ = column;
-  std::string bytes;
-  for (const char* name : {"sgr0", "op", "cnorm", "rmkx"}) {
-    if (const char* value = capability(name)) bytes += withoutPadding(value);
-  }
-  if (const char* move = capability("cup"))
-    bytes += withoutPadding(tiparm(move, row - 1, column - 1));
+  std::string bytes = plainModes_;
+  if (cursorAddress_) bytes += withoutPadding(tiparm(cursorAddress_, row - 1, column - 1));
   const int next = 1 - rescue.current;
   const std::size_t length = std::min(bytes.size(), sizeof rescue.bytes[next]);
   std::memcpy(rescue.bytes[next], bytes.data(), length);

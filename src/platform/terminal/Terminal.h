@@ -38,6 +38,11 @@ class Terminal {
   bool open_ = true;
   int cursorRow_ = 1;
   int cursorColumn_ = 1;
+  // Whether the bytes a signal handler writes are ready for that place; what of them is the same
+  // wherever the cursor is, and the terminal's cursor address.
+  bool rescuePrepared_ = false;
+  std::string plainModes_;
+  const char* cursorAddress_ = nullptr;
 };
 
 }  // namespace vorlix
