@@ -19,10 +19,12 @@ test: build
 	cd build && ctest --output-on-failure -j $(JOBS)
 	cd build-sanitize && ctest --output-on-failure -j $(JOBS)
 
+# The table of side-by-side figures (bench/run.sh), then the screen model's micro-benchmarks.
 bench:
-	@bash tools/install-deps.sh libbenchmark-dev
-	@cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DVORLIX_BENCH=ON -DVORLIX_E2E=OFF >/dev/null
-	@cmake --build build-bench -j $(JOBS) --target vorlix_bench
+	@bash tools/install-deps.sh libbenchmark-dev valgrind
+	@cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DVORLIX_E2E=OFF >/dev/null
+	@cmake --build build-bench -j $(JOBS)
+	@bash bench/run.sh build-bench
 	./build-bench/vorlix_bench
 
 format:

@@ -298,7 +298,7 @@ int cards(int count, const std::string& printer, const std::vector<std::string>&
       child.send(key);
     }
   };
-  type(opening.substr(0, opening.size() - 1));
+  type(opening);
   for (int card = 1; card <= count; ++card) {
     child.waitForKeyWait(60000);
     const auto pressed = Clock::now();

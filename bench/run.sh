@@ -18,8 +18,24 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 row() { printf '| %-44s | %-28s | %-28s | %6s | %-6s |\n' "$@"; }
 
 "$perf" startup "${STARTUP_RUNS:-101}" "$vorlix" "$yardstick" >"$work/startup"
-"$perf" session "$vorlix" >"$work/session"
-"$perf" yardstick "$yardstick" >"$work/yardstick"
+# Memory: the median of interleaved runs (what is resident of the shared libraries varies a
+# little from run to run).
+runs=${MEMORY_RUNS:-5}
+for ((i = 0; i < runs; i++)); do
+  "$perf" session "$vorlix" >"$work/session.$i"
+  "$perf" yardstick "$yardstick" >"$work/yardstick.$i"
+done
+# median NAME FILES...: the median of NAME's values in the files.
+median() {
+  local name=$1
+  shift
+  for f in "$@"; do field "$f" "$name"; done | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'
+}
+for kind in session yardstick; do
+  for name in keys terminal_bytes peak_kb pss_kb; do
+    echo "$name $(median "$name" "$work/$kind".[0-9]*)"
+  done >"$work/$kind"
+done
 "$model" frames >"$work/frames"
 "$model" growth >"$work/growth"
 
@@ -64,12 +80,16 @@ row "4. Instructions per key, real terminal" "$((real_ir / keys))" \
   "$((model_ir / keys)) on the test doubles" "$(ratio "$real_ir" "$model_ir")" ""
 if [ -n "$cards" ]; then
   c=$work/cards.pdf p=$work/cards.file
+  # From the card's key to the next question includes the question's two tones: the virtual
+  # printer's own time is what it takes beyond the same card printed to a file.
   for n in 1 10 100; do
-    row "5. Card $n: its key to the next question" "$(field "$c" card_${n}_ms) ms PDF" \
-      "$(field "$p" card_${n}_ms) ms file" "$(ratio "$(field "$c" card_${n}_ms)" "$(field "$p" card_${n}_ms)")" ""
-    row "   Card $n: peak resident memory" "$(field "$c" card_${n}_peak_kb) kB PDF" \
-      "$(field "$p" card_${n}_peak_kb) kB file" \
-      "$(ratio "$(field "$c" card_${n}_peak_kb)" "$(field "$p" card_${n}_peak_kb)")" ""
+    pdf_ms=$(field "$c" card_${n}_ms) file_ms=$(field "$p" card_${n}_ms)
+    row "5. Card $n: PDF work (to PDF minus to file)" \
+      "$(awk -v a="$pdf_ms" -v b="$file_ms" 'BEGIN { printf "%.1f ms", a - b }')" \
+      "900 ms browser" "$(awk -v a="$pdf_ms" -v b="$file_ms" 'BEGIN { printf "%.3f", (a - b) / 900 }')" \
+      "< 0.01"
+    row "   Card $n: peak resident memory" "$(field "$c" card_${n}_peak_kb) kB" "460800 kB browser" \
+      "$(ratio "$(field "$c" card_${n}_peak_kb)" 460800)" "< 0.02"
   done
   row "   PDF bytes per card (100 cards)" "$(($(field "$c" printed_bytes) / 100)) B" "" "" ""
 else
