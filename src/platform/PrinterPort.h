@@ -79,6 +79,7 @@ class FilePrinter : public DescriptorPrinter {
 // non-zero or does not exit within `exitLimit` of the job's end (it is then killed, with its
 // children) makes the job not ready. A spooler that failed printed none of the job, so the job's
 // bytes are kept and the retry, the next send or endJob, gives the whole job to a fresh run.
+// A job still open when the printer goes is ended as endJob ends it, without a word.
 class CommandPrinter : public Printer {
  public:
   CommandPrinter(std::string command, Clock& clock,

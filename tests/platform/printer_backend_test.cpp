@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <thread>
@@ -35,8 +36,12 @@ class JumpingClock : public Clock {
  public:
   explicit JumpingClock(milliseconds jump = milliseconds(100)) : step(jump) {}
   void sleepFor(milliseconds d) override { now_ += d; }
-  milliseconds now() override { return now_ += step; }
+  milliseconds now() override {
+    return now_ += (!holdUntil || holdUntil()) ? step : milliseconds(0);
+  }
   milliseconds step;
+  // Time stands still until this holds (a command has got as far as the test needs).
+  std::function<bool()> holdUntil;
 
  private:
   milliseconds now_{0};
@@ -246,6 +251,7 @@ class CommandJob : public ::testing::Test {
   std::filesystem::path runs = dir.path() / "runs";
   std::filesystem::path marker = dir.path() / "marker";
   JumpingClock clock;
+  std::error_code ec;
 };
 
 TEST_F(CommandJob, OneRunPerJobGetsEveryStepOfIt) {
@@ -332,6 +338,13 @@ bool processEnds(pid_t pid) {
   return gone;
 }
 
+// Whether the process whose number the file holds ends.
+bool processEnds(const std::filesystem::path& pidFile) {
+  const pid_t pid = std::atoi(slurp(pidFile).c_str());
+  EXPECT_GT(pid, 0);
+  return pid > 0 && processEnds(pid);
+}
+
 TEST_F(CommandJob, CommandThatNeverEndsIsKilledWithItsChildren) {
   const auto pids = dir.path() / "pids";
   clock.step = seconds(10);
@@ -343,9 +356,19 @@ TEST_F(CommandJob, CommandThatNeverEndsIsKilledWithItsChildren) {
   ASSERT_TRUE(failure);
   EXPECT_NE(std::string(failure->what()).find("does not finish"), std::string::npos);
   EXPECT_EQ(failure->detail(), "stuck");
-  const pid_t child = std::atoi(slurp(pids).c_str());
-  ASSERT_GT(child, 0);
-  EXPECT_TRUE(processEnds(child)) << "sleep " << child << " still runs";
+  EXPECT_TRUE(processEnds(pids));
+}
+
+TEST_F(CommandJob, CommandThatStopsReadingIsNotReadyAfterTheLimitAndKilled) {
+  const auto pids = dir.path() / "pids";
+  clock.step = seconds(10);
+  clock.holdUntil = [&] { return std::filesystem::file_size(pids, ec) > 0; };
+  CommandPrinter printer("sleep 600 & echo $! > " + quoted(pids) + "; wait", clock);
+  const auto failure = sendFailure(printer, std::string(200000, 'x'));
+  ASSERT_TRUE(failure);
+  EXPECT_EQ(failure->accepted(), 0u);
+  EXPECT_NE(std::string(failure->what()).find("takes no bytes"), std::string::npos);
+  EXPECT_TRUE(processEnds(pids));
 }
 
 TEST_F(CommandJob, CommandOutputStaysOffTheScreen) {
