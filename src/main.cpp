@@ -39,9 +39,10 @@ int main() {
   if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO))
     return complain("standard input and output must be a terminal");
 
+  SystemClock clock;
   std::unique_ptr<Printer> printer;
   try {
-    printer = printerFor(std::getenv("VORLIX_PRINTER"));
+    printer = printerFor(std::getenv("VORLIX_PRINTER"), clock);
   } catch (const std::invalid_argument& bad) {
     return complain(bad.what());
   }
@@ -54,7 +55,6 @@ int main() {
   try {
     TerminalDisplay display(*terminal);
     TerminalKeyboard keyboard(display);
-    SystemClock clock;
     BellSpeaker speaker(clock);
     PosixDisk disk(".");
     Console console(display, keyboard, speaker, *printer, disk, clock);
