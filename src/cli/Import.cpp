@@ -165,8 +165,9 @@ Command importCommand() {
       "be written, 2 for a wrong command line.";
   c.options = {
       {"name", 0, "NAME",
-       "the label's name: letters, digits and\n! # $ % & ' ( ) - @ ^ _ ` { } ~, cut to 8 and "
-       "upper-cased;\nby default the playlist's file name without its extension"},
+       "the label's name, cut to 8 and upper-cased: letters,\n"
+       "digits and ! # $ % & ' ( ) - @ ^ _ ` { } ~; by default\n"
+       "the playlist's file name without its extension"},
       {"tape", 0, "LENGTH", "C46, C60, C90 or the whole tape's minutes;\neach side holds half"},
       {"side1", 0, "ARTIST", "the artist over side 1"},
       {"side2", 0, "ARTIST", "the artist over side 2"},
