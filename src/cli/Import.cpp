@@ -101,9 +101,13 @@ int runImport(const Arguments& args, CommandContext& context) {
   try {
     context.disk.replaceExactly(fileName, labelFileBytes(label.record));
   } catch (const DeviceFailure& failure) {
+    // The failure names the file; what follows the name is the system's reason, if any.
+    std::string_view reason = failure.what();
+    if (reason.starts_with(fileName)) reason.remove_prefix(fileName.size());
+    reason = trimBlanks(reason);
     context.err << "vorlix import: " << cp437ToUtf8(fileName)
-                << " was not written: " << describe(failure.kind()) << " (" << failure.what()
-                << "); any earlier file of that name is unchanged\n";
+                << " was not written: " << describe(failure.kind()) << (reason.empty() ? "" : " ")
+                << reason << "; any earlier file of that name is unchanged\n";
     return ExitFailed;
   }
 
