@@ -368,11 +368,11 @@ TEST_F(CommandLineTest, M3uFixtureWithMixedArtistsAndTheReport) {
   EXPECT_EQ(r.out, "Wrote ROAD-TRI.LBL from " + path +
                        " for a C60 (30:00 a side).\n"
                        "\n"
-                       "Side 1: Side-1 (3 tracks, 13:38, 16:21 left)\n"
+                       "Side 1: Side-1 (3 tracks, 13:39, 16:21 left)\n"
                        "   1  Queen - Bohemian Rhapsody         5:55\n"
                        "   2  David Bowie - Under Pressure      4:08\n"
                        "   3  \xC3\x89"
-                       "dith Piaf - \"La Vie en rose\".    3:35\n"
+                       "dith Piaf - \"La Vie en rose\".    3:36\n"
                        "Side 2: Side-2 (0 tracks, 30:00 left)\n"
                        "Tape title: Road Trip '86\n");
   EXPECT_EQ(r.err,
@@ -501,14 +501,33 @@ TEST_F(CommandLineTest, TextsOverTheirLimitsAreCutWithAWarningNamingEach) {
 }
 
 TEST_F(CommandLineTest, ATextWithNoCodePageFormIsRefusedNamingItsLine) {
-  const std::string txt = playlist("kana.txt", "Fine\nSukiyaki \xE4\xB8\x8A\xE3\x82\x92\n");
-  const Ran r = run({"import", txt});
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(
-      r.err,
-      "vorlix import: line 2: \"Sukiyaki \xE4\xB8\x8A\xE3\x82\x92\" holds U+4E0A '\xE4\xB8\x8A'"
-      ", which has no form in code page 437\n");
+  struct Case {
+    std::string text;
+    std::string err;
+  };
+  const std::vector<Case> cases = {
+      {"Sukiyaki \xE4\xB8\x8A", "line 2: \"Sukiyaki \xE4\xB8\x8A\" holds U+4E0A '\xE4\xB8\x8A'"},
+      // Shown escaped, so the message does not act on the terminal either.
+      {"Clear\x1B[2J", "line 2: \"Clear\\x1B[2J\" holds U+001B"},
+      {"Next\xC2\x85line", "line 2: \"Next\\x85line\" holds U+0085"},
+  };
+  for (const Case& c : cases) {
+    const Ran r = run({"import", playlist("bad.txt", "Fine\n" + c.text + "\n")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "vorlix import: " + c.err + ", which has no form in code page 437\n");
+  }
   EXPECT_TRUE(labels().empty());
+}
+
+TEST_F(CommandLineTest, APlaylistNotInUtf8IsReadAsWindows1252) {
+  const std::string txt = playlist("old.txt",
+                                   "\x93"
+                                   "Caf\xE9\x94\n");
+  const Ran r = run({"import", txt});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err,
+            "vorlix import: warning: " + txt + " is not UTF-8 text: it is read as Windows-1252\n");
+  EXPECT_EQ(label("OLD.LBL"), labelBytes("Side-1", "Side-2", {"\"Caf\x82\""}, {}));
 }
 
 TEST_F(CommandLineTest, AnExistingLabelIsReplacedOnlyWithForce) {

@@ -62,10 +62,12 @@ int runImport(const Arguments& args, CommandContext& context) {
     return ExitFailed;
   }
   Playlist playlist;
+  std::vector<std::string> notes;
   try {
     bool wasUtf8 = true;
     const std::string text = playlistText(bytes, wasUtf8);
     playlist = parsePlaylist(playlistFormat(fileNameOf(path), text), text);
+    if (!wasUtf8) notes.push_back(path + " is not UTF-8 text: it is read as Windows-1252");
   } catch (const PlaylistError& bad) {
     context.err << "vorlix import: " << path << ": " << bad.what() << "\n";
     return ExitFailed;
@@ -111,7 +113,8 @@ int runImport(const Arguments& args, CommandContext& context) {
     return ExitFailed;
   }
 
-  for (const std::string& warning : label.warnings)
+  notes.insert(notes.end(), label.warnings.begin(), label.warnings.end());
+  for (const std::string& warning : notes)
     context.err << "vorlix import: warning: " << warning << "\n";
   context.out << "Wrote " << cp437ToUtf8(fileName) << " from " << path;
   if (options.tape)

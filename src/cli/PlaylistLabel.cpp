@@ -16,12 +16,33 @@ std::string quoted(std::string_view cp437) {
   return "'" + cp437ToUtf8(cp437) + "'";
 }
 
+// Text from the playlist as a message shows it: control characters, which would act on the
+// user's terminal, as \xNN.
+std::string shownSafely(std::string_view utf8) {
+  std::string shown;
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(utf8[i]);
+    const bool c1 = byte == 0xC2 && i + 1 < utf8.size() &&
+                    static_cast<unsigned char>(utf8[i + 1]) < 0xA0;  // U+0080-U+009F
+    if (byte < 0x20 || byte == 0x7F || c1) {
+      const unsigned value = c1 ? static_cast<unsigned char>(utf8[++i]) : byte;
+      static constexpr char Hex[] = "0123456789ABCDEF";
+      shown += "\\x";
+      shown += Hex[value >> 4];
+      shown += Hex[value & 15];
+    } else {
+      shown += static_cast<char>(byte);
+    }
+  }
+  return shown;
+}
+
 // The code-page-437 form of a text, or the refusal naming where it came from.
 std::string toCp437(std::string_view utf8, const std::string& where) {
   Cp437Text converted = nearestCp437(utf8);
   if (!converted.ok()) {
     if (converted.lacking == 0xFFFD) throw LabelRefused(where + ": the text is not UTF-8");
-    throw LabelRefused(where + ": \"" + std::string(utf8) + "\" holds " +
+    throw LabelRefused(where + ": \"" + shownSafely(utf8) + "\" holds " +
                        describeCodePoint(converted.lacking) +
                        ", which has no form in code page 437");
   }
@@ -83,7 +104,7 @@ std::optional<TapeLength> parseTapeLength(std::string_view text) {
 }
 
 std::string clockTime(std::int64_t milliseconds) {
-  const std::int64_t seconds = milliseconds / 1000;
+  const std::int64_t seconds = (milliseconds + 500) / 1000;
   const std::int64_t s = seconds % 60;
   return std::to_string(seconds / 60) + (s < 10 ? ":0" : ":") + std::to_string(s);
 }
@@ -221,8 +242,10 @@ PlaylistLabel makePlaylistLabel(const Playlist& playlist, const LabelOptions& op
     report += placed.size() == 1 ? "1 track" : std::to_string(placed.size()) + " tracks";
     if (!placed.empty()) {
       report += ", " + (allKnown ? clockTime(running) : std::string("running time unknown"));
+      // The room left is what the side's time as shown leaves, so the two add up.
       if (fill.timed)
-        report += ", " + clockTime(options.tape->sideMilliseconds - running) + " left";
+        report += ", " + clockTime(options.tape->sideMilliseconds - (running + 500) / 1000 * 1000) +
+                  " left";
     } else if (fill.timed) {
       report += ", " + clockTime(options.tape->sideMilliseconds) + " left";
     }

@@ -62,7 +62,7 @@ inline constexpr std::size_t TapeTitleLimit = 64;
 // with no code-page-437 form and for tracks that do not fit (unless options.cut).
 PlaylistLabel makePlaylistLabel(const Playlist& playlist, const LabelOptions& options);
 
-// m:ss, minutes running past 59.
+// m:ss to the nearest second, minutes running past 59.
 std::string clockTime(std::int64_t milliseconds);
 
 }  // namespace vorlix
