@@ -325,6 +325,7 @@ TEST(FillSides, ByRunningTimeThenSixteenASide) {
   EXPECT_EQ(c46->sideMilliseconds, 23 * 60'000);
   EXPECT_EQ(parseTapeLength("c90")->sideMilliseconds, 45 * 60'000);
   EXPECT_EQ(parseTapeLength("61")->sideMilliseconds, 30 * 60'000 + 30'000);
+  EXPECT_EQ(parseTapeLength("61")->name, "61-minute tape");
 
   // Side 1 takes 10+13 = 23:00 exactly; the 5 goes to side 2, and so does the 1 after it.
   TapeFill f = fillSides(minutes({10, 13, 5, 1}), c46);

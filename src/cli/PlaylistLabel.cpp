@@ -87,6 +87,35 @@ std::string limitsText(const TapeFill& fill, const std::optional<TapeLength>& ta
   return text;
 }
 
+// A side's artist: as given, else the one every track on it shares, else the side's default.
+std::string sideArtist(std::size_t side, const std::vector<std::size_t>& placed,
+                       const std::vector<ConvertedTrack>& converted,
+                       const std::optional<std::string>& given) {
+  if (given && !given->empty()) return *given;
+  if (!placed.empty()) {
+    const std::string& first = converted[placed.front()].artist;
+    if (!first.empty() && std::all_of(placed.begin(), placed.end(),
+                                      [&](std::size_t i) { return converted[i].artist == first; }))
+      return first;
+  }
+  return side == 0 ? "Side-1" : "Side-2";
+}
+
+// "Side 1: Queen (3 tracks, 13:39, 16:21 left)"
+std::string sideHeading(std::size_t side, const std::string& artist, std::size_t tracks,
+                        std::optional<std::int64_t> running, const TapeFill& fill,
+                        const std::optional<TapeLength>& tape) {
+  std::string heading = "Side " + std::to_string(side + 1) + ": " + cp437ToUtf8(artist) + " (";
+  heading += tracks == 1 ? "1 track" : std::to_string(tracks) + " tracks";
+  if (tracks > 0) heading += ", " + (running ? clockTime(*running) : "running time unknown");
+  // The room left is what the side's time as shown leaves, so the two add up.
+  if (fill.timed)
+    heading += ", " +
+               clockTime(tape->sideMilliseconds - (running.value_or(0) + 500) / 1000 * 1000) +
+               " left";
+  return heading + ")\n";
+}
+
 }  // namespace
 
 std::optional<TapeLength> parseTapeLength(std::string_view text) {
@@ -98,7 +127,7 @@ std::optional<TapeLength> parseTapeLength(std::string_view text) {
       minutes < 1 || minutes > 600)
     return std::nullopt;
   TapeLength tape;
-  tape.name = cassette ? "C" + std::to_string(minutes) : std::to_string(minutes) + " minutes";
+  tape.name = cassette ? "C" + std::to_string(minutes) : std::to_string(minutes) + "-minute tape";
   tape.sideMilliseconds = std::int64_t{minutes} * 30'000;
   return tape;
 }
@@ -198,17 +227,7 @@ PlaylistLabel makePlaylistLabel(const Playlist& playlist, const LabelOptions& op
   for (std::size_t side = 0; side < 2; ++side) {
     const auto& placed = fill.sides[side];
     const std::string sideName = "side " + std::to_string(side + 1);
-    // The side's artist: as given, else the one every track shares, else the default.
-    std::string artist;
-    if (givenArtists[side]) {
-      artist = *givenArtists[side];
-    } else if (!placed.empty() && !converted[placed.front()].artist.empty() &&
-               std::all_of(placed.begin(), placed.end(), [&](std::size_t i) {
-                 return converted[i].artist == converted[placed.front()].artist;
-               })) {
-      artist = converted[placed.front()].artist;
-    }
-    if (artist.empty()) artist = side == 0 ? "Side-1" : "Side-2";
+    std::string artist = sideArtist(side, placed, converted, givenArtists[side]);
     const bool shared = std::all_of(placed.begin(), placed.end(),
                                     [&](std::size_t i) { return converted[i].artist == artist; });
     artist = withinLimit(artist, ArtistLimit, "The artist of " + sideName, warnings);
@@ -238,18 +257,9 @@ PlaylistLabel makePlaylistLabel(const Playlist& playlist, const LabelOptions& op
       titles[slot] = " ";
     (side == 0 ? label.record.side1Artist : label.record.side2Artist) = artist;
 
-    report += "Side " + std::to_string(side + 1) + ": " + cp437ToUtf8(artist) + " (";
-    report += placed.size() == 1 ? "1 track" : std::to_string(placed.size()) + " tracks";
-    if (!placed.empty()) {
-      report += ", " + (allKnown ? clockTime(running) : std::string("running time unknown"));
-      // The room left is what the side's time as shown leaves, so the two add up.
-      if (fill.timed)
-        report += ", " + clockTime(options.tape->sideMilliseconds - (running + 500) / 1000 * 1000) +
-                  " left";
-    } else if (fill.timed) {
-      report += ", " + clockTime(options.tape->sideMilliseconds) + " left";
-    }
-    report += ")\n" + lines;
+    report += sideHeading(side, artist, placed.size(),
+                          allKnown ? std::optional(running) : std::nullopt, fill, options.tape);
+    report += lines;
   }
 
   for (std::size_t n = 0; n < 2; ++n) {

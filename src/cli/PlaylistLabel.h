@@ -15,7 +15,7 @@ namespace vorlix {
 
 // A tape's length: C46, C60, C90 or the whole tape in minutes; each side holds half.
 struct TapeLength {
-  std::string name;  // "C90", or "61 minutes"
+  std::string name;  // "C90", or "61-minute tape"
   std::int64_t sideMilliseconds = 0;
 };
 std::optional<TapeLength> parseTapeLength(std::string_view text);
