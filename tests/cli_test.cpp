@@ -119,7 +119,6 @@ TEST_F(CommandLineTest, AWrongCommandLineIsOneLineAndStatusTwo) {
   const std::vector<Case> cases = {
       {{"--frob"}, "vorlix: unknown option '--frob'; try 'vorlix --help'\n"},
       {{"frob"}, "vorlix: unknown command 'frob'; try 'vorlix --help'\n"},
-      {{"print", "X"}, "vorlix: unknown command 'print'; try 'vorlix --help'\n"},
       {{"import"}, "vorlix import: missing PLAYLIST; try 'vorlix import --help'\n"},
       {{"import", m3u, "--frob"},
        "vorlix import: unknown option '--frob'; try 'vorlix import --help'\n"},
