@@ -4,10 +4,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <iostream>
 #include <memory>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
+#include "cli/CommandLine.h"
 #include "console/Console.h"
+#include "platform/HostFiles.h"
 #include "platform/PosixDisk.h"
 #include "platform/PrinterPort.h"
 #include "platform/SystemClock.h"
@@ -32,10 +37,32 @@ void giveBack(vorlix::Terminal& terminal) {
   if (!terminal.cursorAtLineStart()) std::fputs("\n", stderr);
 }
 
+// The command line needs no terminal: the current directory and the standard streams.
+int commandLine(int argc, char** argv) {
+  using namespace vorlix;
+  int status = ExitFailed;
+  try {
+    PosixDisk disk(".");
+    CommandContext context{std::cout, std::cerr, disk,
+                           [](const std::string& path) { return readHostFile(path); }};
+    status = runCommandLine(std::vector<std::string>(argv + 1, argv + argc), context);
+  } catch (const std::exception& failure) {
+    std::cerr << "vorlix: " << failure.what() << "\n";
+    return ExitFailed;
+  }
+  // Output that never arrived (a full disk behind a redirection) is no success.
+  if (!std::cout.flush()) {
+    std::cerr << "vorlix: cannot write to standard output\n";
+    return ExitFailed;
+  }
+  return status;
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   using namespace vorlix;
+  if (argc > 1) return commandLine(argc, argv);
   if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO))
     return complain("standard input and output must be a terminal");
 
