@@ -43,8 +43,12 @@ int commandLine(int argc, char** argv) {
   int status = ExitFailed;
   try {
     PosixDisk disk(".");
-    CommandContext context{std::cout, std::cerr, disk,
-                           [](const std::string& path) { return readHostFile(path); }};
+    SystemClock clock;
+    CommandContext context{
+        std::cout, std::cerr, disk, [](const std::string& path) { return readHostFile(path); },
+        [&clock](const char* setting) {
+          return printerFor(setting ? setting : std::getenv("VORLIX_PRINTER"), clock);
+        }};
     status = runCommandLine(std::vector<std::string>(argv + 1, argv + argc), context);
   } catch (const std::exception& failure) {
     std::cerr << "vorlix: " << failure.what() << "\n";

@@ -11,8 +11,10 @@
 #include "cli/NearestCp437.h"
 #include "cli/Playlist.h"
 #include "cli/PlaylistLabel.h"
+#include "console/Backends.h"
 #include "platform/HostFiles.h"
 #include "platform/PosixDisk.h"
+#include "storage/LabelFile.h"
 #include "support/Rig.h"
 
 namespace vorlix::test {
@@ -49,12 +51,27 @@ class CommandLineTest : public ::testing::Test {
  protected:
   TempDir dir;
   PosixDisk disk{dir.path()};
+  RecordingPrinter printer;
+  std::string printerAskedFor;
+
+  // Hands every byte to the test's printer.
+  struct Forwarding : Printer {
+    explicit Forwarding(RecordingPrinter& to) : to_(to) {}
+    void send(std::string_view bytes) override { to_.send(bytes); }
+    void endJob() override { to_.endJob(); }
+    RecordingPrinter& to_;
+  };
 
   Ran run(const std::vector<std::string>& args) {
     std::ostringstream out;
     std::ostringstream err;
     CommandContext context{out, err, disk,
-                           [](const std::string& path) { return readHostFile(path); }};
+                           [](const std::string& path) { return readHostFile(path); },
+                           [this](const char* setting) -> std::unique_ptr<Printer> {
+                             printerAskedFor = setting ? setting : "(environment)";
+                             if (printerAskedFor == "bad") throw std::invalid_argument("no such");
+                             return std::make_unique<Forwarding>(printer);
+                           }};
     const int status = runCommandLine(args, context);
     return {status, out.str(), err.str()};
   }
@@ -622,6 +639,39 @@ TEST_F(CommandLineTest, PlaylistsThatCannotBeReadWriteNothing) {
     EXPECT_EQ(r.err, c.err);
   }
   EXPECT_EQ(labels(), std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace vorlix::test
+
+namespace vorlix::test {
+namespace {
+
+TEST_F(CommandLineTest, PrintSendsTheSavedLabelToThePrinterNamed) {
+  LabelRecord label;
+  label.side1Artist = label.side2Artist = " ";
+  for (int i = 1; i <= LabelRecord::Slots; ++i) label.side1Titles[i] = label.side2Titles[i] = " ";
+  label.titleLine1 = "Tape";
+  label.titleLine2 = " ";
+  std::ofstream(dir.path() / "MIX.LBL", std::ios::binary) << labelFileBytes(label);
+  std::ofstream(dir.path() / "vorlix.usr", std::ios::binary) << "\"Tape Club\"\r\n";
+
+  Ran ran = run({"print", "mix", "--setup", "--to", "file:out.prn"});
+  EXPECT_EQ(ran.status, 0) << ran.err;
+  EXPECT_EQ(printerAskedFor, "file:out.prn");
+  EXPECT_EQ(printer.bytes.substr(0, 11), "\x1b@\x1b\x0f\x1b\x30\x1bU1\x1bG");
+  EXPECT_EQ(printer.bytes.substr(printer.bytes.size() - 4), "\x1b@\r\n");
+  EXPECT_NE(printer.bytes.find(std::string(34, ' ') + "Tape\r\n"), std::string::npos);
+
+  ran = run({"print", "mix", "--centred"});
+  EXPECT_EQ(ran.status, 0);
+  EXPECT_EQ(printerAskedFor, "(environment)");
+
+  ran = run({"print", "mix", "--to", "bad"});
+  EXPECT_EQ(ran.status, 2);
+  EXPECT_NE(ran.err.find("no such"), std::string::npos);
+  EXPECT_EQ(run({"print"}).status, 2);
+  EXPECT_EQ(run({"print", "a", "b"}).status, 2);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "cli/Import.h"
+#include "cli/PrintCommand.h"
 
 namespace vorlix {
 
@@ -90,7 +91,7 @@ const std::vector<std::string>& Arguments::values(std::string_view option) const
 }
 
 const std::vector<Command>& commandTable() {
-  static const std::vector<Command> table = {importCommand()};
+  static const std::vector<Command> table = {printCommand(), importCommand()};
   return table;
 }
 

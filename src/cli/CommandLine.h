@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <stdexcept>
@@ -12,6 +13,7 @@
 namespace vorlix {
 
 class Disk;
+class Printer;
 
 // What a command reaches the world through: the streams, the current directory's disk, and
 // the reading of a file named on the command line. main() gives the real ones, tests doubles.
@@ -22,6 +24,9 @@ struct CommandContext {
   // The whole file at a path as given (not a label name); throws std::runtime_error with a
   // one-line reason when it cannot be read.
   std::function<std::string(const std::string& path)> readFile;
+  // The printer a VORLIX_PRINTER value names (null: the setting as the environment has it);
+  // throws std::invalid_argument with a one-line reason for a value that names none.
+  std::function<std::unique_ptr<Printer>(const char* setting)> printerFor;
 };
 
 // One option of a command: "--name VALUE", "--name=VALUE", or a flag; `shortName` ('o' for

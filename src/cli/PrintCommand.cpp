@@ -1,6 +1,8 @@
 #include "cli/PrintCommand.h"
 
+#include <memory>
 #include <ostream>
+#include <stdexcept>
 
 #include "console/Console.h"
 #include "console/Cp437.h"
@@ -84,6 +86,50 @@ int printSavedLabel(const PrintRequest& request, Disk& disk, Printer& printer, s
     return 1;
   }
   return 0;
+}
+
+namespace {
+
+int runPrint(const Arguments& args, CommandContext& context) {
+  const PrintRequest request{args.operands.front(), args.has("centred"), args.has("setup")};
+  const auto to = args.value("to");
+  std::unique_ptr<Printer> printer;
+  try {
+    printer = context.printerFor(to ? to->c_str() : nullptr);
+  } catch (const std::invalid_argument& bad) {
+    if (to) throw UsageError(bad.what());
+    context.err << "vorlix: " << bad.what() << "\n";
+    return ExitUsage;
+  }
+  return printSavedLabel(request, context.disk, *printer, context.err);
+}
+
+}  // namespace
+
+Command printCommand() {
+  Command c;
+  c.name = "print";
+  c.operands = "NAME";
+  c.minOperands = 1;
+  c.maxOperands = 1;
+  c.summary = "print the saved label NAME.LBL as one card";
+  c.description =
+      "Print the label file NAME.LBL of the current directory as one insert card, the\n"
+      "same bytes the full-screen program prints, with the owner's name of vorlix.usr.\n"
+      "NAME is found as the recall finds it: cut to 8 characters, in any case, with or\n"
+      "without .LBL. The card goes to the printer VORLIX_PRINTER names, or to the one\n"
+      "--to names, in the same forms (/dev/DEVICE, file:PATH, |COMMAND, pdf:PATH,\n"
+      "pdf|COMMAND). A printer that is not ready is reported and not tried again.\n"
+      "\n"
+      "Exit status: 0 when the printer took the whole card, 1 when the label could not\n"
+      "be read or the printer was not ready, 2 for a wrong command line.";
+  c.options = {
+      {"centred", 0, "", "centre the artists and song titles on their columns"},
+      {"setup", 0, "", "send the setup string first and the printer reset after"},
+      {"to", 0, "PRINTER", "the printer, in the forms of VORLIX_PRINTER"},
+  };
+  c.run = runPrint;
+  return c;
 }
 
 }  // namespace vorlix

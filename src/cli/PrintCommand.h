@@ -3,6 +3,8 @@
 #include <iosfwd>
 #include <string>
 
+#include "cli/CommandLine.h"
+
 namespace vorlix {
 
 class Disk;
@@ -19,5 +21,8 @@ struct PrintRequest {
 // exit status: 0 when the printer took the whole card, 1 otherwise, with the reason on `err`.
 // A printer that fails is not tried again, so nothing reaches it twice.
 int printSavedLabel(const PrintRequest& request, Disk& disk, Printer& printer, std::ostream& err);
+
+// The `print` entry of the command table.
+Command printCommand();
 
 }  // namespace vorlix
