@@ -8,6 +8,7 @@
 #include "console/Cp437.h"
 #include "console/Disk.h"
 #include "console/PrinterChannel.h"
+#include "owner/OwnerName.h"
 #include "print/Card.h"
 #include "print/PrinterCodes.h"
 #include "shell/Program.h"

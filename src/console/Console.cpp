@@ -7,13 +7,13 @@ namespace vorlix {
 
 namespace {
 
-bool isBlank(char c) {
+bool isBlankChar(char c) {
   return c == ' ' || c == '\t';
 }
 
 std::string_view trimBlanks(std::string_view text) {
-  while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
+  while (!text.empty() && isBlankChar(text.front())) text.remove_prefix(1);
+  while (!text.empty() && isBlankChar(text.back())) text.remove_suffix(1);
   return text;
 }
 
