@@ -1,7 +1,7 @@
 # The two everyday commands: `make run` and `make test`.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: run test build deps bench format clean
+.PHONY: run test build deps bench format clean install package screenshots
 
 deps:
 	@bash tools/install-deps.sh
@@ -24,6 +24,15 @@ bench:
 	@cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DVORLIX_BENCH=ON -DVORLIX_E2E=OFF >/dev/null
 	@cmake --build build-bench -j $(JOBS) --target vorlix_bench
 	./build-bench/vorlix_bench
+
+# `make install PREFIX=/usr DESTDIR=/tmp/stage` stages an install; PREFIX alone installs there.
+PREFIX ?= /usr/local
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install build --prefix "$(PREFIX)"
+
+# The .deb, as build/vorlix_VERSION_ARCH.deb.
+package: build
+	cd build && cpack -G DEB
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

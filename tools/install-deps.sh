@@ -2,6 +2,8 @@
 # Installs the Debian packages the build and the tests need, or says how to.
 set -euo pipefail
 packages=(g++ make cmake pkg-config libncurses-dev libgtest-dev tmux "$@")
+# The .deb (dpkg-shlibdeps) and the man page check.
+packages+=(dpkg-dev mandoc)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
