@@ -34,8 +34,15 @@ install: build
 package: build
 	cd build && cpack -G DEB
 
+# The README's pictures in doc/pictures, from scripted sessions on the test doubles.
+screenshots: deps
+	@cmake -S . -B build-screenshots -DCMAKE_BUILD_TYPE=Release -DVORLIX_SCREENSHOTS=ON -DVORLIX_E2E=OFF >/dev/null
+	@cmake --build build-screenshots -j $(JOBS) --target vorlix vorlix_screenshots
+	./build-screenshots/vorlix_screenshots doc/pictures build-screenshots/printed.prn
+	@bash tools/screenshots/pdf_page.sh build-screenshots/vorlix build-screenshots/printed.prn doc/pictures/pdf-page.png
+
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf build build-sanitize build-bench
+	rm -rf build build-sanitize build-bench build-screenshots

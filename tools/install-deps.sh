@@ -2,9 +2,9 @@
 # Installs the Debian packages the build and the tests need, or says how to.
 set -euo pipefail
 packages=(g++ make cmake pkg-config libncurses-dev libgtest-dev tmux "$@")
-# The .deb (dpkg-shlibdeps) and the man page check.
-packages+=(dpkg-dev mandoc)
 missing=()
+# The .deb (dpkg-shlibdeps), the man page check; cairo, the font and poppler for the pictures.
+packages+=(dpkg-dev mandoc libcairo2-dev fonts-dejavu-core poppler-utils)
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
