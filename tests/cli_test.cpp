@@ -118,7 +118,7 @@ TEST_F(CommandLineTest, HelpAndVersionGoToStandardOutput) {
   for (const std::string option : {"--version", "-V"}) {
     const Ran r = run({option});
     EXPECT_EQ(r.status, 0);
-    EXPECT_TRUE(r.out.starts_with("vorlix 5.5\n")) << r.out;
+    EXPECT_TRUE(r.out.starts_with("vorlix " VORLIX_VERSION "\n")) << r.out;
     EXPECT_EQ(r.err, "");
   }
   const Ran r = run({"import", "--name", "X", "--help"});

@@ -83,6 +83,7 @@ Arguments parseArguments(const Command& command, const std::vector<std::string>&
 // status; every message goes to the context's streams.
 int runCommandLine(const std::vector<std::string>& args, CommandContext& context);
 
-inline constexpr std::string_view ProgramVersion = "5.5";
+// The project's version, given by the build.
+inline constexpr std::string_view ProgramVersion = VORLIX_VERSION;
 
 }  // namespace vorlix

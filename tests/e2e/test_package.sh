@@ -56,11 +56,8 @@ e2e_answer 23 61 5
 e2e_expect "$(e2e_wait_exit)" 0 "exit status"
 cmp -s <(printf '"Tape Club"\r\n') "$E2E_DIR/vorlix.usr" || e2e_fail "vorlix.usr not written"
 
-# The version, once the program takes commands; without a terminal the full-screen program
-# refuses to start, so this never waits.
-if "$E2E_BIN" --version </dev/null >"$E2E_WORK/version" 2>"$E2E_WORK/version.err"; then
-  grep -qF "$version" "$E2E_WORK/version" ||
-    e2e_fail "--version says \"$(head -n 1 "$E2E_WORK/version")\", not $version"
-else
-  echo "note: vorlix --version not checked: it ends with $(head -n 1 "$E2E_WORK/version.err")"
-fi
+# The version, from the unpacked tree, with no terminal.
+"$E2E_BIN" --version </dev/null >"$E2E_WORK/version" 2>"$E2E_WORK/version.err" ||
+  e2e_fail "--version failed: $(head -n 1 "$E2E_WORK/version.err")"
+grep -qF "$version" "$E2E_WORK/version" ||
+  e2e_fail "--version says \"$(head -n 1 "$E2E_WORK/version")\", not $version"
