@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "console/Console.h"
+#include "platform/EndingSignals.h"
 #include "platform/PosixDisk.h"
 #include "platform/PrinterPort.h"
 #include "platform/SystemClock.h"
@@ -46,6 +47,10 @@ int main() {
     return complain(bad.what());
   }
 
+  // A save cut short by a signal takes its temporary file with it; first, as the terminal may
+  // be slow to take the bytes that give it back.
+  rescueOnEndingSignal(removeTemporaryFileInProgress);
+
   std::string problem;
   const std::unique_ptr<Terminal> terminal = Terminal::open(problem);
   if (!terminal) return complain(problem.c_str());
@@ -57,6 +62,7 @@ int main() {
     SystemClock clock;
     BellSpeaker speaker(clock);
     PosixDisk disk(".");
+    disk.removeStaleTemporaryFiles();
     Console console(display, keyboard, speaker, *printer, disk, clock);
     Program program(console);
     exit = runProgram(program, startUp);
