@@ -99,13 +99,25 @@ std::unique_ptr<Terminal> Terminal::open(std::string& problem) {
     std::abort();
   });
 
+  const char* term = std::getenv("TERM");
+  if (!term || !*term) {
+    problem = "TERM is not set";
+    return nullptr;
+  }
   SCREEN* s = newterm(nullptr, stdout, stdin);
   if (!s) {
-    const char* term = std::getenv("TERM");
-    problem = std::string("cannot use the terminal type \"") + (term ? term : "") + "\"";
+    problem = std::string("cannot use the terminal type \"") + term + "\"";
     return nullptr;
   }
   set_term(s);
+  // A terminal that cannot place the cursor (dumb, a printing terminal) would show nothing of
+  // the screen while it still took keys.
+  if (!capability("cup")) {
+    delscreen(s);
+    ::tcsetattr(STDIN_FILENO, TCSANOW, &rescue.modes);
+    problem = std::string("the terminal type \"") + term + "\" cannot move the cursor";
+    return nullptr;
+  }
   std::unique_ptr<Terminal> terminal(new Terminal(s));
   terminal->leaveCursorAt(1, 1);
   rescue.armed = 1;
