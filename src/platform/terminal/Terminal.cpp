@@ -139,12 +139,10 @@ std::unique_ptr<Terminal> Terminal::open(std::string& problem) {
   noecho();
   nonl();
   intrflush(stdscr, FALSE);
-  keypad(stdscr, TRUE);
-  meta(stdscr, TRUE);
   scrollok(stdscr, FALSE);
   leaveok(stdscr, FALSE);
-  // A lone Esc is a key of its own; the default makes it wait a second.
-  set_escdelay(25);
+  // The keyboard reads the input itself; ncurses is not to look at it and put off drawing.
+  typeahead(-1);
 
   return terminal;
 }
