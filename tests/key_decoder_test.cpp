@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 #include "console/Backends.h"
@@ -157,6 +158,10 @@ TEST(KeyDecoder, Utf8ComesAsCodePage437) {
       {"whole", one("\xc3\xa9\xc2\xbd\xe2\x96\x91"), {"\x82", "\xab", "\xb0"}},
       {"split, however long between", {{"\xc3", 0}, {"\xa9", 500}}, {"\x82"}},
       {"split after two of three", {{"\xe2\x96", 0}, {"\x91", 1}}, {"\xb0"}},
+      {"the glyphs of control codes are no keys: not Ctrl+C, Enter, Esc, Del",
+       one("\xe2\x99\xa5\xe2\x99\xaa\xe2\x86\x90\xe2\x8c\x82\xe2\x98\xba"
+           "b"),
+       {"b"}},
       {"not in code page 437", one("\xe2\x82\xac\xf0\x9f\x98\x80z"), {"z"}},
       {"not UTF-8",
        one("\xff\x80\xc0\x80"
@@ -168,6 +173,45 @@ TEST(KeyDecoder, Utf8ComesAsCodePage437) {
        one("A \r\n\b\x7f\t\x03\x00x"s),
        {"A", " ", key::Enter, key::Enter, key::Backspace, key::Backspace, "\t", key::CtrlC, "x"}},
   });
+}
+
+// Bytes that come within the delay decode the same however the reads cut them, and whatever
+// they are, what comes out is a keystroke: one character (never "\0"), or "\0" and a code.
+TEST(KeyDecoder, HowTheReadsCutTheBytesChangesNothing) {
+  std::mt19937 random(1234);
+  const std::string pieces[] = {"\x1b", "[",    "O",  ";",    "1",    "5",    "~",
+                                "A",    "P",    "a",  "\xc3", "\xa9", "\xe2", "\x96",
+                                "\x91", "\x03", "\r", "\x7f", "$",    "^"};
+  for (int round = 0; round < 2000; ++round) {
+    std::string bytes;
+    const int length = std::uniform_int_distribution<>(1, 40)(random);
+    for (int i = 0; i < length; ++i) {
+      if (random() % 4 == 0)
+        bytes += static_cast<char>(random() % 256);
+      else
+        bytes += pieces[random() % std::size(pieces)];
+    }
+    auto decode = [&](bool cut) {
+      KeyDecoder decoder;
+      std::size_t at = 0;
+      while (at < bytes.size()) {
+        const std::size_t n = cut ? 1 + random() % 4 : bytes.size();
+        decoder.feed(std::string_view(bytes).substr(at, n), 7ms);
+        at += n;
+      }
+      decoder.expire(1000ms);
+      std::vector<std::string> keys;
+      while (auto k = decoder.next()) keys.push_back(*k);
+      return keys;
+    };
+    const auto whole = decode(false);
+    EXPECT_EQ(decode(true), whole) << ::testing::PrintToString(bytes);
+    for (const std::string& k : whole) {
+      const bool character = k.size() == 1 && k[0] != '\0';
+      const bool scanCode = k.size() == 2 && k[0] == '\0' && k[1] != '\0';
+      EXPECT_TRUE(character || scanCode) << ::testing::PrintToString(bytes);
+    }
+  }
 }
 
 }  // namespace

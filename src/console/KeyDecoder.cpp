@@ -225,8 +225,11 @@ void KeyDecoder::step(unsigned char byte) {
     if ((byte & 0xC0) == 0x80) {
       utf8_ += static_cast<char>(byte);
       if (utf8_.size() < utf8Length_) return;
+      // The glyphs of 1-31 and 127 are not typed: as keys they would be Ctrl+C, Enter, Esc.
       const auto cp437 = utf8ToCp437(utf8_);
-      if (cp437 && !utf8Dropped_) emit(*cp437);
+      const bool typed = cp437 && cp437->size() == 1 &&
+                         static_cast<unsigned char>((*cp437)[0]) >= 32 && (*cp437)[0] != 127;
+      if (typed && !utf8Dropped_) emit(*cp437);
       utf8_.clear();
       return;
     }

@@ -11,7 +11,9 @@ namespace vorlix {
 // Turns the bytes a terminal sends into DOS keystrokes (see Keyboard), from the bytes and the
 // time between them alone:
 // - UTF-8 characters as code page 437, even when split across reads; one code page 437 lacks,
-//   and bytes that are not UTF-8, are dropped. Enter is "\r" (also for a line feed), Backspace
+//   one that stands for a control code there (the glyphs of 1-31 and 127: a heart would be
+//   Ctrl+C), and bytes that are not UTF-8, are dropped. Enter is "\r" (also for a line feed),
+//   Backspace
 //   "\b" (also for 127), other control keys as they come; Ctrl+Space (0) is dropped.
 // - The escape sequences of xterm, VT220, rxvt and the Linux console for the cursor keys, Home,
 //   End, Ins, Del, PgUp, PgDn, F1-F12 and Shift+Tab, with Shift, Ctrl and Alt as the DOS

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <atomic>
+
 namespace vorlix {
 
 namespace {
@@ -32,6 +34,7 @@ extern "C" void onEndingSignal(int signal) {
 void rescueOnEndingSignal(Rescue rescue) {
   if (rescueCount < MaxRescues) {
     rescues[rescueCount] = rescue;
+    std::atomic_signal_fence(std::memory_order_release);  // in place before it is counted
     rescueCount = rescueCount + 1;
   }
   if (installed) return;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <csignal>
@@ -85,11 +86,13 @@ InProgress inProgress;
 void recordTemporary(const std::string& path) {
   if (path.size() >= sizeof inProgress.path) return;  // too long to keep: left to start-up
   std::memcpy(inProgress.path, path.c_str(), path.size() + 1);
+  std::atomic_signal_fence(std::memory_order_release);  // written before it is published
   inProgress.set = 1;
 }
 
 void forgetTemporary() {
   inProgress.set = 0;
+  std::atomic_signal_fence(std::memory_order_release);
 }
 
 // Holds back the signals that end the program, so a temporary file is never created or

@@ -19,10 +19,11 @@ for term in tmux-256color vt100; do
   e2e_wait_row 23 "$selectLine é½"
   e2e_keys C-h
   e2e_wait_row 23 "$selectLine é"
-  # Alt and a letter is a key without a character, not Esc: the line stays.
+  # Alt and a letter is a key without a character, not Esc: the line stays. The glyphs code
+  # page 437 has for control codes are not typed (a heart would be Ctrl+C, a note Enter).
   e2e_type '░'
   e2e_keys M-a M-Z M-1
-  e2e_type '½'
+  e2e_type '♥♪½'
   e2e_wait_row 23 "$selectLine é░½"
   e2e_keys Escape
   e2e_wait_row 23 "$selectLine"
