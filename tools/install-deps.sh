@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, or says how to.
 set -euo pipefail
-packages=(g++ make cmake pkg-config libncurses-dev libgtest-dev tmux "$@")
+packages=(g++ make cmake pkg-config libncurses-dev libgtest-dev tmux strace "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
