@@ -12,6 +12,7 @@
 
 #include "cli/CommandLine.h"
 #include "console/Console.h"
+#include "platform/EndingSignals.h"
 #include "platform/HostFiles.h"
 #include "platform/PosixDisk.h"
 #include "platform/PrinterPort.h"
@@ -78,6 +79,10 @@ int main(int argc, char** argv) {
     return complain(bad.what());
   }
 
+  // A save cut short by a signal takes its temporary file with it; first, as the terminal may
+  // be slow to take the bytes that give it back.
+  rescueOnEndingSignal(removeTemporaryFileInProgress);
+
   std::string problem;
   const std::unique_ptr<Terminal> terminal = Terminal::open(problem);
   if (!terminal) return complain(problem.c_str());
@@ -88,6 +93,7 @@ int main(int argc, char** argv) {
     TerminalKeyboard keyboard(display);
     BellSpeaker speaker(clock);
     PosixDisk disk(".");
+    disk.removeStaleTemporaryFiles();
     Console console(display, keyboard, speaker, *printer, disk, clock);
     Program program(console);
     exit = runProgram(program, startUp);

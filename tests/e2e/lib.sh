@@ -86,6 +86,12 @@ e2e_wait_row() {
   _e2e_poll "${3:-$E2E_TIMEOUT}" "row $1 to read \"$2\"" _e2e_row_is "$1" "$2"
 }
 
+# e2e_wait_file PATTERN [SECONDS]: waits until a file matching the glob PATTERN exists in the
+# program's directory.
+e2e_wait_file() {
+  _e2e_poll "${2:-$E2E_TIMEOUT}" "a file $1" _e2e_file_exists "$1"
+}
+
 # e2e_colours ROW COLUMN: the colours of one cell as "FG BG": a 256-colour palette index,
 # "default" (also for a cell never written), or #rrggbb.
 e2e_colours() {
@@ -248,6 +254,10 @@ _e2e_poll() {
 
 _e2e_screen_has() {
   e2e_screen | grep -qF -- "$1"
+}
+
+_e2e_file_exists() {
+  compgen -G "$E2E_DIR/$1" >/dev/null
 }
 
 _e2e_row_is() {
