@@ -3,12 +3,14 @@
 #include <cairo-ft.h>
 #include <cairo-pdf.h>
 #include <cairo.h>
-#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
 
 #include <array>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "console/Cp437.h"
 
@@ -26,12 +28,8 @@ struct FaceDeleter {
 struct ScaledFontDeleter {
   void operator()(cairo_scaled_font_t* font) const { cairo_scaled_font_destroy(font); }
 };
-struct PatternDeleter {
-  void operator()(FcPattern* pattern) const { FcPatternDestroy(pattern); }
-};
 using FacePtr = std::unique_ptr<cairo_font_face_t, FaceDeleter>;
 using ScaledFontPtr = std::unique_ptr<cairo_scaled_font_t, ScaledFontDeleter>;
-using PatternPtr = std::unique_ptr<FcPattern, PatternDeleter>;
 
 // One face of the font, with the glyph of every code-page-437 character.
 struct Face {
@@ -40,32 +38,45 @@ struct Face {
   double advance = 0;  // a character's width at a size of one point
 };
 
-Face loadFace(bool bold) {
-  const char* const name = bold ? "DejaVu Sans Mono:bold" : "DejaVu Sans Mono:regular";
-  PatternPtr pattern(FcNameParse(reinterpret_cast<const FcChar8*>(name)));
-  if (!pattern) throw RenderFailure("cannot look up the font");
-  FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
-  FcDefaultSubstitute(pattern.get());
-  FcResult result = FcResultNoMatch;
-  PatternPtr match(FcFontMatch(nullptr, pattern.get(), &result));
-  // Fontconfig offers a stand-in for a font it lacks; the cells are sized for this one only.
-  FcChar8* family = nullptr;
-  int weight = 0;
-  if (!match || FcPatternGetString(match.get(), FC_FAMILY, 0, &family) != FcResultMatch ||
-      std::strcmp(reinterpret_cast<const char*>(family), "DejaVu Sans Mono") != 0 ||
-      FcPatternGetInteger(match.get(), FC_WEIGHT, 0, &weight) != FcResultMatch ||
-      (weight >= FC_WEIGHT_BOLD) != bold) {
-    throw RenderFailure(std::string("the font ") +
-                        (bold ? "DejaVu Sans Mono Bold" : "DejaVu Sans Mono") +
-                        " is not installed (Debian package fonts-dejavu-core)");
-  }
+// Where Debian's fonts-dejavu-core puts the font. The file is opened by name rather than looked
+// up, so no other font can stand in for it: the cells are sized for this one.
+constexpr const char* FontDirectory = "/usr/share/fonts/truetype/dejavu/";
 
+FT_Library freetype() {
+  static const FT_Library library = [] {
+    FT_Library made = nullptr;
+    if (FT_Init_FreeType(&made) != 0) throw RenderFailure("cannot start FreeType");
+    return made;
+  }();
+  return library;
+}
+
+Face loadFace(bool bold) {
+  const std::string file =
+      std::string(FontDirectory) + (bold ? "DejaVuSansMono-Bold.ttf" : "DejaVuSansMono.ttf");
+  FT_Face ftFace = nullptr;
+  if (FT_New_Face(freetype(), file.c_str(), 0, &ftFace) != 0 || !ftFace->family_name ||
+      std::strcmp(ftFace->family_name, "DejaVu Sans Mono") != 0 ||
+      ((ftFace->style_flags & FT_STYLE_FLAG_BOLD) != 0) != bold) {
+    if (ftFace) FT_Done_Face(ftFace);
+    throw RenderFailure("the font " + file + " is missing (Debian package fonts-dejavu-core)");
+  }
+  // The FreeType face lives as long as the cairo face that uses it.
   Face loaded;
-  loaded.face.reset(cairo_ft_font_face_create_for_pattern(match.get()));
-  cairo_matrix_t unit;
-  cairo_matrix_init_identity(&unit);
+  loaded.face.reset(cairo_ft_font_face_create_for_ft_face(ftFace, 0));
+  static const cairo_user_data_key_t FreeTypeFace{};
+  cairo_font_face_set_user_data(loaded.face.get(), &FreeTypeFace, ftFace,
+                                [](void* face) { FT_Done_Face(static_cast<FT_Face>(face)); });
+  // Widths are measured unhinted, at a size large enough for them to be exact.
+  constexpr double Size = 2048;
+  cairo_matrix_t size;
+  cairo_matrix_init_scale(&size, Size, Size);
+  cairo_matrix_t identity;
+  cairo_matrix_init_identity(&identity);
   cairo_font_options_t* options = cairo_font_options_create();
-  ScaledFontPtr font(cairo_scaled_font_create(loaded.face.get(), &unit, &unit, options));
+  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+  ScaledFontPtr font(cairo_scaled_font_create(loaded.face.get(), &size, &identity, options));
   cairo_font_options_destroy(options);
   if (cairo_scaled_font_status(font.get()) != CAIRO_STATUS_SUCCESS)
     throw RenderFailure("cannot load the font DejaVu Sans Mono");
@@ -86,7 +97,7 @@ Face loadFace(bool bold) {
   cairo_text_extents_t extents;
   cairo_glyph_t m{loaded.glyph['M'], 0, 0};
   cairo_scaled_font_glyph_extents(font.get(), &m, 1, &extents);
-  loaded.advance = extents.x_advance;
+  loaded.advance = extents.x_advance / Size;
   if (loaded.advance <= 0) throw RenderFailure("the font DejaVu Sans Mono has no character widths");
   return loaded;
 }
