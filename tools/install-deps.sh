@@ -2,7 +2,7 @@
 # Installs the Debian packages the build and the tests need, or says how to.
 set -euo pipefail
 packages=(g++ make cmake pkg-config libncurses-dev libgtest-dev tmux libcairo2-dev fonts-dejavu-core
-  poppler-utils "$@")
+  poppler-utils locales "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <map>
+#include <optional>
 #include <regex>
 
 #include "PdfReading.h"
@@ -180,17 +182,70 @@ TEST(VirtualPrinter, SettingChoosesTheTarget) {
     EXPECT_THROW(virtualPrinterFor(bad, clock), std::invalid_argument) << bad;
 }
 
+// Sets environment variables for the life of the value, and puts back what was there.
+class Environment {
+ public:
+  ~Environment() {
+    for (const auto& [name, value] : saved_) {
+      if (value) {
+        ::setenv(name.c_str(), value->c_str(), 1);
+      } else {
+        ::unsetenv(name.c_str());
+      }
+    }
+  }
+  void set(const std::string& name, const char* value) {
+    if (saved_.find(name) == saved_.end()) {
+      const char* old = std::getenv(name.c_str());
+      saved_[name] = old ? std::optional<std::string>(old) : std::nullopt;
+    }
+    if (value) {
+      ::setenv(name.c_str(), value, 1);
+    } else {
+      ::unsetenv(name.c_str());
+    }
+  }
+
+ private:
+  std::map<std::string, std::optional<std::string>> saved_;
+};
+
 TEST(VirtualPrinter, PaperIsLetterUnlessTheLocaleSaysA4) {
-  const char* saved = std::getenv("LC_ALL");
-  const std::string restore = saved ? saved : "";
-  ::setenv("LC_ALL", "C", 1);
-  EXPECT_STREQ(localePaper().name, "Letter");
-  ::setenv("LC_ALL", "C.UTF-8", 1);
-  EXPECT_STREQ(localePaper().name, "Letter");
-  if (saved) {
-    ::setenv("LC_ALL", restore.c_str(), 1);
-  } else {
-    ::unsetenv("LC_ALL");
+  // Locales of our own, made from glibc's sources, so the test needs none installed.
+  TempDir locales;
+  for (const char* name : {"en_GB", "en_US"}) {
+    ASSERT_EQ(
+        std::system(("localedef -i " + std::string(name) + " -f UTF-8 '" +
+                     (locales.path() / (std::string(name) + ".UTF-8")).string() + "' 2>/dev/null")
+                        .c_str()),
+        0)
+        << name;
+  }
+  struct Case {
+    const char* all;
+    const char* paper;
+    const char* lang;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {nullptr, nullptr, nullptr, "Letter"},
+      {"C", nullptr, nullptr, "Letter"},  // the plain locale, which says A4 itself
+      {nullptr, nullptr, "C.UTF-8", "Letter"},
+      {nullptr, nullptr, "en_GB.UTF-8", "A4"},
+      {nullptr, "en_GB.UTF-8", "en_US.UTF-8", "A4"},
+      {nullptr, "en_US.UTF-8", "en_GB.UTF-8", "Letter"},
+      {"en_US.UTF-8", "en_GB.UTF-8", nullptr, "Letter"},
+      {"C", "en_GB.UTF-8", nullptr, "Letter"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.all ? c.all : "-") + " " + (c.paper ? c.paper : "-") + " " +
+                 (c.lang ? c.lang : "-"));
+    Environment environment;
+    environment.set("LOCPATH", locales.path().c_str());
+    environment.set("LC_ALL", c.all);
+    environment.set("LC_PAPER", c.paper);
+    environment.set("LANG", c.lang);
+    EXPECT_STREQ(localePaper().name, c.expected);
   }
 }
 
