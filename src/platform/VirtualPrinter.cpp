@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <langinfo.h>
 #include <locale.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -104,6 +105,17 @@ std::string renderOrNotReady(const std::vector<escp::Page>& pages, const escp::P
   }
 }
 
+// The file that a PDF at `path` replaces: only ever a regular file; through a symbolic link,
+// the file it names, so the link stays.
+std::string fileToReplace(const std::string& path) {
+  struct stat existing {};
+  if (::stat(path.c_str(), &existing) != 0) return path;
+  if (!S_ISREG(existing.st_mode)) notWritten(path, "not a regular file");
+  std::error_code error;
+  const std::filesystem::path target = std::filesystem::canonical(path, error);
+  return error ? path : target.string();
+}
+
 bool isPlainLocale(std::string_view name) {
   return name == "C" || name == "POSIX" || name.starts_with("C.");
 }
@@ -170,7 +182,10 @@ std::string VirtualPrinter::nameForRun() const {
 }
 
 void VirtualPrinter::writeRunPdf() {
-  const std::string directory = target_ == Target::File ? directoryOf(place_) : place_;
+  // The file replaced, and the directory where the new one is made beside it.
+  const std::string replaced =
+      target_ == Target::File ? fileToReplace(place_) : written_.value_or("");
+  const std::string directory = target_ == Target::File ? directoryOf(replaced) : place_;
   const std::string shownName = written_ ? *written_
                                 : target_ == Target::File
                                     ? place_
@@ -182,8 +197,8 @@ void VirtualPrinter::writeRunPdf() {
     notWritten(shownName, errorText(temp.error()));
 
   if (target_ == Target::NewFile && !written_) {
-    // The first PDF of the run takes a name no file has yet, without a moment's doubt: the
-    // rename itself refuses a name that is taken.
+    // The first PDF of the run takes a name no file has yet. The rename itself refuses a taken
+    // name, so no file that appears between a look and the rename is ever replaced.
     const std::string base = nameForRun();
     for (int number = 1;; ++number) {
       const std::string candidate =
@@ -193,7 +208,17 @@ void VirtualPrinter::writeRunPdf() {
       if (result != 0 && (errno == EINVAL || errno == ENOSYS)) {
         // A file system without that kind of rename: a new link is refused a taken name too.
         result = ::link(temp.path().c_str(), candidate.c_str());
-        if (result == 0) ::unlink(temp.path().c_str());
+        if (result == 0) {
+          ::unlink(temp.path().c_str());
+        } else if (errno == EPERM || errno == EOPNOTSUPP) {
+          // Nor links (FAT): look, then rename.
+          struct stat existing {};
+          if (::lstat(candidate.c_str(), &existing) == 0) {
+            errno = EEXIST;
+          } else {
+            result = ::rename(temp.path().c_str(), candidate.c_str());
+          }
+        }
       }
       if (result == 0) {
         temp.placed();
@@ -203,10 +228,10 @@ void VirtualPrinter::writeRunPdf() {
       if (errno != EEXIST || number >= 9999) notWritten(candidate, errorText(errno));
     }
   } else {
-    const std::string& path = target_ == Target::File ? place_ : *written_;
-    if (::rename(temp.path().c_str(), path.c_str()) != 0) notWritten(path, errorText(errno));
+    if (::rename(temp.path().c_str(), replaced.c_str()) != 0)
+      notWritten(shownName, errorText(errno));
     temp.placed();
-    written_ = path;
+    written_ = target_ == Target::File ? place_ : replaced;
   }
   glyphsWritten_ = interpreter_.glyphsKept();
   unwritten_ = false;

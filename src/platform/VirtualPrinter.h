@@ -39,7 +39,6 @@ class VirtualPrinter : public Printer {
 
   // The PDF this run has written, if any.
   std::optional<std::string> writtenPdf() const { return written_; }
-  const escp::Interpreter& interpreter() const { return interpreter_; }
 
  private:
   enum class Target { NewFile, File, Command };

@@ -5,6 +5,10 @@
 #include <optional>
 #include <regex>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include "PdfReading.h"
 #include "console/DeviceFailure.h"
 #include "platform/PrinterPort.h"
@@ -121,6 +125,26 @@ TEST(VirtualPrinter, PdfThatCannotBeWrittenIsNotReadyUntilItCan) {
   EXPECT_EQ(filesIn(dir.path() / "later"), std::vector<std::string>{"cards.pdf"});
 }
 
+TEST(VirtualPrinter, ReplacesOnlyARegularFile) {
+  TempDir dir;
+  // Through a link, the file it names is rewritten and the link stays.
+  writeFile(dir.path() / "real.pdf", "old");
+  fs::create_symlink("real.pdf", dir.path() / "link.pdf");
+  auto linked = VirtualPrinter::intoFile(dir.path() / "link.pdf", escp::Letter);
+  printJob(*linked, cardBytes());
+  EXPECT_TRUE(fs::is_symlink(dir.path() / "link.pdf"));
+  EXPECT_EQ(pageCount(dir.path() / "real.pdf"), 1);
+  EXPECT_EQ(linked->writtenPdf(), (dir.path() / "link.pdf").string());
+
+  // Anything else is not a place for a PDF.
+  ASSERT_EQ(::mkfifo((dir.path() / "fifo").c_str(), 0600), 0);
+  auto intoFifo = VirtualPrinter::intoFile(dir.path() / "fifo", escp::Letter);
+  intoFifo->send(cardBytes());
+  EXPECT_NE(endJobFailure(*intoFifo).find("not a regular file"), std::string::npos);
+  EXPECT_TRUE(fs::is_fifo(dir.path() / "fifo"));
+  EXPECT_EQ(filesIn(dir.path()), (std::vector<std::string>{"fifo", "link.pdf", "real.pdf"}));
+}
+
 TEST(VirtualPrinter, CommandGetsEachJobAsAPdfOfItsOwn) {
   TempDir dir;
   auto printer = VirtualPrinter::throughCommand(
@@ -210,6 +234,14 @@ class Environment {
   std::map<std::string, std::optional<std::string>> saved_;
 };
 
+// glibc keeps for good a little of what it allocates to find a locale in LOCPATH.
+escp::Paper paperOfTestLocale() {
+#if defined(__SANITIZE_ADDRESS__)
+  const __lsan::ScopedDisabler notOurs;
+#endif
+  return localePaper();
+}
+
 TEST(VirtualPrinter, PaperIsLetterUnlessTheLocaleSaysA4) {
   // Locales of our own, made from glibc's sources, so the test needs none installed.
   TempDir locales;
@@ -245,7 +277,7 @@ TEST(VirtualPrinter, PaperIsLetterUnlessTheLocaleSaysA4) {
     environment.set("LC_ALL", c.all);
     environment.set("LC_PAPER", c.paper);
     environment.set("LANG", c.lang);
-    EXPECT_STREQ(localePaper().name, c.expected);
+    EXPECT_STREQ(paperOfTestLocale().name, c.expected);
   }
 }
 
