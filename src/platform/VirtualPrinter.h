@@ -39,6 +39,8 @@ class VirtualPrinter : public Printer {
 
   // The PDF this run has written, if any.
   std::optional<std::string> writtenPdf() const { return written_; }
+  // Characters printed past the most a run keeps (see escp::Interpreter), which are not in it.
+  std::size_t lostCharacters() const { return interpreter_.droppedGlyphs(); }
 
  private:
   enum class Target { NewFile, File, Command };

@@ -191,10 +191,12 @@ TEST(VirtualPrinter, HostileInputStillMakesAValidPdf) {
   const auto pdf = dir.path() / "cards.pdf";
   auto printer = VirtualPrinter::intoFile(pdf, escp::Letter);
   printJob(*printer, std::string(100000, '\n') + "A" + std::string(100000, '\n'));
-  printJob(*printer, std::string(200000, 'x'));  // an endless line, wrapped
-  printJob(*printer, "\x1b*\x21\xff\xff");       // a bit image cut off by the end of the run
+  printJob(*printer, std::string(1'100'000, 'x'));  // an endless line, wrapped, past the most kept
+  printJob(*printer, "\x1b*\x21\xff\xff");          // a bit image cut off by the end of the run
   printJob(*printer, "B");
   EXPECT_GE(pageCount(pdf), 2);
+  // Kept: the A and the first 999,999 x; the B is taken as bit-image data.
+  EXPECT_EQ(printer->lostCharacters(), 100'001u);
 }
 
 TEST(VirtualPrinter, SettingChoosesTheTarget) {
