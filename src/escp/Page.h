@@ -16,8 +16,8 @@ constexpr int cellWidth(Pitch pitch) {
   return pitch == Pitch::Pica ? 36 : 21;
 }
 
-// How far below its line's position a character reaches: the print head's height, the most a
-// character needs at any line spacing.
+// How far below its line's position a character reaches on the paper (1/6 inch): a line fits on
+// a sheet only if this much of it does.
 inline constexpr int GlyphHeight = 60;
 
 // One character the print head put on the paper: the top-left corner of its cell, measured from
