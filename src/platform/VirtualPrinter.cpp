@@ -289,14 +289,14 @@ escp::Paper localePaper() {
   return width.word == 210 && height.word == 297 ? escp::A4 : escp::Letter;
 }
 
-std::unique_ptr<VirtualPrinter> virtualPrinterFor(std::string_view setting, Clock&) {
+std::unique_ptr<VirtualPrinter> virtualPrinterFor(std::string_view setting, Clock& clock) {
   const escp::Paper paper = localePaper();
   if (setting.empty()) return VirtualPrinter::intoNewFile(".", paper);
   if (setting.starts_with("pdf:") && setting.size() > 4)
     return VirtualPrinter::intoFile(std::string(setting.substr(4)), paper);
   if (setting.starts_with("pdf|") && setting.find_first_not_of(" \t", 4) != std::string::npos)
     return VirtualPrinter::throughCommand(
-        std::make_unique<CommandPrinter>(std::string(setting.substr(4))), paper);
+        std::make_unique<CommandPrinter>(std::string(setting.substr(4)), clock), paper);
   throw std::invalid_argument("the virtual printer takes pdf:PATH or pdf|COMMAND, not \"" +
                               std::string(setting) + "\"");
 }

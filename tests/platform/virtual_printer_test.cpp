@@ -12,6 +12,7 @@
 #include "PdfReading.h"
 #include "console/DeviceFailure.h"
 #include "platform/PrinterPort.h"
+#include "platform/SystemClock.h"
 #include "platform/VirtualPrinter.h"
 #include "support/CardBytes.h"
 #include "support/Rig.h"
@@ -147,9 +148,10 @@ TEST(VirtualPrinter, ReplacesOnlyARegularFile) {
 
 TEST(VirtualPrinter, CommandGetsEachJobAsAPdfOfItsOwn) {
   TempDir dir;
+  SystemClock clock;
   auto printer = VirtualPrinter::throughCommand(
-      std::make_unique<CommandPrinter>("cat > \"$(mktemp '" + dir.path().string() +
-                                       "/job-XXXXXX')\""),
+      std::make_unique<CommandPrinter>(
+          "cat > \"$(mktemp '" + dir.path().string() + "/job-XXXXXX')\"", clock),
       escp::Letter);
   printJob(*printer, setupBytes());
   EXPECT_TRUE(filesIn(dir.path()).empty());
@@ -173,11 +175,13 @@ TEST(VirtualPrinter, CommandGetsEachJobAsAPdfOfItsOwn) {
 
 TEST(VirtualPrinter, CommandThatFailsKeepsTheJobForTheRetry) {
   TempDir dir;
+  SystemClock clock;
   const fs::path once = dir.path() / "failed-once";
   const fs::path out = dir.path() / "out.pdf";
   auto printer = VirtualPrinter::throughCommand(
       std::make_unique<CommandPrinter>("cat > '" + out.string() + "'; test -e '" + once.string() +
-                                       "' || { touch '" + once.string() + "'; exit 1; }"),
+                                           "' || { touch '" + once.string() + "'; exit 1; }",
+                                       clock),
       escp::Letter);
   printer->send(cardBytes());
   EXPECT_NE(endJobFailure(*printer), "");
