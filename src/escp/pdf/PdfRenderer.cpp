@@ -139,10 +139,11 @@ class Run {
   std::vector<cairo_text_cluster_t> clusters_;
 };
 
-// Sizes the face so that a character fills its cell exactly: condensed characters keep their
-// height and are narrowed.
-void useStyle(cairo_t* cr, const Face& face, const Face& regular, Pitch pitch) {
-  const double height = cellWidth(Pitch::Pica) * PointsPerUnit / regular.advance;
+// Sizes the face so that a character fills its cell exactly and is as tall as a dot-matrix
+// printer's, whose characters just touch at 1/8-inch spacing: an em of 1/8 inch, ascender to
+// descender. Condensed characters keep that height and are narrowed.
+void useStyle(cairo_t* cr, const Face& face, Pitch pitch) {
+  const double height = UnitsPerInch / 8.0 * PointsPerUnit;
   const double width = cellWidth(pitch) * PointsPerUnit / face.advance;
   cairo_matrix_t matrix;
   cairo_matrix_init(&matrix, width, 0, 0, height, 0, 0);
@@ -157,7 +158,7 @@ void drawPage(cairo_t* cr, const Page& page, const Fonts& loaded) {
     if (!style || glyph.y != style->y || glyph.pitch != style->pitch ||
         glyph.doubleStrike != style->doubleStrike) {
       if (!run.empty()) run.draw(cr);
-      useStyle(cr, glyph.doubleStrike ? loaded.bold : loaded.regular, loaded.regular, glyph.pitch);
+      useStyle(cr, glyph.doubleStrike ? loaded.bold : loaded.regular, glyph.pitch);
       style = &glyph;
     }
     run.add(glyph, glyph.doubleStrike ? loaded.bold : loaded.regular);
