@@ -1,7 +1,7 @@
 # The two everyday commands: `make run` and `make test`.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: run test build deps bench format clean
+.PHONY: run test build deps bench format clean install package screenshots
 
 deps:
 	@bash tools/install-deps.sh
@@ -27,8 +27,24 @@ bench:
 	@bash bench/run.sh build-bench
 	./build-bench/vorlix_bench
 
+# `make install PREFIX=/usr DESTDIR=/tmp/stage` stages an install; PREFIX alone installs there.
+PREFIX ?= /usr/local
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install build --prefix "$(PREFIX)"
+
+# The .deb, as build/vorlix_VERSION_ARCH.deb.
+package: build
+	cd build && cpack -G DEB
+
+# The README's pictures in doc/pictures, from scripted sessions on the test doubles.
+screenshots: deps
+	@cmake -S . -B build-screenshots -DCMAKE_BUILD_TYPE=Release -DVORLIX_SCREENSHOTS=ON -DVORLIX_E2E=OFF >/dev/null
+	@cmake --build build-screenshots -j $(JOBS) --target vorlix vorlix_screenshots
+	./build-screenshots/vorlix_screenshots doc/pictures build-screenshots/printed.prn
+	@bash tools/screenshots/pdf_page.sh build-screenshots/vorlix build-screenshots/printed.prn doc/pictures/pdf-page.png
+
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf build build-sanitize build-bench
+	rm -rf build build-sanitize build-bench build-screenshots

@@ -4,13 +4,20 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <iostream>
 #include <memory>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
+#include "cli/CommandLine.h"
 #include "console/Console.h"
+#include "platform/EndingSignals.h"
+#include "platform/HostFiles.h"
 #include "platform/PosixDisk.h"
 #include "platform/PrinterPort.h"
 #include "platform/SystemClock.h"
+#include "platform/VirtualPrinter.h"
 #include "platform/terminal/BellSpeaker.h"
 #include "platform/terminal/Terminal.h"
 #include "platform/terminal/TerminalDisplay.h"
@@ -32,19 +39,50 @@ void giveBack(vorlix::Terminal& terminal) {
   if (!terminal.cursorAtLineStart()) std::fputs("\n", stderr);
 }
 
+// The command line needs no terminal: the current directory and the standard streams.
+int commandLine(int argc, char** argv) {
+  using namespace vorlix;
+  int status = ExitFailed;
+  try {
+    PosixDisk disk(".");
+    SystemClock clock;
+    CommandContext context{
+        std::cout, std::cerr, disk, [](const std::string& path) { return readHostFile(path); },
+        [&clock](const char* setting) {
+          return printerFor(setting ? setting : std::getenv("VORLIX_PRINTER"), clock);
+        }};
+    status = runCommandLine(std::vector<std::string>(argv + 1, argv + argc), context);
+  } catch (const std::exception& failure) {
+    std::cerr << "vorlix: " << failure.what() << "\n";
+    return ExitFailed;
+  }
+  // Output that never arrived (a full disk behind a redirection) is no success.
+  if (!std::cout.flush()) {
+    std::cerr << "vorlix: cannot write to standard output\n";
+    return ExitFailed;
+  }
+  return status;
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   using namespace vorlix;
+  if (argc > 1) return commandLine(argc, argv);
   if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO))
     return complain("standard input and output must be a terminal");
 
+  SystemClock clock;
   std::unique_ptr<Printer> printer;
   try {
-    printer = printerFor(std::getenv("VORLIX_PRINTER"));
+    printer = printerFor(std::getenv("VORLIX_PRINTER"), clock);
   } catch (const std::invalid_argument& bad) {
     return complain(bad.what());
   }
+
+  // A save cut short by a signal takes its temporary file with it; first, as the terminal may
+  // be slow to take the bytes that give it back.
+  rescueOnEndingSignal(removeTemporaryFileInProgress);
 
   std::string problem;
   const std::unique_ptr<Terminal> terminal = Terminal::open(problem);
@@ -54,9 +92,9 @@ int main() {
   try {
     TerminalDisplay display(*terminal);
     TerminalKeyboard keyboard(display);
-    SystemClock clock;
     BellSpeaker speaker(clock);
     PosixDisk disk(".");
+    disk.removeStaleTemporaryFiles();
     Console console(display, keyboard, speaker, *printer, disk, clock);
     Program program(console);
     exit = runProgram(program, startUp);
@@ -72,5 +110,13 @@ int main() {
   giveBack(*terminal);
   // The description is on the screen already; after the program it is on standard error too.
   if (!exit.description.empty()) std::fprintf(stderr, "vorlix: %s\n", exit.description.c_str());
+  // Where the virtual printer put the cards, now that the terminal is the shell's again.
+  if (const auto* virtualPrinter = dynamic_cast<const VirtualPrinter*>(printer.get())) {
+    if (const auto pdf = virtualPrinter->writtenPdf())
+      std::printf("The cards of this run are in %s\n", pdf->c_str());
+    if (const std::size_t lost = virtualPrinter->lostCharacters())
+      std::fprintf(stderr,
+                   "vorlix: %zu characters past the virtual printer's limit were left out\n", lost);
+  }
   return exit.code;
 }

@@ -200,6 +200,31 @@ TEST_F(LineInput, LinesAreBoundedAt255Characters) {
   EXPECT_EQ(rig.cursorRow(), 5);  // 255 characters take rows 1-4
 }
 
+// A paste arrives as keys already waiting: what the line cannot take is dropped with one tone
+// per paste, and the keys after the paste are read as ever.
+TEST_F(LineInput, APasteTooLongForTheLineSoundsOneTone) {
+  rig.console.moveTo(1, 1);
+  rig.keys.typeAhead(std::string(2000, 'p') + "\b!");
+  rig.keys.typeAhead(std::string(500, 'q'));
+  rig.keys.type("r");  // typed after the paste: a tone of its own
+  rig.keys.typeAhead(std::string(40, 's') + "\r");
+  EXPECT_EQ(rig.console.readLine(""), std::string(254, 'p') + "!");
+  EXPECT_EQ(rig.speaker.tones, (std::vector<Tone>{{1760, 1}, {1760, 1}}));
+  EXPECT_EQ(rig.keys.left(), 0u);
+}
+
+TEST_F(LineInput, CtrlCInAPasteEndsTheRunAtOnce) {
+  rig.keys.typeAhead(std::string(3000, 'p') + "\x03" + "after");
+  try {
+    rig.console.readLine("");
+    FAIL() << "Ctrl+C did not end the run";
+  } catch (const ProgramExit& exit) {
+    EXPECT_EQ(exit.code, 130);
+  }
+  EXPECT_EQ(rig.speaker.tones.size(), 1u);
+  EXPECT_EQ(rig.keys.left(), 5u);
+}
+
 TEST_F(LineInput, BackspaceCanTakeBackAnEchoThatScrolled) {
   rig.console.moveTo(24, 78);
   rig.type("abcd\b\b\b\r");

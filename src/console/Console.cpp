@@ -7,13 +7,13 @@ namespace vorlix {
 
 namespace {
 
-bool isBlank(char c) {
+bool isBlankChar(char c) {
   return c == ' ' || c == '\t';
 }
 
 std::string_view trimBlanks(std::string_view text) {
-  while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
+  while (!text.empty() && isBlankChar(text.front())) text.remove_prefix(1);
+  while (!text.empty() && isBlankChar(text.back())) text.remove_suffix(1);
   return text;
 }
 
@@ -87,8 +87,16 @@ std::string Console::readTypedLine() {
     const int row = e.row - (e.row <= ScreenModel::ScrollBottom ? scrolled : 0);
     if (row >= 1) screen_.eraseCell(row, e.column);
   };
+  // A paste past the limit would sound a tone for each character it loses, each tone taking its
+  // time: the keys already waiting behind the first lost one are one burst and get one tone.
+  bool burst = false;
   for (;;) {
-    const std::string key = waitKey();
+    std::string key;
+    if (burst) {
+      key = pollKey();
+      burst = !key.empty();
+    }
+    if (key.empty()) key = waitKey();
     if (key == key::Enter) break;
     if (key == key::Backspace) {
       if (!line.empty()) eraseLast();
@@ -100,7 +108,8 @@ std::string Console::readTypedLine() {
     }
     if (key.size() != 1 || static_cast<unsigned char>(key[0]) < 32 || key[0] == 127) continue;
     if (line.size() >= MaxLineLength) {
-      tone(1760, 1);
+      if (!burst) tone(1760, 1);
+      burst = true;
       continue;
     }
     screen_.writeText(key);  // may wrap or scroll first

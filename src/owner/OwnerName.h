@@ -11,6 +11,9 @@ namespace vorlix {
 
 struct Program;
 
+// The program's file of the owner's name, in the current directory.
+inline constexpr const char* OwnerFile = "vorlix.usr";
+
 // Reads OwnerName from the owner file under a trap whose handler is the first-run dialog.
 Step checkOwnerFile(Program& program);
 // Asks for the owner's name when start-up could not read the owner file.

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,8 +33,10 @@ class PosixDisk : public Disk {
   void close() override;
 
   // Replaces the file, or creates it, with exactly these bytes. The bytes go to a temporary
-  // file beside it, are flushed to the disk and renamed over the old file, so the old file
-  // stays whole until the new one is complete. Nothing is left behind on failure.
+  // file beside it (".NAME.vorlix-tmp-PID-XXXXXX"), are flushed to the disk and renamed over
+  // the old file, so the old file stays whole until the new one is complete. Nothing is left
+  // behind on failure. The new file has the old one's permissions (as root, its owner and group
+  // too); a symbolic or hard link at the name is replaced, never written through.
   void replace(std::string_view name, std::string_view bytes) override;
   // As replace, but the file ends up under exactly this name: once the new file is in place,
   // a copy whose name differs only in case is removed, so one file of that name remains.
@@ -49,10 +52,16 @@ class PosixDisk : public Disk {
   std::string directoryName() const override;
   const std::filesystem::path& root() const { return root_; }
 
+  // Removes temporary files that runs of the program left in the directory when they were
+  // ended in the middle of a save (by SIGKILL or a power cut). Those of a run still going stay.
+  void removeStaleTemporaryFiles();
+
   // Test hooks: the `skip`+1-th call of `op` from now fails with `kind`. A failing Write
   // writes half of its bytes first.
   void failOn(DiskOp op, FailureKind kind, int skip = 0);
   void setFreeBytes(std::optional<std::uint64_t> bytes) { freeBytesOverride_ = bytes; }
+  // Runs once a replacement's temporary file holds all its bytes, before it is renamed.
+  void beforeRename(std::function<void()> hook) { beforeRename_ = std::move(hook); }
 
  private:
   struct Fault {
@@ -73,6 +82,11 @@ class PosixDisk : public Disk {
   std::FILE* file_ = nullptr;
   std::vector<Fault> faults_;
   std::optional<std::uint64_t> freeBytesOverride_;
+  std::function<void()> beforeRename_;
 };
+
+// For a handler of a signal that ends the program: removes the temporary file of a replacement
+// under way, if there is one. Async-signal-safe.
+void removeTemporaryFileInProgress() noexcept;
 
 }  // namespace vorlix

@@ -1,18 +1,22 @@
 #include "platform/PrinterPort.h"
 
 #include <fcntl.h>
+#include <linux/lp.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
-#include <thread>
+#include <system_error>
 
 #include "console/DeviceFailure.h"
+#include "platform/VirtualPrinter.h"
 
 extern char** environ;
 
@@ -20,9 +24,12 @@ namespace vorlix {
 
 namespace {
 
-[[noreturn]] void notReady(const std::string& why) {
-  throw PrinterFailure(why);
-}
+using std::chrono::milliseconds;
+
+// Waits are cut into slices this long, so the clock is asked often enough to keep the limits.
+constexpr milliseconds Slice{100};
+// A port whose poll says "ready" and whose write still says "try again" is given this long.
+constexpr milliseconds PortPause{20};
 
 std::string errorText(int error) {
   return std::strerror(error);
@@ -66,138 +73,453 @@ class FileDescriptor {
   FileDescriptor(const FileDescriptor&) = delete;
   FileDescriptor& operator=(const FileDescriptor&) = delete;
   int get() const { return fd_; }
-  // Closes now; the close's own error, as a write's last chance to fail.
-  int reset() {
-    int result = 0;
-    if (fd_ >= 0) result = ::close(fd_);
-    fd_ = -1;
-    return result;
+  bool valid() const { return fd_ >= 0; }
+  void reset(int fd = -1) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = fd;
   }
 
  private:
   int fd_;
 };
 
-// Writes every byte to a non-blocking descriptor; a device that takes nothing for `stallLimit`
-// is not ready. Returns the error that stopped it, 0 when all went out.
-int writeAll(int fd, std::string_view bytes, std::chrono::milliseconds stallLimit) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n > 0) {
-      bytes.remove_prefix(static_cast<std::size_t>(n));
-      continue;
-    }
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      pollfd waiting{fd, POLLOUT, 0};
-      const int ready = ::poll(&waiting, 1, static_cast<int>(stallLimit.count()));
-      if (ready == 0) return ETIMEDOUT;
-      if (ready < 0 && errno != EINTR) return errno;
-      continue;
-    }
-    return n < 0 ? errno : EIO;
-  }
-  return 0;
+bool wouldBlock(int error) {
+  return error == EAGAIN || error == EWOULDBLOCK;
 }
 
-void appendTo(const std::string& path, std::string_view bytes, int extraFlags,
-              std::chrono::milliseconds stallLimit) {
-  const SigpipeHeld held;
-  FileDescriptor fd(::open(
-      path.c_str(), O_WRONLY | O_APPEND | O_NOCTTY | O_NONBLOCK | O_CLOEXEC | extraFlags, 0666));
-  if (fd.get() < 0) notReady(path + ": " + errorText(errno));
-  if (const int error = writeAll(fd.get(), bytes, stallLimit)) {
-    notReady(path + ": " + (error == ETIMEDOUT ? "takes no bytes" : errorText(error)));
+// The last non-empty line of a command's error output, as the user is shown it: blanks at the
+// ends and control characters dropped, at most a screen row or two of it kept.
+class LastLine {
+ public:
+  void add(std::string_view chunk) {
+    for (const char c : chunk) {
+      if (c == '\n' || c == '\r') {
+        settle();
+      } else if (c == '\t') {
+        keep(' ');
+      } else if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7f) {
+        keep(c);
+      }
+    }
   }
-  if (fd.reset() != 0) notReady(path + ": " + errorText(errno));
+  std::string text() const {
+    const std::string open = trimmed(partial_);
+    return open.empty() ? last_ : open;
+  }
+
+ private:
+  static constexpr std::size_t MaxLength = 240;
+  void keep(char c) {
+    if (partial_.size() < MaxLength) partial_ += c;
+  }
+  void settle() {
+    std::string line = trimmed(partial_);
+    if (!line.empty()) last_ = std::move(line);
+    partial_.clear();
+  }
+  static std::string trimmed(const std::string& s) {
+    const auto first = s.find_first_not_of(' ');
+    if (first == std::string::npos) return "";
+    return s.substr(first, s.find_last_not_of(' ') - first + 1);
+  }
+  std::string partial_;
+  std::string last_;
+};
+
+// Fails with a spawn set-up call's error.
+void check(int result, const char* what) {
+  if (result != 0) throw std::system_error(result, std::generic_category(), what);
 }
+
+// The spawn set-up, let go however the start ends.
+struct SpawnSetup {
+  posix_spawn_file_actions_t actions;
+  posix_spawnattr_t attributes;
+  bool haveActions = false;
+  bool haveAttributes = false;
+  SpawnSetup() {
+    check(posix_spawn_file_actions_init(&actions), "posix_spawn_file_actions_init");
+    haveActions = true;
+    check(posix_spawnattr_init(&attributes), "posix_spawnattr_init");
+    haveAttributes = true;
+  }
+  ~SpawnSetup() {
+    if (haveActions) posix_spawn_file_actions_destroy(&actions);
+    if (haveAttributes) posix_spawnattr_destroy(&attributes);
+  }
+  SpawnSetup(const SpawnSetup&) = delete;
+  SpawnSetup& operator=(const SpawnSetup&) = delete;
+};
 
 }  // namespace
 
-DevicePrinter::DevicePrinter(std::string path, std::chrono::milliseconds stallLimit)
-    : path_(std::move(path)), stallLimit_(stallLimit) {}
+// ---- Devices and files ----
 
-void DevicePrinter::send(std::string_view bytes) {
-  appendTo(path_, bytes, 0, stallLimit_);
+DescriptorPrinter::DescriptorPrinter(std::string path, int openFlags, Clock& clock,
+                                     milliseconds stallLimit)
+    : path_(std::move(path)), openFlags_(openFlags), clock_(clock), stallLimit_(stallLimit) {}
+
+DescriptorPrinter::~DescriptorPrinter() {
+  if (fd_ >= 0) ::close(fd_);
 }
 
-FilePrinter::FilePrinter(std::string path) : path_(std::move(path)) {}
-
-void FilePrinter::send(std::string_view bytes) {
-  appendTo(path_, bytes, O_CREAT, std::chrono::seconds(10));
+std::string DescriptorPrinter::refusal(int) const {
+  return "";
 }
 
-CommandPrinter::CommandPrinter(std::string command) : command_(std::move(command)) {}
+std::string DescriptorPrinter::explain(int error) const {
+  return error == ETIMEDOUT ? "takes no bytes" : errorText(error);
+}
+
+void DescriptorPrinter::fail(const std::string& why, std::size_t accepted) {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  throw PrinterFailure(path_ + ": " + why, accepted);
+}
+
+void DescriptorPrinter::send(std::string_view bytes) {
+  if (bytes.empty()) return;
+  const SigpipeHeld held;
+  if (fd_ < 0) {
+    fd_ = ::open(path_.c_str(), openFlags_ | O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd_ < 0) fail(explain(errno), 0);
+  }
+  if (const std::string why = refusal(fd_); !why.empty()) fail(why, 0);
+
+  std::size_t accepted = 0;
+  auto deadline = clock_.now() + stallLimit_;
+  bool pollSaidReady = false;
+  while (accepted < bytes.size()) {
+    const ssize_t n = ::write(fd_, bytes.data() + accepted, bytes.size() - accepted);
+    if (n > 0) {
+      accepted += static_cast<std::size_t>(n);
+      deadline = clock_.now() + stallLimit_;
+      continue;
+    }
+    const int error = n < 0 ? errno : EAGAIN;
+    if (error == EINTR) continue;
+    if (!wouldBlock(error)) fail(explain(error), accepted);
+    // Slow: wait for room while the printer makes progress.
+    if (clock_.now() >= deadline) fail(explain(ETIMEDOUT), accepted);
+    if (pollSaidReady) clock_.sleepFor(PortPause);
+    pollfd waiting{fd_, POLLOUT, 0};
+    const int ready = ::poll(&waiting, 1, static_cast<int>(Slice.count()));
+    if (ready < 0 && errno != EINTR) fail(explain(errno), accepted);
+    pollSaidReady = ready > 0;
+  }
+}
+
+void DescriptorPrinter::endJob() {
+  if (fd_ < 0) return;
+  const int closed = ::close(fd_);
+  const int error = errno;
+  fd_ = -1;
+  if (closed != 0 && error != EINTR) throw PrinterFailure(path_ + ": " + explain(error), 0);
+}
+
+DevicePrinter::DevicePrinter(std::string path, Clock& clock, milliseconds stallLimit)
+    : DescriptorPrinter(std::move(path), 0, clock, stallLimit) {}
+
+std::string DevicePrinter::refusal(int fd) const {
+  int status = 0;
+  if (::ioctl(fd, LPGETSTATUS, &status) != 0) {
+    // Not a printer port: nothing to ask.
+    if (errno == ENOTTY || errno == EINVAL) return "";
+    return explain(errno);
+  }
+  return portStatusProblem(status);
+}
+
+std::string DevicePrinter::explain(int error) const {
+  switch (error) {
+    case ENOENT:
+    case ENXIO:
+    case ENODEV:
+      return "no printer there (switched off or not connected)";
+    case EBUSY:
+      return "printer busy";
+    case ENOSPC:
+      return "printer out of paper";
+    case EIO:
+      return "printer off line or in error";
+    case EACCES:
+    case EPERM:
+      return "no permission to use the printer";
+    case EPIPE:
+      return "printer went away";
+    case ETIMEDOUT:
+      return "printer takes no bytes";
+    default:
+      return errorText(error);
+  }
+}
+
+std::string portStatusProblem(int status) {
+  // The error line is active low: high means the printer reports nothing wrong.
+  if (status & LP_PERRORP) return "";
+  if (status & LP_POUTPA) return "printer out of paper";
+  if (!(status & LP_PSELECD)) return "printer off line";
+  return "printer in error";
+}
+
+FilePrinter::FilePrinter(std::string path, Clock& clock, milliseconds stallLimit)
+    : DescriptorPrinter(std::move(path), O_APPEND | O_CREAT, clock, stallLimit) {}
+
+// ---- Commands ----
+
+// One run of the command: its process group, its input (with a reading end kept, so bytes it
+// leaves unread can be counted and a command that ends never raises EPIPE), its error output,
+// and a descriptor that becomes readable when it ends, where the system has them.
+struct CommandPrinter::Run {
+  pid_t pid = -1;
+  FileDescriptor input;
+  FileDescriptor unread;
+  FileDescriptor errors;
+  FileDescriptor exitSignal;
+  bool ended = false;
+  bool lost = false;  // reaped by someone else: how it ended is unknown
+  int status = 0;
+  LastLine lastLine;
+
+  ~Run() {
+    if (pid > 0 && !ended) killGroup();
+  }
+
+  void killGroup() {
+    if (::kill(-pid, SIGKILL) != 0) ::kill(pid, SIGKILL);
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    ended = true;
+  }
+
+  void checkEnded() {
+    if (ended) return;
+    const pid_t done = ::waitpid(pid, &status, WNOHANG);
+    if (done == pid) {
+      ended = true;
+    } else if (done < 0 && errno != EINTR) {
+      ended = true;
+      lost = true;
+    }
+  }
+
+  // Takes what the command wrote to its error output so far, a bounded amount at a time so a
+  // command that never stops talking cannot hold the program here.
+  void drainErrors() {
+    char chunk[4096];
+    for (int round = 0; round < 16 && errors.valid(); ++round) {
+      const ssize_t n = ::read(errors.get(), chunk, sizeof chunk);
+      if (n > 0) {
+        lastLine.add(std::string_view(chunk, static_cast<std::size_t>(n)));
+      } else if (n == 0 || (errno != EINTR && !wouldBlock(errno))) {
+        errors.reset();
+      } else if (errno != EINTR) {
+        return;
+      }
+    }
+  }
+
+  // Waits up to a slice for room in the input (when asked), error output or the command's end.
+  void await(bool forInput) {
+    pollfd fds[3];
+    nfds_t count = 0;
+    if (forInput) fds[count++] = {input.get(), POLLOUT, 0};
+    if (errors.valid()) fds[count++] = {errors.get(), POLLIN, 0};
+    if (exitSignal.valid()) fds[count++] = {exitSignal.get(), POLLIN, 0};
+    ::poll(count ? fds : nullptr, count, static_cast<int>(Slice.count()));
+    drainErrors();
+    checkEnded();
+  }
+
+  // Why the command, which has ended, did not print the job; "" when it ended well.
+  std::string endFailure() const {
+    if (lost) return "printer command lost";
+    if (WIFSIGNALED(status))
+      return "printer command ended by signal " + std::to_string(WTERMSIG(status));
+    if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
+      return "printer command failed (exit status " + std::to_string(WEXITSTATUS(status)) + ")";
+    return "";
+  }
+};
+
+CommandPrinter::CommandPrinter(std::string command, Clock& clock, milliseconds stallLimit,
+                               milliseconds exitLimit)
+    : command_(std::move(command)), clock_(clock), stallLimit_(stallLimit), exitLimit_(exitLimit) {}
+
+CommandPrinter::~CommandPrinter() {
+  // A job left open still goes to the printer; a failed one is not run again.
+  if (run_ && !retry_) {
+    const SigpipeHeld held;
+    finish();
+  }
+}
+
+void CommandPrinter::fail(const std::string& why) {
+  std::string detail;
+  if (run_) {
+    run_->drainErrors();
+    detail = run_->lastLine.text();
+  }
+  run_.reset();
+  retry_ = true;
+  throw PrinterFailure(why, 0, detail);
+}
+
+void CommandPrinter::start() {
+  auto run = std::make_unique<Run>();
+  int inputEnds[2];
+  int errorEnds[2];
+  if (::pipe2(inputEnds, O_CLOEXEC) != 0) fail("cannot make a pipe: " + errorText(errno));
+  run->unread.reset(inputEnds[0]);
+  run->input.reset(inputEnds[1]);
+  if (::pipe2(errorEnds, O_CLOEXEC) != 0) fail("cannot make a pipe: " + errorText(errno));
+  run->errors.reset(errorEnds[0]);
+  FileDescriptor commandErrors(errorEnds[1]);
+
+  int spawned = 0;
+  try {
+    SpawnSetup setup;
+    check(posix_spawn_file_actions_adddup2(&setup.actions, run->unread.get(), 0),
+          "posix_spawn_file_actions_adddup2");
+    check(posix_spawn_file_actions_addopen(&setup.actions, 1, "/dev/null", O_WRONLY, 0),
+          "posix_spawn_file_actions_addopen");
+    check(posix_spawn_file_actions_adddup2(&setup.actions, commandErrors.get(), 2),
+          "posix_spawn_file_actions_adddup2");
+    // Nothing of the program's (its terminal, another job's pipe) stays open in the command.
+    check(posix_spawn_file_actions_addclosefrom_np(&setup.actions, 3),
+          "posix_spawn_file_actions_addclosefrom_np");
+    sigset_t none;
+    sigemptyset(&none);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    for (const int number : {SIGPIPE, SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGTSTP, SIGTTIN, SIGTTOU})
+      sigaddset(&defaults, number);
+    check(posix_spawnattr_setsigmask(&setup.attributes, &none), "posix_spawnattr_setsigmask");
+    check(posix_spawnattr_setsigdefault(&setup.attributes, &defaults),
+          "posix_spawnattr_setsigdefault");
+    // A group of its own, so a command that hangs is ended with every process it started.
+    check(posix_spawnattr_setpgroup(&setup.attributes, 0), "posix_spawnattr_setpgroup");
+    check(
+        posix_spawnattr_setflags(&setup.attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF |
+                                                        POSIX_SPAWN_SETPGROUP),
+        "posix_spawnattr_setflags");
+    const char* argv[] = {"/bin/sh", "-c", command_.c_str(), nullptr};
+    pid_t pid = -1;
+    spawned = posix_spawn(&pid, "/bin/sh", &setup.actions, &setup.attributes,
+                          const_cast<char* const*>(argv), environ);
+    if (spawned == 0) run->pid = pid;
+  } catch (const std::system_error& setupFailure) {
+    fail(std::string("cannot run the printer command: ") + setupFailure.what());
+  }
+  if (spawned != 0) fail("cannot run the printer command: " + errorText(spawned));
+  commandErrors.reset();
+  // Where the system has no pidfd, the waits fall back to plain slices.
+  run->exitSignal.reset(static_cast<int>(::syscall(SYS_pidfd_open, run->pid, 0)));
+  const bool nonBlocking = ::fcntl(run->input.get(), F_SETFL, O_NONBLOCK) == 0 &&
+                           ::fcntl(run->errors.get(), F_SETFL, O_NONBLOCK) == 0;
+  const int error = errno;
+  run_ = std::move(run);
+  if (!nonBlocking) fail("cannot set up the printer command: " + errorText(error));
+}
+
+std::string CommandPrinter::feed(std::string_view bytes) {
+  Run& run = *run_;
+  auto deadline = clock_.now() + stallLimit_;
+  run.checkEnded();
+  while (!bytes.empty()) {
+    if (run.ended) {
+      const std::string why = run.endFailure();
+      return why.empty() ? "printer command ended before taking the whole job" : why;
+    }
+    const ssize_t n = ::write(run.input.get(), bytes.data(), bytes.size());
+    if (n > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+      deadline = clock_.now() + stallLimit_;
+      run.drainErrors();
+      continue;
+    }
+    const int error = n < 0 ? errno : EAGAIN;
+    if (error == EINTR) continue;
+    if (!wouldBlock(error)) return "printer command does not take the bytes: " + errorText(error);
+    run.await(true);
+    if (!run.ended && clock_.now() >= deadline) return "printer command takes no bytes";
+  }
+  return "";
+}
+
+std::string CommandPrinter::finish() {
+  Run& run = *run_;
+  run.input.reset();
+  const auto deadline = clock_.now() + exitLimit_;
+  while (!run.ended) {
+    run.await(false);
+    if (!run.ended && clock_.now() >= deadline) {
+      run.killGroup();
+      return "printer command does not finish";
+    }
+  }
+  run.drainErrors();
+  if (std::string why = run.endFailure(); !why.empty()) return why;
+  int left = 0;
+  if (::ioctl(run.unread.get(), FIONREAD, &left) == 0 && left > 0)
+    return "printer command left part of the job unread";
+  return "";
+}
 
 void CommandPrinter::send(std::string_view bytes) {
-  // A print command normally takes its bytes and ends at once; one that hangs is not ready.
-  constexpr auto Limit = std::chrono::seconds(30);
+  if (bytes.empty()) return;
   const SigpipeHeld held;
-
-  int ends[2];
-  if (::pipe2(ends, O_CLOEXEC) != 0) notReady("cannot make a pipe: " + errorText(errno));
-  FileDescriptor readEnd(ends[0]);
-  FileDescriptor writeEnd(ends[1]);
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, readEnd.get(), 0);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  sigset_t none;
-  sigemptyset(&none);
-  sigset_t pipeSignal;
-  sigemptyset(&pipeSignal);
-  sigaddset(&pipeSignal, SIGPIPE);
-  posix_spawnattr_setsigmask(&attributes, &none);
-  posix_spawnattr_setsigdefault(&attributes, &pipeSignal);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-
-  pid_t child = 0;
-  const char* argv[] = {"/bin/sh", "-c", command_.c_str(), nullptr};
-  const int spawned = posix_spawn(&child, "/bin/sh", &actions, &attributes,
-                                  const_cast<char* const*>(argv), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attributes);
-  if (spawned != 0) notReady("cannot run the printer command: " + errorText(spawned));
-  readEnd.reset();
-
-  ::fcntl(writeEnd.get(), F_SETFL, O_NONBLOCK);
-  const int writeError = writeAll(writeEnd.get(), bytes, Limit);
-  writeEnd.reset();
-
-  int status = 0;
-  const auto deadline = std::chrono::steady_clock::now() + Limit;
-  for (;;) {
-    const pid_t done = ::waitpid(child, &status, WNOHANG);
-    if (done == child) break;
-    if (done < 0 && errno != EINTR) notReady("printer command lost: " + errorText(errno));
-    if (std::chrono::steady_clock::now() >= deadline) {
-      ::kill(child, SIGKILL);
-      ::waitpid(child, &status, 0);
-      notReady("printer command does not finish");
+  if (retry_ || !run_) {
+    run_.reset();
+    start();
+    if (!job_.empty()) {
+      if (const std::string why = feed(job_); !why.empty()) fail(why);
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    retry_ = false;
   }
-  if (WIFSIGNALED(status))
-    notReady("printer command ended by signal " + std::to_string(WTERMSIG(status)));
-  if (WEXITSTATUS(status) != 0)
-    notReady("printer command failed (exit status " + std::to_string(WEXITSTATUS(status)) + ")");
-  if (writeError != 0) notReady("printer command did not take the bytes");
+  if (const std::string why = feed(bytes); !why.empty()) fail(why);
+  job_.append(bytes);
 }
 
-std::unique_ptr<Printer> printerFor(const char* setting) {
+void CommandPrinter::endJob() {
+  const SigpipeHeld held;
+  if (retry_) {
+    if (job_.empty()) {
+      // The job failed at its first send and was given up: nothing to print.
+      retry_ = false;
+      return;
+    }
+    start();
+    if (const std::string why = feed(job_); !why.empty()) fail(why);
+    retry_ = false;
+  }
+  if (!run_) return;
+  if (const std::string why = finish(); !why.empty()) fail(why);
+  run_.reset();
+  job_.clear();
+}
+
+// ---- The setting ----
+
+std::unique_ptr<Printer> printerFor(const char* setting, Clock& clock) {
   const std::string value = setting ? setting : "";
-  if (value.empty()) return std::make_unique<FilePrinter>("vorlix.prn");
-  if (value.rfind("/dev/", 0) == 0) return std::make_unique<DevicePrinter>(value);
-  if (value.rfind("file:", 0) == 0 && value.size() > 5)
-    return std::make_unique<FilePrinter>(value.substr(5));
-  if (value.rfind('|', 0) == 0 && value.find_first_not_of(" \t", 1) != std::string::npos)
-    return std::make_unique<CommandPrinter>(value.substr(1));
-  throw std::invalid_argument("VORLIX_PRINTER must be /dev/DEVICE, file:PATH or |COMMAND, not \"" +
-                              value + "\"");
+  const auto startsWith = [&](std::string_view prefix) { return value.rfind(prefix, 0) == 0; };
+  const auto leavesDev = [&] {
+    // A device is a name under /dev: no step back out of it.
+    const std::string rest = "/" + value.substr(5) + "/";
+    return rest.find("/../") != std::string::npos;
+  };
+  if (value.empty() || startsWith("pdf:") || startsWith("pdf|"))
+    return virtualPrinterFor(value, clock);
+  if (startsWith("/dev/") && value.size() > 5 && !leavesDev())
+    return std::make_unique<DevicePrinter>(value, clock);
+  if (startsWith("file:") && value.size() > 5)
+    return std::make_unique<FilePrinter>(value.substr(5), clock);
+  if (startsWith("|") && value.find_first_not_of(" \t", 1) != std::string::npos)
+    return std::make_unique<CommandPrinter>(value.substr(1), clock);
+  throw std::invalid_argument(
+      "VORLIX_PRINTER must be /dev/DEVICE, file:PATH, |COMMAND, pdf:PATH or pdf|COMMAND, not \"" +
+      value + "\"");
 }
 
 }  // namespace vorlix

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <chrono>
 #include <memory>
 #include <string>
@@ -9,48 +11,109 @@
 
 namespace vorlix {
 
-// A printer device such as /dev/usb/lp0, opened for each send. A device that is absent, refuses
-// the bytes or takes none of them for `stallLimit` is not ready, so a run never hangs on a
-// printer that is switched off.
-class DevicePrinter : public Printer {
+// How long a printer may make no progress before it counts as not ready. Time is read from
+// the Clock, so a test clock can jump past the limits.
+inline constexpr std::chrono::milliseconds DeviceStallLimit = std::chrono::seconds(10);
+inline constexpr std::chrono::milliseconds CommandStallLimit = std::chrono::seconds(30);
+inline constexpr std::chrono::milliseconds CommandExitLimit = std::chrono::seconds(30);
+
+// A printer reached through one descriptor that is opened at a job's first send and kept for
+// the whole job. A write that fails closes it (the next send opens it again) and reports how
+// many of the send's bytes went out; a printer that takes no byte for `stallLimit` is not
+// ready, so a run never hangs in a write.
+class DescriptorPrinter : public Printer {
  public:
-  explicit DevicePrinter(std::string path,
-                         std::chrono::milliseconds stallLimit = std::chrono::seconds(10));
+  ~DescriptorPrinter() override;
+  DescriptorPrinter(const DescriptorPrinter&) = delete;
+  DescriptorPrinter& operator=(const DescriptorPrinter&) = delete;
   void send(std::string_view bytes) override;
-  void endJob() override {}
+  // Lets the descriptor go; an error closing it (data the system could not write) is not
+  // ready, once.
+  void endJob() override;
+
+ protected:
+  DescriptorPrinter(std::string path, int openFlags, Clock& clock,
+                    std::chrono::milliseconds stallLimit);
+  // Why the open printer cannot take bytes now, or "" when it can.
+  virtual std::string refusal(int fd) const;
+  // An error of opening or writing in plain words; ETIMEDOUT stands for a printer that makes
+  // no progress.
+  virtual std::string explain(int error) const;
 
  private:
+  [[noreturn]] void fail(const std::string& why, std::size_t accepted);
+
   std::string path_;
+  int openFlags_;
+  Clock& clock_;
   std::chrono::milliseconds stallLimit_;
+  int fd_ = -1;
 };
 
-// The raw bytes appended to a file, which is created when absent.
-class FilePrinter : public Printer {
+// A printer device such as /dev/usb/lp0, opened without blocking and never created: absent,
+// busy, out of paper or off line is not ready at once; a slow printer is waited for while it
+// makes progress. A parallel or USB printer port's status is asked before each send.
+class DevicePrinter : public DescriptorPrinter {
  public:
-  explicit FilePrinter(std::string path);
-  void send(std::string_view bytes) override;
-  void endJob() override {}
+  DevicePrinter(std::string path, Clock& clock,
+                std::chrono::milliseconds stallLimit = DeviceStallLimit);
 
- private:
-  std::string path_;
+ protected:
+  std::string refusal(int fd) const override;
+  std::string explain(int error) const override;
 };
 
-// The bytes of each send piped to one run of a command through /bin/sh, so a failing command
-// makes exactly that printer step not ready and a retry sends it again. The command's own
-// output is discarded: it must not land on the program's screen.
+// What a printer port's status byte (LPGETSTATUS) says is wrong, or "" when it is ready.
+std::string portStatusProblem(int status);
+
+// The raw bytes appended to a file, created when absent.
+class FilePrinter : public DescriptorPrinter {
+ public:
+  FilePrinter(std::string path, Clock& clock,
+              std::chrono::milliseconds stallLimit = DeviceStallLimit);
+};
+
+// Each print job piped to one run of `/bin/sh -c COMMAND`, in a process group of its own. The
+// command's output is discarded and its error output kept, so the last line it wrote says why
+// it failed. A command that cannot start, stops reading, leaves part of the job unread, exits
+// non-zero or does not exit within `exitLimit` of the job's end (it is then killed, with its
+// children) makes the job not ready. A spooler that failed printed none of the job, so the job's
+// bytes are kept and the retry, the next send or endJob, gives the whole job to a fresh run.
+// A job still open when the printer goes is ended as endJob ends it, without a word.
 class CommandPrinter : public Printer {
  public:
-  explicit CommandPrinter(std::string command);
+  CommandPrinter(std::string command, Clock& clock,
+                 std::chrono::milliseconds stallLimit = CommandStallLimit,
+                 std::chrono::milliseconds exitLimit = CommandExitLimit);
+  ~CommandPrinter() override;
+  CommandPrinter(const CommandPrinter&) = delete;
+  CommandPrinter& operator=(const CommandPrinter&) = delete;
+  // A failing send reports 0 bytes taken: the command's run is over and none of it counts.
   void send(std::string_view bytes) override;
-  void endJob() override {}
+  void endJob() override;
 
  private:
+  struct Run;
+  void start();
+  // Gives bytes to the running command; "" when it took them all, else why not.
+  std::string feed(std::string_view bytes);
+  // Closes the command's input and awaits its exit; "" when the job went through.
+  std::string finish();
+  [[noreturn]] void fail(const std::string& why);
+
   std::string command_;
+  Clock& clock_;
+  std::chrono::milliseconds stallLimit_;
+  std::chrono::milliseconds exitLimit_;
+  std::unique_ptr<Run> run_;
+  std::string job_;     // the job's bytes the command took so far, for a retry
+  bool retry_ = false;  // the last run failed: the next one starts the job over
 };
 
 // The printer named by a VORLIX_PRINTER value: "/dev/..." a device, "file:PATH" a file,
-// "|COMMAND" a command; none (null or empty) appends to vorlix.prn in the current directory.
-// Throws std::invalid_argument for any other value.
-std::unique_ptr<Printer> printerFor(const char* setting);
+// "|COMMAND" a command, "pdf:PATH" and "pdf|COMMAND" the virtual printer; none (null or empty)
+// the virtual printer into a new PDF in the current directory.
+// Throws std::invalid_argument, with a one-line message, for any other value.
+std::unique_ptr<Printer> printerFor(const char* setting, Clock& clock);
 
 }  // namespace vorlix

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "entry/LabelRecord.h"
+#include "print/PrinterCodes.h"
 
 namespace vorlix {
 
@@ -24,7 +25,7 @@ struct CardContent {
   const LabelRecord& label;
   const std::string& ownerName;
   bool centred = false;
-  int frameRightColumn = 71;
+  int frameRightColumn = FrameRightColumn;
 };
 
 // The printer steps of one insert card, 39 lines when its texts keep to their limits.

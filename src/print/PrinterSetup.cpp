@@ -31,10 +31,7 @@ Step printerSetup(Program& p) {
   shortPause(c);
 
   installPrinterTrap(p);
-  const PrinterCodes& codes = p.printerCodes;
-  for (const std::string* code : {&codes.resetCode, &codes.condensedCode, &codes.lineSpacingCode,
-                                  &codes.unidirectionalCode, &codes.doubleStrikeCode})
-    c.printText(*code);
+  for (const std::string* code : p.printerCodes.setupSteps()) c.printText(*code);
   return runOptionsMenu;
 }
 

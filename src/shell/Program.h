@@ -4,7 +4,7 @@
 
 #include "console/Colours.h"
 #include "console/Console.h"
-#include "console/Routines.h"
+#include "console/ScreenRoutines.h"
 #include "console/Step.h"
 #include "entry/LabelRecord.h"
 #include "print/PrinterCodes.h"
@@ -35,8 +35,5 @@ struct Program {
   int listingEndRow = 0;
   int promptRow = 0;
 };
-
-// The program's file of the owner's name, in the current directory.
-inline constexpr const char* OwnerFile = "vorlix.usr";
 
 }  // namespace vorlix

@@ -59,7 +59,7 @@ Step startUp(Program& p) {
   p.dotGuide = std::string(30, '\xFA');
   p.printerCodes = PrinterCodes::build();
   p.noHeaderText = "(no header specified)";
-  p.frameRightColumn = 71;
+  p.frameRightColumn = FrameRightColumn;
 
   showTitleScreen(p);
 

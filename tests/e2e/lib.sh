@@ -27,6 +27,10 @@ e2e_init() {
   E2E_DIR=$E2E_WORK/cwd
   mkdir "$E2E_DIR"
   E2E_SOCKET=$E2E_WORK/tmux-0
+  # For a sanitizer build: faults are written to logs here, not over the screen.
+  export ASAN_OPTIONS="log_path=$E2E_WORK/sanitizer:abort_on_error=0"
+  export UBSAN_OPTIONS="log_path=$E2E_WORK/sanitizer:print_stacktrace=1:halt_on_error=1"
+  export LSAN_OPTIONS="suppressions=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/lsan.supp:print_suppressions=0"
   trap _e2e_cleanup EXIT
   trap 'exit 1' INT TERM HUP  # so the cleanup runs when the test is stopped too
   cat >"$E2E_WORK/tmux.conf" <<'EOF'
@@ -80,6 +84,12 @@ e2e_wait_for() {
 # dropped).
 e2e_wait_row() {
   _e2e_poll "${3:-$E2E_TIMEOUT}" "row $1 to read \"$2\"" _e2e_row_is "$1" "$2"
+}
+
+# e2e_wait_file PATTERN [SECONDS]: waits until a file matching the glob PATTERN exists in the
+# program's directory.
+e2e_wait_file() {
+  _e2e_poll "${2:-$E2E_TIMEOUT}" "a file $1" _e2e_file_exists "$1"
 }
 
 # e2e_colours ROW COLUMN: the colours of one cell as "FG BG": a 256-colour palette index,
@@ -246,6 +256,10 @@ _e2e_screen_has() {
   e2e_screen | grep -qF -- "$1"
 }
 
+_e2e_file_exists() {
+  compgen -G "$E2E_DIR/$1" >/dev/null
+}
+
 _e2e_row_is() {
   [ "$(e2e_row "$1")" = "$2" ]
 }
@@ -297,6 +311,14 @@ _e2e_cleanup() {
   local failed=0
   [ ! -e "$E2E_WORK/failed" ] || failed=1
   _e2e_tmux kill-server 2>/dev/null || true
+  # A sanitizer build writes what it found to a log of its own: any log fails the test.
+  local log
+  for log in "$E2E_WORK"/sanitizer.*; do
+    [ -e "$log" ] || continue
+    echo "e2e: the sanitizers found a fault:" >&2
+    cat "$log" >&2
+    failed=1
+  done
   rm -rf "$E2E_WORK"
   [ "$failed" -eq 0 ] || exit 1
 }

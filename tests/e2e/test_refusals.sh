@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The program refuses to start, with a one-line message on standard error and status 2 and
-# without touching the terminal, when it has no terminal, an unknown terminal type, or a
-# printer setting it does not know.
+# without touching the terminal, when it has no terminal, an unknown terminal type, one that
+# cannot move the cursor, no terminal type at all, or a printer setting it does not know.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$1"
 
@@ -18,6 +18,8 @@ e2e_type 'stty -g >modes; '
 e2e_type "$(printf %q "$E2E_BIN") >out; echo \"first=\$? bytes=\$(wc -c <out)\"; "
 e2e_type "TERM=vorlix-unknown $(printf %q "$E2E_BIN"); echo \"second=\$?\"; "
 e2e_type "VORLIX_PRINTER=lp0 $(printf %q "$E2E_BIN"); echo \"third=\$?\"; "
+e2e_type "TERM=dumb $(printf %q "$E2E_BIN"); echo \"fourth=\$?\"; "
+e2e_type "env -u TERM $(printf %q "$E2E_BIN"); echo \"fifth=\$?\"; "
 e2e_type 'echo "modes=$(stty -g | cmp -s - modes && echo same || echo changed)"'
 e2e_keys Enter
 e2e_wait_for "modes="
@@ -25,5 +27,9 @@ e2e_wait_for "first=2 bytes=0"
 e2e_wait_for "second=2"
 e2e_wait_for 'vorlix: cannot use the terminal type "vorlix-unknown"'
 e2e_wait_for "third=2"
-e2e_wait_for 'vorlix: VORLIX_PRINTER must be /dev/DEVICE, file:PATH or |COMMAND, not "lp0"'
+e2e_wait_for 'not "lp0"'
+e2e_wait_for "fourth=2"
+e2e_wait_for 'vorlix: the terminal type "dumb" cannot move the cursor'
+e2e_wait_for "fifth=2"
+e2e_wait_for 'vorlix: TERM is not set'
 e2e_wait_for "modes=same"

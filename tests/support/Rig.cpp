@@ -40,7 +40,7 @@ Outcome Rig::run(Step first) {
 void Rig::setStartUpValues() {
   program.dotGuide = std::string(30, '\xFA');
   program.noHeaderText = "(no header specified)";
-  program.frameRightColumn = 71;
+  program.frameRightColumn = FrameRightColumn;
   program.printerCodes = PrinterCodes::build();
 }
 

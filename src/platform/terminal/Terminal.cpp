@@ -14,20 +14,22 @@
 #include <cstring>
 #include <exception>
 
+#include "platform/EndingSignals.h"
+
 namespace vorlix {
 
 namespace {
 
 // What a signal handler needs to give the terminal back, prepared beforehand: a handler may
 // only write bytes and set line modes. Two buffers, so the one in use is never half written.
-struct Rescue {
+struct Saved {
   termios modes{};
   char bytes[2][256]{};
   std::size_t length[2]{};
   volatile std::sig_atomic_t current = 0;
   volatile std::sig_atomic_t armed = 0;
 };
-Rescue rescue;
+Saved rescue;
 
 void rescueTerminal() noexcept {
   if (!rescue.armed) return;
@@ -41,45 +43,6 @@ void rescueTerminal() noexcept {
     done += static_cast<std::size_t>(n);
   }
   ::tcsetattr(STDIN_FILENO, TCSANOW, &rescue.modes);
-}
-
-// The handler runs once (SA_RESETHAND): it restores the terminal, then the signal, raised
-// again, ends the program as it would have without us.
-extern "C" void onEndingSignal(int signal) {
-  rescueTerminal();
-  std::raise(signal);
-}
-
-// Signals that end the program and leave the terminal to us.
-constexpr int EndingSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
-// Crashes too, except under the address sanitizer, which reports them itself.
-#ifdef __SANITIZE_ADDRESS__
-constexpr bool RescueOnCrash = false;
-#else
-constexpr bool RescueOnCrash = true;
-#endif
-constexpr int CrashSignals[] = {SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL};
-
-sigset_t endingSignals() {
-  sigset_t set;
-  sigemptyset(&set);
-  for (int s : EndingSignals) sigaddset(&set, s);
-  return set;
-}
-
-void installHandlers() {
-  struct sigaction action {};
-  action.sa_handler = onEndingSignal;
-  action.sa_flags = SA_RESETHAND;
-  sigemptyset(&action.sa_mask);
-  for (int s : EndingSignals) sigaction(s, &action, nullptr);
-  if (RescueOnCrash) {
-    for (int s : CrashSignals) sigaction(s, &action, nullptr);
-  }
-  std::set_terminate([] {
-    rescueTerminal();
-    std::abort();
-  });
 }
 
 bool localeIsUtf8() {
@@ -130,15 +93,31 @@ std::unique_ptr<Terminal> Terminal::open(std::string& problem) {
     return nullptr;
   }
   // Before newterm, which installs its own handlers only where none is set.
-  installHandlers();
+  rescueOnEndingSignal(rescueTerminal);
+  std::set_terminate([] {
+    runRescues();
+    std::abort();
+  });
 
+  const char* term = std::getenv("TERM");
+  if (!term || !*term) {
+    problem = "TERM is not set";
+    return nullptr;
+  }
   SCREEN* s = newterm(nullptr, stdout, stdin);
   if (!s) {
-    const char* term = std::getenv("TERM");
-    problem = std::string("cannot use the terminal type \"") + (term ? term : "") + "\"";
+    problem = std::string("cannot use the terminal type \"") + term + "\"";
     return nullptr;
   }
   set_term(s);
+  // A terminal that cannot place the cursor (dumb, a printing terminal) would show nothing of
+  // the screen while it still took keys.
+  if (!capability("cup")) {
+    delscreen(s);
+    ::tcsetattr(STDIN_FILENO, TCSANOW, &rescue.modes);
+    problem = std::string("the terminal type \"") + term + "\" cannot move the cursor";
+    return nullptr;
+  }
   std::unique_ptr<Terminal> terminal(new Terminal(s));
   terminal->leaveCursorAt(1, 1);
   rescue.armed = 1;
@@ -160,12 +139,10 @@ std::unique_ptr<Terminal> Terminal::open(std::string& problem) {
   noecho();
   nonl();
   intrflush(stdscr, FALSE);
-  keypad(stdscr, TRUE);
-  meta(stdscr, TRUE);
   scrollok(stdscr, FALSE);
   leaveok(stdscr, FALSE);
-  // A lone Esc is a key of its own; the default makes it wait a second.
-  set_escdelay(25);
+  // The keyboard reads the input itself; ncurses is not to look at it and put off drawing.
+  typeahead(-1);
 
   return terminal;
 }

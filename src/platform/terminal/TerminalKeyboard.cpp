@@ -1,148 +1,123 @@
 #include "platform/terminal/TerminalKeyboard.h"
 
 #include <ncurses.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
-#include "console/Cp437.h"
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+
+#include "platform/EndingSignals.h"
 
 namespace vorlix {
 
 namespace {
 
-// Sequences of the common xterm, VT220, rxvt and Linux-console keyboards, for terminal
-// entries that lack them: Home, End and the F-keys then decode whatever TERM says.
-struct Sequence {
-  const char* bytes;
-  int key;
-};
-constexpr Sequence Fallbacks[] = {
-    {"\x1b[A", KEY_UP},     {"\x1b[B", KEY_DOWN},    {"\x1b[C", KEY_RIGHT},  {"\x1b[D", KEY_LEFT},
-    {"\x1bOA", KEY_UP},     {"\x1bOB", KEY_DOWN},    {"\x1bOC", KEY_RIGHT},  {"\x1bOD", KEY_LEFT},
-    {"\x1b[H", KEY_HOME},   {"\x1b[F", KEY_END},     {"\x1bOH", KEY_HOME},   {"\x1bOF", KEY_END},
-    {"\x1b[1~", KEY_HOME},  {"\x1b[4~", KEY_END},    {"\x1b[7~", KEY_HOME},  {"\x1b[8~", KEY_END},
-    {"\x1b[2~", KEY_IC},    {"\x1b[3~", KEY_DC},     {"\x1b[5~", KEY_PPAGE}, {"\x1b[6~", KEY_NPAGE},
-    {"\x1bOP", KEY_F(1)},   {"\x1bOQ", KEY_F(2)},    {"\x1bOR", KEY_F(3)},   {"\x1bOS", KEY_F(4)},
-    {"\x1b[11~", KEY_F(1)}, {"\x1b[12~", KEY_F(2)},  {"\x1b[13~", KEY_F(3)}, {"\x1b[14~", KEY_F(4)},
-    {"\x1b[15~", KEY_F(5)}, {"\x1b[17~", KEY_F(6)},  {"\x1b[18~", KEY_F(7)}, {"\x1b[19~", KEY_F(8)},
-    {"\x1b[20~", KEY_F(9)}, {"\x1b[21~", KEY_F(10)}, {"\x1b[[A", KEY_F(1)},  {"\x1b[[B", KEY_F(2)},
-    {"\x1b[[C", KEY_F(3)},  {"\x1b[[D", KEY_F(4)},   {"\x1b[[E", KEY_F(5)},  {"\x1b[Z", KEY_BTAB},
-};
+volatile std::sig_atomic_t resized = 0;
 
-// A key ncurses decoded, as the DOS keystroke; "" for one the program does not know.
-std::string fromKeyCode(wint_t code) {
-  if (code >= KEY_F(1) && code <= KEY_F(10))
-    return key::scan(59 + static_cast<int>(code - KEY_F(1)));
-  switch (code) {
-    case KEY_ENTER:
-      return key::Enter;
-    case KEY_BACKSPACE:
-      return key::Backspace;
-    case KEY_HOME:
-    case KEY_A1:
-    case KEY_FIND:  // "\e[1~" in VT220 entries
-      return key::Home;
-    case KEY_END:
-    case KEY_C1:
-    case KEY_SELECT:  // "\e[4~"
-      return key::End;
-    case KEY_UP:
-      return key::Up;
-    case KEY_DOWN:
-      return key::Down;
-    case KEY_LEFT:
-      return key::Left;
-    case KEY_RIGHT:
-      return key::Right;
-    case KEY_PPAGE:
-    case KEY_A3:
-      return key::PageUp;
-    case KEY_NPAGE:
-    case KEY_C3:
-      return key::PageDown;
-    case KEY_IC:
-      return key::Insert;
-    case KEY_DC:
-      return key::Delete;
-    case KEY_BTAB:  // Shift+Tab
-      return key::scan(15);
-    default:
-      return "";
-  }
+extern "C" void onResize(int) {
+  resized = 1;
 }
 
-// A typed character as the DOS keystroke.
-std::string fromCharacter(wint_t ch) {
-  if (ch == '\r' || ch == '\n') return key::Enter;
-  if (ch == 8 || ch == 127) return key::Backspace;
-  if (ch == 0) return "";  // Ctrl+Space: a lone "\0" would read as the start of a scan code
-  if (ch < 32) return std::string(1, static_cast<char>(ch));  // Ctrl+letters, Tab, Esc
-  if (auto byte = unicodeToCp437(static_cast<char32_t>(ch)))
-    return std::string(1, static_cast<char>(*byte));
-  return "";
+KeyDecoder::Time now() {
+  return std::chrono::duration_cast<KeyDecoder::Time>(
+      std::chrono::steady_clock::now().time_since_epoch());
 }
 
-// After an Esc that ncurses did not decode: swallows the rest of the escape sequence of a key
-// the terminal entry does not know ("\e[24~", "\e[1;5P", "\eOx"), which would otherwise arrive
-// as Esc and a few typed characters. Returns whether there was one.
-bool swallowUnknownSequence() {
-  timeout(0);
-  wint_t next = 0;
-  int got = get_wch(&next);
-  if (got == ERR) return false;
-  if (got != OK || (next != '[' && next != 'O')) {
-    // Esc and then a key of its own, typed together.
-    if (got == KEY_CODE_YES)
-      ungetch(static_cast<int>(next));
-    else
-      unget_wch(static_cast<wchar_t>(next));
-    return false;
-  }
-  if (next == 'O') {
-    get_wch(&next);
-    return true;
-  }
-  // CSI: parameter and intermediate bytes up to a final byte 0x40-0x7E.
-  while ((got = get_wch(&next)) == OK) {
-    if (next >= 0x40 && next <= 0x7E) break;
-  }
-  if (got == KEY_CODE_YES) ungetch(static_cast<int>(next));
-  return true;
+// How long an Esc waits for the rest of a sequence: ESCDELAY milliseconds, as for other
+// terminal programs, for a slow link whose sequences arrive in pieces.
+KeyDecoder::Time escapeDelay() {
+  const char* setting = std::getenv("ESCDELAY");
+  if (!setting || !*setting) return KeyDecoder::EscapeDelay;
+  char* end = nullptr;
+  const long milliseconds = std::strtol(setting, &end, 10);
+  if (*end || milliseconds < 1 || milliseconds > 10000) return KeyDecoder::EscapeDelay;
+  return KeyDecoder::Time(milliseconds);
 }
 
 }  // namespace
 
-TerminalKeyboard::TerminalKeyboard(TerminalDisplay& display) : display_(display) {
-  for (const Sequence& s : Fallbacks) {
-    if (key_defined(s.bytes) == 0) define_key(s.bytes, s.key);
-  }
+TerminalKeyboard::TerminalKeyboard(TerminalDisplay& display)
+    : display_(display), decoder_(escapeDelay()) {
+  // A resize is only taken while waiting for input, where the wait is woken by it: held back
+  // everywhere else, so it can never come between looking for one and starting to wait.
+  sigset_t resize;
+  sigemptyset(&resize);
+  sigaddset(&resize, SIGWINCH);
+  sigprocmask(SIG_BLOCK, &resize, &savedMask_);
+  struct sigaction action {};
+  action.sa_handler = onResize;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGWINCH, &action, &savedResize_);
 }
 
-std::optional<std::string> TerminalKeyboard::readKey(int milliseconds) {
-  timeout(milliseconds);
-  wint_t ch = 0;
-  const int got = get_wch(&ch);
-  if (got == ERR) return std::nullopt;
-  if (got == KEY_CODE_YES && ch == KEY_RESIZE) {
-    display_.repaint();
-    return "";
+TerminalKeyboard::~TerminalKeyboard() {
+  sigaction(SIGWINCH, &savedResize_, nullptr);
+  sigprocmask(SIG_SETMASK, &savedMask_, nullptr);
+}
+
+bool TerminalKeyboard::take(int milliseconds) {
+  pollfd input{STDIN_FILENO, POLLIN, 0};
+  timespec limit{milliseconds / 1000, (milliseconds % 1000) * 1000000L};
+  sigset_t waking;
+  sigprocmask(SIG_SETMASK, nullptr, &waking);
+  sigdelset(&waking, SIGWINCH);
+  const int ready = ::ppoll(&input, 1, milliseconds < 0 ? nullptr : &limit, &waking);
+  bool came = false;
+  if (ready > 0) {
+    if (input.revents & POLLIN) {
+      char bytes[4096];
+      const ssize_t n = ::read(STDIN_FILENO, bytes, sizeof bytes);
+      if (n > 0) {
+        decoder_.feed(std::string_view(bytes, static_cast<std::size_t>(n)), now());
+        came = true;
+      } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+        endAsHungUp();  // end of input, or the terminal is gone (EIO)
+      }
+    } else if (input.revents & (POLLHUP | POLLERR | POLLNVAL)) {
+      endAsHungUp();
+    }
+  } else if (ready < 0 && errno != EINTR) {
+    endAsHungUp();
   }
-  if (got == OK && ch == 27 && swallowUnknownSequence()) return "";
-  std::string keystroke = got == KEY_CODE_YES ? fromKeyCode(ch) : fromCharacter(ch);
-  // Keys typed at the enlarge notice do not reach the screen behind it; Ctrl+C still ends.
-  if (!display_.fits() && keystroke != key::CtrlC) return "";
-  return keystroke;
+  if (resized) {
+    resized = 0;
+    winsize size{};
+    if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
+      resizeterm(size.ws_row, size.ws_col);
+    display_.repaint();
+    came = true;
+  }
+  decoder_.expire(now());
+  return came;
+}
+
+std::optional<std::string> TerminalKeyboard::nextKey() {
+  while (auto keystroke = decoder_.next()) {
+    // Keys typed at the enlarge notice do not reach the screen behind it; Ctrl+C still ends.
+    if (display_.fits() || *keystroke == key::CtrlC) return keystroke;
+  }
+  return std::nullopt;
 }
 
 std::string TerminalKeyboard::poll() {
-  while (auto keystroke = readKey(0)) {
-    if (!keystroke->empty()) return *keystroke;
+  for (;;) {
+    if (auto keystroke = nextKey()) return *keystroke;
+    if (!take(0)) return "";
   }
-  return "";
 }
 
 std::string TerminalKeyboard::wait() {
   for (;;) {
-    // A short timeout, so a resize is seen even where a signal does not interrupt the read.
-    if (auto keystroke = readKey(100); keystroke && !keystroke->empty()) return *keystroke;
+    if (auto keystroke = nextKey()) return *keystroke;
+    int milliseconds = -1;
+    if (const auto deadline = decoder_.deadline())
+      milliseconds =
+          static_cast<int>(std::max<KeyDecoder::Time::rep>(0, (*deadline - now()).count()));
+    take(milliseconds);
   }
 }
 

@@ -1,30 +1,42 @@
 #pragma once
 
+#include <csignal>
 #include <optional>
 #include <string>
 
 #include "console/Backends.h"
+#include "console/KeyDecoder.h"
 #include "platform/terminal/TerminalDisplay.h"
 
 namespace vorlix {
 
-// Keys of the terminal as DOS keystrokes: typed characters in code page 437 (one CP437 lacks
-// is not taken), Enter "\r", Backspace "\b", Ctrl+C "\x03", and "\0" plus the scan code for
-// the keys without a character. Other keys are dropped. A resize repaints the screen; while the
-// terminal is too small for it, keys other than Ctrl+C are dropped too.
+// Keys of the terminal as DOS keystrokes: the bytes of standard input, read as they come and
+// decoded by a KeyDecoder, not by ncurses (which knows only the keys of the terminfo entry and
+// takes a sequence that comes in pieces for Esc). ESCDELAY sets how many milliseconds an Esc
+// waits for the rest of a sequence. A resize repaints the screen; while the terminal is too
+// small for it, keys other than Ctrl+C are dropped. When the terminal is gone (end of input, a
+// hang-up, a read error) the run ends as by SIGHUP.
 class TerminalKeyboard : public Keyboard {
  public:
   explicit TerminalKeyboard(TerminalDisplay& display);
+  ~TerminalKeyboard() override;
+  TerminalKeyboard(const TerminalKeyboard&) = delete;
+  TerminalKeyboard& operator=(const TerminalKeyboard&) = delete;
 
   std::string poll() override;
   std::string wait() override;
 
  private:
-  // One key read within `milliseconds` (0: only a waiting one): nullopt when none came, ""
-  // when one came that is not delivered.
-  std::optional<std::string> readKey(int milliseconds);
+  // The next decoded key that is delivered, if any.
+  std::optional<std::string> nextKey();
+  // Waits up to `milliseconds` (-1: for as long as it takes) for input or a resize and takes
+  // what came. Returns whether anything did.
+  bool take(int milliseconds);
 
   TerminalDisplay& display_;
+  KeyDecoder decoder_;
+  sigset_t savedMask_{};
+  struct sigaction savedResize_ {};
 };
 
 }  // namespace vorlix

@@ -1,4 +1,4 @@
-#include "console/Routines.h"
+#include "console/ScreenRoutines.h"
 
 #include <chrono>
 #include <string>

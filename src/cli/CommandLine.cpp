@@ -1,0 +1,200 @@
+#include "cli/CommandLine.h"
+
+#include <algorithm>
+
+#include "cli/Import.h"
+#include "cli/PrintCommand.h"
+#include "cli/RenderCommand.h"
+
+namespace vorlix {
+
+namespace {
+
+const std::vector<std::string> NoValues;
+
+std::string optionLabel(const OptionSpec& o) {
+  std::string label = o.shortName ? std::string("-") + o.shortName + ", " : "    ";
+  label += "--" + std::string(o.name);
+  if (!o.valueName.empty()) label += " " + std::string(o.valueName);
+  return label;
+}
+
+// Two columns, the second starting where the widest first one ends.
+void writeColumns(std::ostream& out, const std::vector<std::pair<std::string, std::string>>& rows) {
+  std::size_t width = 0;
+  for (const auto& row : rows) width = std::max(width, row.first.size());
+  for (const auto& [left, right] : rows) {
+    out << "  " << left << std::string(width - left.size() + 2, ' ');
+    // Help text runs on over several lines, each indented under the first.
+    std::size_t start = 0;
+    for (std::size_t nl; (nl = right.find('\n', start)) != std::string::npos; start = nl + 1)
+      out << right.substr(start, nl - start) << "\n" << std::string(width + 4, ' ');
+    out << right.substr(start) << "\n";
+  }
+}
+
+std::string usageOf(const Command& c) {
+  std::string usage = "vorlix " + std::string(c.name);
+  if (!c.operands.empty()) usage += " " + std::string(c.operands);
+  if (!c.options.empty()) usage += " [OPTION]...";
+  return usage;
+}
+
+void programHelp(std::ostream& out) {
+  out << "Usage: vorlix [OPTION]\n"
+         "  or:  vorlix COMMAND [ARGUMENT]...\n"
+         "Make cassette insert cards. Without arguments, start the full-screen program.\n"
+         "\n"
+         "Commands:\n";
+  std::vector<std::pair<std::string, std::string>> rows;
+  for (const Command& c : commandTable())
+    rows.emplace_back(std::string(c.name) + " " + std::string(c.operands), std::string(c.summary));
+  writeColumns(out, rows);
+  out << "\nOptions:\n";
+  writeColumns(out, {{"-h, --help", "display this help and exit"},
+                     {"-V, --version", "output version information and exit"}});
+  out << "\n'vorlix COMMAND --help' shows the options of a command.\n";
+}
+
+void commandHelp(std::ostream& out, const Command& c) {
+  out << "Usage: " << usageOf(c) << "\n" << c.description << "\n";
+  std::vector<std::pair<std::string, std::string>> rows;
+  for (const OptionSpec& o : c.options) rows.emplace_back(optionLabel(o), std::string(o.help));
+  rows.emplace_back("-h, --help", "display this help and exit");
+  out << "\nOptions:\n";
+  writeColumns(out, rows);
+}
+
+void version(std::ostream& out) {
+  out << "vorlix " << ProgramVersion << "\n"
+      << "Cassette insert cards for ESC/P printers and PDF.\n";
+}
+
+bool asksForHelp(const std::vector<std::string>& args) {
+  for (const std::string& a : args) {
+    if (a == "--") return false;
+    if (a == "--help" || a == "-h") return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::optional<std::string> Arguments::value(std::string_view option) const {
+  const auto& all = values(option);
+  if (all.empty()) return std::nullopt;
+  return all.back();
+}
+
+const std::vector<std::string>& Arguments::values(std::string_view option) const {
+  const auto it = options.find(option);
+  return it == options.end() ? NoValues : it->second;
+}
+
+const std::vector<Command>& commandTable() {
+  static const std::vector<Command> table = {printCommand(), renderCommand(), importCommand()};
+  return table;
+}
+
+Arguments parseArguments(const Command& command, const std::vector<std::string>& args) {
+  Arguments parsed;
+  bool optionsEnded = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (optionsEnded || arg == "-" || arg.empty() || arg.front() != '-') {
+      parsed.operands.push_back(arg);
+      continue;
+    }
+    if (arg == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    const OptionSpec* spec = nullptr;
+    std::optional<std::string> attached;
+    std::string shown;
+    if (arg.starts_with("--")) {
+      const auto equals = arg.find('=');
+      const std::string name =
+          arg.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
+      shown = "--" + name;
+      if (equals != std::string::npos) attached = arg.substr(equals + 1);
+      for (const OptionSpec& o : command.options)
+        if (o.name == name) spec = &o;
+    } else {
+      shown = arg.substr(0, 2);
+      for (const OptionSpec& o : command.options)
+        if (o.shortName && o.shortName == arg[1]) spec = &o;
+      if (arg.size() > 2) {
+        if (spec && spec->valueName.empty()) spec = nullptr;  // no bundled flags
+        shown = arg;
+        attached = arg.substr(2);
+      }
+    }
+    if (!spec) throw UsageError("unknown option '" + shown + "'");
+    const std::string name(spec->name);
+    std::string value;
+    if (spec->valueName.empty()) {
+      if (attached) throw UsageError("option '--" + name + "' takes no value");
+    } else if (attached) {
+      value = *attached;
+    } else if (i + 1 < args.size()) {
+      value = args[++i];
+    } else {
+      throw UsageError("option '" + shown + "' needs a value (" + std::string(spec->valueName) +
+                       ")");
+    }
+    auto& values = parsed.options[name];
+    if (!values.empty() && !spec->repeatable)
+      throw UsageError("option '--" + name + "' given twice");
+    values.push_back(value);
+  }
+  if (parsed.operands.size() < command.minOperands)
+    throw UsageError("missing " + std::string(command.operands));
+  if (parsed.operands.size() > command.maxOperands)
+    throw UsageError("unexpected argument '" + parsed.operands[command.maxOperands] + "'");
+  return parsed;
+}
+
+int runCommandLine(const std::vector<std::string>& args, CommandContext& context) {
+  if (args.empty()) {
+    context.err << "vorlix: missing command; try 'vorlix --help'\n";
+    return ExitUsage;
+  }
+  if (args[0] == "--help" || args[0] == "-h") {
+    programHelp(context.out);
+    return ExitDone;
+  }
+  if (args[0] == "--version" || args[0] == "-V") {
+    version(context.out);
+    return ExitDone;
+  }
+  const std::string& name = args[0];
+  if (name.starts_with("-")) {
+    context.err << "vorlix: unknown option '" << name << "'; try 'vorlix --help'\n";
+    return ExitUsage;
+  }
+  const auto& table = commandTable();
+  const auto command =
+      std::find_if(table.begin(), table.end(), [&](const Command& c) { return c.name == name; });
+  if (command == table.end()) {
+    context.err << "vorlix: unknown command '" << name << "'; try 'vorlix --help'\n";
+    return ExitUsage;
+  }
+  const std::vector<std::string> rest(args.begin() + 1, args.end());
+  if (asksForHelp(rest)) {
+    commandHelp(context.out, *command);
+    return ExitDone;
+  }
+  const std::string prefix = "vorlix " + name + ": ";
+  try {
+    return command->run(parseArguments(*command, rest), context);
+  } catch (const UsageError& wrong) {
+    context.err << prefix << wrong.what() << "; try 'vorlix " << name << " --help'\n";
+    return ExitUsage;
+  } catch (const std::exception& failure) {
+    context.err << prefix << failure.what() << "\n";
+    return ExitFailed;
+  }
+}
+
+}  // namespace vorlix

@@ -1,0 +1,246 @@
+#include "cli/NearestCp437.h"
+
+#include <iconv.h>
+#include <locale.h>
+
+#include <array>
+#include <cstdio>
+
+#include "console/Cp437.h"
+
+namespace vorlix {
+
+namespace {
+
+bool printable(std::uint8_t byte) {
+  return byte >= 0x20 && byte != 0x7F;
+}
+
+bool isCombiningMark(char32_t c) {
+  return c >= 0x300 && c <= 0x36F;
+}
+
+// Plain forms chosen by hand, tried before the code page's own characters: a no-break space
+// prints better as a blank than as character 255.
+std::optional<std::string_view> typographic(char32_t c) {
+  switch (c) {
+    case 0x2018:
+    case 0x2019:
+    case 0x201A:
+    case 0x201B:
+    case 0x2032:
+    case 0x02BC:
+      return "'";
+    case 0x201C:
+    case 0x201D:
+    case 0x201E:
+    case 0x201F:
+    case 0x2033:
+      return "\"";
+    case 0x2010:
+    case 0x2011:
+    case 0x2012:
+    case 0x2013:
+    case 0x2014:
+    case 0x2015:
+    case 0x2212:
+      return "-";
+    case 0x2026:
+      return "...";
+    case 0x2022:
+      return "\xF9";  // the bullet as the centred dot
+    case 0x00A0:
+    case 0x2002:
+    case 0x2003:
+    case 0x2004:
+    case 0x2005:
+    case 0x2006:
+    case 0x2007:
+    case 0x2008:
+    case 0x2009:
+    case 0x200A:
+    case 0x202F:
+    case 0x205F:
+    case 0x3000:
+      return " ";
+    case 0x200B:
+    case 0x200C:
+    case 0x200D:
+    case 0x2060:
+    case 0xFEFF:
+    case 0xFE0E:
+    case 0xFE0F:
+      return "";
+    default:
+      return std::nullopt;
+  }
+}
+
+// A letter and a combining accent as the one precomposed Latin-1 letter, where there is one.
+char32_t compose(char32_t base, char32_t mark) {
+  struct Pair {
+    char32_t composed, base, mark;
+  };
+  static constexpr std::array<Pair, 26> upper = {{
+      {0xC0, 'A', 0x300}, {0xC1, 'A', 0x301}, {0xC2, 'A', 0x302}, {0xC3, 'A', 0x303},
+      {0xC4, 'A', 0x308}, {0xC5, 'A', 0x30A}, {0xC7, 'C', 0x327}, {0xC8, 'E', 0x300},
+      {0xC9, 'E', 0x301}, {0xCA, 'E', 0x302}, {0xCB, 'E', 0x308}, {0xCC, 'I', 0x300},
+      {0xCD, 'I', 0x301}, {0xCE, 'I', 0x302}, {0xCF, 'I', 0x308}, {0xD1, 'N', 0x303},
+      {0xD2, 'O', 0x300}, {0xD3, 'O', 0x301}, {0xD4, 'O', 0x302}, {0xD5, 'O', 0x303},
+      {0xD6, 'O', 0x308}, {0xD9, 'U', 0x300}, {0xDA, 'U', 0x301}, {0xDB, 'U', 0x302},
+      {0xDC, 'U', 0x308}, {0xDD, 'Y', 0x301},
+  }};
+  if (base == 'y' && mark == 0x308) return 0xFF;
+  for (const Pair& p : upper) {
+    if (p.mark != mark) continue;
+    if (p.base == base) return p.composed;
+    if (p.base + 0x20 == base) return p.composed + 0x20;
+  }
+  return 0;
+}
+
+// The code page's own character, if it is a printable one.
+std::optional<char> exactForm(char32_t c) {
+  auto byte = unicodeToCp437(c);
+  if (byte && printable(*byte)) return static_cast<char>(*byte);
+  return std::nullopt;
+}
+
+// The C library's transliteration into code page 437 (ł becomes l, € becomes EUR), with the
+// rules of a UTF-8 locale whatever the caller's locale is.
+class Transliterator {
+ public:
+  Transliterator() {
+    static const locale_t utf8 = ::newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t{});
+    locale_ = utf8;
+    if (locale_) convert_ = ::iconv_open("IBM437//TRANSLIT", "UTF-8");
+  }
+  ~Transliterator() {
+    if (convert_ != invalid()) ::iconv_close(convert_);
+  }
+  Transliterator(const Transliterator&) = delete;
+  Transliterator& operator=(const Transliterator&) = delete;
+
+  std::optional<std::string> operator()(char32_t c) {
+    if (convert_ == invalid()) return std::nullopt;
+    std::string in;
+    appendUtf8(in, c);
+    std::array<char, 16> out{};
+    char* inPtr = in.data();
+    std::size_t inLeft = in.size();
+    char* outPtr = out.data();
+    std::size_t outLeft = out.size();
+    const locale_t previous = ::uselocale(locale_);
+    ::iconv(convert_, nullptr, nullptr, nullptr, nullptr);
+    const std::size_t done = ::iconv(convert_, &inPtr, &inLeft, &outPtr, &outLeft);
+    ::uselocale(previous);
+    if (done == static_cast<std::size_t>(-1) || inLeft != 0) return std::nullopt;
+    std::string result(out.data(), static_cast<std::size_t>(outPtr - out.data()));
+    // A '?' is the library's word for "no form".
+    if (result.empty() || result.find('?') != std::string::npos) return std::nullopt;
+    for (char byte : result)
+      if (!printable(static_cast<std::uint8_t>(byte))) return std::nullopt;
+    return result;
+  }
+
+ private:
+  static iconv_t invalid() { return reinterpret_cast<iconv_t>(-1); }
+  locale_t locale_{};
+  iconv_t convert_ = invalid();
+};
+
+}  // namespace
+
+std::optional<std::u32string> decodeUtf8(std::string_view utf8) {
+  std::u32string out;
+  std::size_t i = 0;
+  while (i < utf8.size()) {
+    const auto lead = static_cast<unsigned char>(utf8[i]);
+    std::size_t extra = 0;
+    char32_t cp = 0;
+    if (lead < 0x80) {
+      cp = lead;
+    } else if (lead >= 0xC2 && lead < 0xE0) {
+      extra = 1;
+      cp = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead < 0xF0) {
+      extra = 2;
+      cp = lead & 0x0F;
+    } else if (lead >= 0xF0 && lead < 0xF5) {
+      extra = 3;
+      cp = lead & 0x07;
+    } else {
+      return std::nullopt;
+    }
+    if (i + extra >= utf8.size() && extra > 0) return std::nullopt;
+    for (std::size_t k = 1; k <= extra; ++k) {
+      const auto next = static_cast<unsigned char>(utf8[i + k]);
+      if ((next & 0xC0) != 0x80) return std::nullopt;
+      cp = (cp << 6) | (next & 0x3F);
+    }
+    // Overlong forms, surrogates and values past the last code point are not UTF-8.
+    static constexpr std::array<char32_t, 4> smallest = {0, 0x80, 0x800, 0x10000};
+    if (cp < smallest[extra] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF)
+      return std::nullopt;
+    out += cp;
+    i += extra + 1;
+  }
+  return out;
+}
+
+Cp437Text nearestCp437(std::string_view utf8) {
+  Cp437Text result;
+  auto codePoints = decodeUtf8(utf8);
+  if (!codePoints) {
+    result.lacking = 0xFFFD;
+    return result;
+  }
+  Transliterator transliterate;
+  char32_t lastBase = 0;  // the character just written as one byte, which an accent may join
+  for (char32_t c : *codePoints) {
+    if (isCombiningMark(c)) {
+      const char32_t composed = lastBase ? compose(lastBase, c) : 0;
+      if (auto byte = composed ? exactForm(composed) : std::nullopt) {
+        result.text.back() = *byte;
+      } else {
+        result.approximated = true;  // the accent is dropped
+      }
+      lastBase = 0;
+      continue;
+    }
+    lastBase = 0;
+    if (c == '\t') {
+      result.text += ' ';
+      result.approximated = true;
+    } else if (auto plain = typographic(c)) {
+      result.text += *plain;
+      result.approximated = true;
+    } else if (auto byte = exactForm(c)) {
+      result.text += *byte;
+      if (c < 0x80) lastBase = c;
+    } else if (auto near =
+                   (c < 0x20 || (c >= 0x7F && c < 0xA0)) ? std::nullopt : transliterate(c)) {
+      result.text += *near;
+      result.approximated = true;
+    } else {
+      result.lacking = c;
+      result.text.clear();
+      return result;
+    }
+  }
+  return result;
+}
+
+std::string describeCodePoint(char32_t c) {
+  std::array<char, 16> hex{};
+  std::snprintf(hex.data(), hex.size(), "U+%04X", static_cast<unsigned>(c));
+  std::string out(hex.data());
+  if (c >= 0x20 && c != 0x7F && !(c >= 0x80 && c < 0xA0) && c != 0xFFFD) {
+    out += " '";
+    appendUtf8(out, c);
+    out += "'";
+  }
+  return out;
+}
+
+}  // namespace vorlix

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vorlix {
+
+// Text from outside (playlists, arguments) is UTF-8; a label holds code page 437. These turn
+// one into the other for text that will be printed, so only printable characters come out:
+// a control character would reach the printer as a command, or split a label file's line.
+
+// Decodes UTF-8 into code points; empty when the bytes are not UTF-8.
+std::optional<std::u32string> decodeUtf8(std::string_view utf8);
+
+struct Cp437Text {
+  std::string text;           // the code-page-437 form, when every character has one
+  char32_t lacking = 0;       // otherwise the first character that has none
+  bool approximated = false;  // some character was replaced by a near form
+  bool ok() const { return lacking == 0; }
+};
+
+// The nearest code-page-437 form of UTF-8 text: characters the code page holds stay as they
+// are (é stays é), typographic marks become their plain forms (“ ” become ", – — become -,
+// … becomes ...), a letter with an accent the code page lacks loses the accent, a tab becomes
+// a blank, and invisible joiners are dropped. A character with no sensible form (a control
+// character, a letter of a script the code page lacks) is reported in `lacking`.
+Cp437Text nearestCp437(std::string_view utf8);
+
+// "U+65E5" and the character itself, for messages.
+std::string describeCodePoint(char32_t codePoint);
+
+}  // namespace vorlix

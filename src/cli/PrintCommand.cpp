@@ -1,0 +1,136 @@
+#include "cli/PrintCommand.h"
+
+#include <memory>
+#include <ostream>
+#include <stdexcept>
+
+#include "console/Console.h"
+#include "console/Cp437.h"
+#include "console/Disk.h"
+#include "console/PrinterChannel.h"
+#include "owner/OwnerName.h"
+#include "print/Card.h"
+#include "print/PrinterCodes.h"
+#include "shell/Program.h"
+#include "storage/LabelFile.h"
+
+namespace vorlix {
+
+namespace {
+
+// The label name the recall would make of the answer: cut to 8, a-z upper-cased.
+std::optional<std::string> labelNameOf(const std::string& typed) {
+  auto cp437 = utf8ToCp437(typed);
+  if (!cp437) return std::nullopt;
+  std::string name = *cp437;
+  const std::string upper = upperCaseAscii(name);
+  if (upper.size() > 4 && upper.ends_with(LabelFileExtension))
+    name.resize(name.size() - LabelFileExtension.size());
+  name = upperCaseAscii(name.substr(0, 8));
+  if (!isLabelName(name)) return std::nullopt;
+  return name;
+}
+
+}  // namespace
+
+int printSavedLabel(const PrintRequest& request, Disk& disk, Printer& printer, std::ostream& err) {
+  const auto name = labelNameOf(request.name);
+  if (!name) {
+    err << "vorlix: \"" << request.name
+        << "\" is not a label name (1-8 letters, digits or ! # $ % & ' ( ) - @ ^ _ ` { } ~)\n";
+    return 1;
+  }
+  const std::string fileName = *name + std::string(LabelFileExtension);
+  const std::string shownName = cp437ToUtf8(fileName);
+
+  LabelRecord label;
+  try {
+    disk.openForReading(fileName);
+    readLabelFile(disk, label);
+    disk.close();
+  } catch (const DamagedLabelFile& damage) {
+    disk.close();
+    if (damage.line() == 0 || damage.kind() == FailureKind::FileNotFound)
+      err << "vorlix: " << shownName << ": " << describe(damage.kind()) << "\n";
+    else
+      err << "vorlix: " << shownName << " is damaged: line " << damage.line() << " cannot be read ("
+          << describe(damage.kind()) << ")\n";
+    return 1;
+  } catch (const DeviceFailure& failure) {
+    disk.close();
+    err << "vorlix: " << shownName << ": " << describe(failure.kind()) << "\n";
+    return 1;
+  }
+
+  std::string owner;
+  try {
+    disk.openForReading(OwnerFile);
+    owner = fieldOf(disk.readLine());
+    disk.close();
+  } catch (const DeviceFailure&) {
+    disk.close();
+    err << "vorlix: no owner's name in " << OwnerFile << ": the card is printed without one\n";
+  }
+
+  const PrinterCodes codes = PrinterCodes::build();
+  PrinterChannel channel(printer);
+  try {
+    if (request.setup)
+      for (const std::string* code : codes.setupSteps()) channel.text(*code);
+    printSteps(channel, cardSteps({label, owner, request.centred, FrameRightColumn}));
+    if (request.setup) channel.line(codes.resetCode);
+    channel.endJob();
+  } catch (const PrinterFailure& failure) {
+    err << "vorlix: the printer is not ready: " << failure.what();
+    if (!failure.detail().empty()) err << " (" << failure.detail() << ")";
+    err << "\n";
+    return 1;
+  }
+  return 0;
+}
+
+namespace {
+
+int runPrint(const Arguments& args, CommandContext& context) {
+  const PrintRequest request{args.operands.front(), args.has("centred"), args.has("setup")};
+  const auto to = args.value("to");
+  std::unique_ptr<Printer> printer;
+  try {
+    printer = context.printerFor(to ? to->c_str() : nullptr);
+  } catch (const std::invalid_argument& bad) {
+    if (to) throw UsageError(bad.what());
+    context.err << "vorlix: " << bad.what() << "\n";
+    return ExitUsage;
+  }
+  return printSavedLabel(request, context.disk, *printer, context.err);
+}
+
+}  // namespace
+
+Command printCommand() {
+  Command c;
+  c.name = "print";
+  c.operands = "NAME";
+  c.minOperands = 1;
+  c.maxOperands = 1;
+  c.summary = "print the saved label NAME.LBL as one card";
+  c.description =
+      "Print the label file NAME.LBL of the current directory as one insert card, the\n"
+      "same bytes the full-screen program prints, with the owner's name of vorlix.usr.\n"
+      "NAME is found as the recall finds it: cut to 8 characters, in any case, with or\n"
+      "without .LBL. The card goes to the printer VORLIX_PRINTER names, or to the one\n"
+      "--to names, in the same forms (/dev/DEVICE, file:PATH, |COMMAND, pdf:PATH,\n"
+      "pdf|COMMAND). A printer that is not ready is reported and not tried again.\n"
+      "\n"
+      "Exit status: 0 when the printer took the whole card, 1 when the label could not\n"
+      "be read or the printer was not ready, 2 for a wrong command line.";
+  c.options = {
+      {"centred", 0, "", "centre the artists and song titles on their columns"},
+      {"setup", 0, "", "send the setup string first and the printer reset after"},
+      {"to", 0, "PRINTER", "the printer, in the forms of VORLIX_PRINTER"},
+  };
+  c.run = runPrint;
+  return c;
+}
+
+}  // namespace vorlix

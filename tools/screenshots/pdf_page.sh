@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# The README's picture of a page of the virtual printer's PDF: the printer bytes of the
+# screenshot session through `vorlix render`, the first page through pdftoppm. Skipped, with a
+# note, while the program has no render command.
+#
+#   pdf_page.sh VORLIX PRINTED.prn PICTURE.png
+set -euo pipefail
+vorlix=$1 printed=$2 picture=$3
+pdf=${printed%.prn}.pdf
+rm -f "$pdf"
+# No terminal on standard input: a program without the command refuses to start at once.
+if "$vorlix" render "$printed" -o "$pdf" </dev/null >"$pdf.log" 2>&1 && [ -s "$pdf" ]; then
+  pdftoppm -png -r 100 -f 1 -l 1 -singlefile "$pdf" "${picture%.png}"
+  echo "$picture"
+else
+  echo "note: $picture not drawn: \`vorlix render\` made no PDF ($(head -n 1 "$pdf.log"))"
+fi
