@@ -4,9 +4,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
-#include <iostream>
 #include <memory>
+#include <ostream>
 #include <stdexcept>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -39,28 +40,54 @@ void giveBack(vorlix::Terminal& terminal) {
   if (!terminal.cursorAtLineStart()) std::fputs("\n", stderr);
 }
 
+// Standard output or error as a C++ stream, made only when the command line runs: the C++
+// library's own standard streams would set up all of its locale machinery at every start,
+// before the first screen too.
+class FileBuffer : public std::streambuf {
+ public:
+  explicit FileBuffer(std::FILE* file) : file_(file) {}
+
+ protected:
+  int_type overflow(int_type ch) override {
+    if (traits_type::eq_int_type(ch, traits_type::eof())) return traits_type::not_eof(ch);
+    return std::fputc(ch, file_) == EOF ? traits_type::eof() : ch;
+  }
+  std::streamsize xsputn(const char* text, std::streamsize n) override {
+    return static_cast<std::streamsize>(std::fwrite(text, 1, static_cast<std::size_t>(n), file_));
+  }
+  int sync() override { return std::fflush(file_) == 0 ? 0 : -1; }
+
+ private:
+  std::FILE* file_;
+};
+
 // The command line needs no terminal: the current directory and the standard streams.
 int commandLine(int argc, char** argv) {
   using namespace vorlix;
+  FileBuffer outBuffer(stdout);
+  FileBuffer errBuffer(stderr);
+  std::ostream out(&outBuffer);
+  std::ostream err(&errBuffer);
   int status = ExitFailed;
   try {
     PosixDisk disk(".");
     SystemClock clock;
     CommandContext context{
-        std::cout, std::cerr, disk, [](const std::string& path) { return readHostFile(path); },
+        out, err, disk, [](const std::string& path) { return readHostFile(path); },
         [&clock](const char* setting) {
           return printerFor(setting ? setting : std::getenv("VORLIX_PRINTER"), clock);
         }};
     status = runCommandLine(std::vector<std::string>(argv + 1, argv + argc), context);
   } catch (const std::exception& failure) {
-    std::cerr << "vorlix: " << failure.what() << "\n";
+    err << "vorlix: " << failure.what() << "\n" << std::flush;
     return ExitFailed;
   }
   // Output that never arrived (a full disk behind a redirection) is no success.
-  if (!std::cout.flush()) {
-    std::cerr << "vorlix: cannot write to standard output\n";
+  if (!out.flush()) {
+    err << "vorlix: cannot write to standard output\n" << std::flush;
     return ExitFailed;
   }
+  err.flush();
   return status;
 }
 
