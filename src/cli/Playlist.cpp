@@ -1,8 +1,12 @@
 #include "cli/Playlist.h"
 
+#include <locale.h>
+#include <stdlib.h>
+
 #include <array>
 #include <cctype>
 #include <charconv>
+#include <cstdlib>
 
 #include "cli/NearestCp437.h"
 #include "console/Cp437.h"
@@ -64,11 +68,20 @@ std::string nameFromPath(std::string_view path) {
   return std::string(trim(path));
 }
 
-// The seconds of an #EXTINF line; -1 and 0 mean the length is unknown.
+// The seconds of an #EXTINF line; -1 and 0 mean the length is unknown. Read by strtod in the
+// "C" locale, not the C++ library's from_chars, whose doubles bring in the maths library and
+// its memory at every start; what from_chars would not read as a length above 0 (blanks, a
+// sign, a hexadecimal number) is refused first.
 std::optional<std::int64_t> extinfMilliseconds(std::string_view number) {
-  double seconds = 0;
-  const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), seconds);
-  if (error != std::errc{} || end == number.data()) return std::nullopt;
+  if (number.empty() || !(std::isdigit(static_cast<unsigned char>(number[0])) || number[0] == '.'))
+    return std::nullopt;
+  if (number.starts_with("0x") || number.starts_with("0X")) return std::nullopt;
+  static const locale_t plain = ::newlocale(LC_NUMERIC_MASK, "C", locale_t{});
+  const std::string text(number);
+  char* end = nullptr;
+  const double seconds =
+      plain ? ::strtod_l(text.c_str(), &end, plain) : std::strtod(text.c_str(), &end);
+  if (end == text.c_str()) return std::nullopt;
   if (!(seconds > 0) || seconds > 1e7) return std::nullopt;
   return static_cast<std::int64_t>(seconds * 1000 + 0.5);
 }
