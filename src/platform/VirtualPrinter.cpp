@@ -15,6 +15,7 @@
 
 #include "console/DeviceFailure.h"
 #include "escp/pdf/PdfRenderer.h"
+#include "platform/PdfModuleLoader.h"
 #include "platform/PrinterPort.h"
 
 namespace vorlix {
@@ -99,7 +100,7 @@ class TempFile {
 
 std::string renderOrNotReady(const std::vector<escp::Page>& pages, const escp::Paper& paper) {
   try {
-    return escp::renderPdf(pages, paper);
+    return renderPdfThroughModule(pages, paper);
   } catch (const escp::RenderFailure& failure) {
     throw PrinterFailure(std::string("cannot make the PDF: ") + failure.what(), 0, failure.what());
   }

@@ -41,8 +41,10 @@ version=$(dpkg-deb -f "$deb" Version)
 dpkg-deb -x "$deb" "$E2E_WORK/root"
 expect_installed "$E2E_WORK/root" "package"
 unexpected=$(cd "$E2E_WORK/root" && find . -type f | grep -v -x -e ./usr/bin/vorlix \
-  -e ./usr/share/man/man1/vorlix.1 -e ./usr/share/doc/vorlix/README.md || true)
-e2e_expect "$unexpected" "" "files in the package besides the program, man page and README"
+  -e ./usr/lib/vorlix/vorlix-pdf.so -e ./usr/share/man/man1/vorlix.1 \
+  -e ./usr/share/doc/vorlix/README.md || true)
+e2e_expect "$unexpected" "" \
+  "files in the package besides the program, its PDF renderer, man page and README"
 
 # The unpacked program on its first run.
 E2E_BIN=$(readlink -f "$E2E_WORK/root/usr/bin/vorlix")
@@ -61,3 +63,9 @@ cmp -s <(printf '"Tape Club"\r\n') "$E2E_DIR/vorlix.usr" || e2e_fail "vorlix.usr
   e2e_fail "--version failed: $(head -n 1 "$E2E_WORK/version.err")"
 grep -qF "$version" "$E2E_WORK/version" ||
   e2e_fail "--version says \"$(head -n 1 "$E2E_WORK/version")\", not $version"
+
+# The PDF renderer, loaded on the first PDF, is found from the unpacked program.
+printf '\033@Tape Club\r\n' >"$E2E_WORK/card.prn"
+"$E2E_BIN" render "$E2E_WORK/card.prn" -o "$E2E_WORK/card.pdf" </dev/null >"$E2E_WORK/render.out" \
+  2>&1 || e2e_fail "render failed: $(head -n 2 "$E2E_WORK/render.out")"
+[ "$(head -c 5 "$E2E_WORK/card.pdf")" = "%PDF-" ] || e2e_fail "render made no PDF"
