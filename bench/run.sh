@@ -84,12 +84,14 @@ if [ -n "$cards" ]; then
   # printer's own time is what it takes beyond the same card printed to a file.
   for n in 1 10 100; do
     pdf_ms=$(field "$c" card_${n}_ms) file_ms=$(field "$p" card_${n}_ms)
-    row "5. Card $n: PDF work (to PDF minus to file)" \
+    peak=$(field "$c" card_${n}_peak_kb)
+    row "5. Card $n of a run: PDF work (PDF minus file)" \
       "$(awk -v a="$pdf_ms" -v b="$file_ms" 'BEGIN { printf "%.1f ms", a - b }')" \
       "900 ms browser" "$(awk -v a="$pdf_ms" -v b="$file_ms" 'BEGIN { printf "%.3f", (a - b) / 900 }')" \
       "< 0.01"
-    row "   Card $n: peak resident memory" "$(field "$c" card_${n}_peak_kb) kB" "460800 kB browser" \
-      "$(ratio "$(field "$c" card_${n}_peak_kb)" 460800)" "< 0.02"
+    row "   Card $n: peak resident memory" "$peak kB" "460800 kB browser" \
+      "$(awk -v a="$peak" 'BEGIN { printf "%.3f", a / 460800 }')" "< 0.02"
+    row "" "" "$(field "$y" peak_kb) kB bare ncursesw" "$(ratio "$peak" "$(field "$y" peak_kb)")" "<= 4"
   done
   row "   PDF bytes per card (100 cards)" "$(($(field "$c" printed_bytes) / 100)) B" "" "" ""
 else
