@@ -23,7 +23,7 @@ test: build
 bench:
 	@bash tools/install-deps.sh libbenchmark-dev valgrind
 	@cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DVORLIX_E2E=OFF >/dev/null
-	@cmake --build build-bench -j $(JOBS)
+	@cmake --build build-bench -j $(JOBS) -- --no-print-directory >/dev/null
 	@bash bench/run.sh build-bench
 	./build-bench/vorlix_bench
 

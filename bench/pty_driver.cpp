@@ -39,9 +39,13 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
+// A measurement that went wrong: thrown, so that every program started is ended on the way out.
+struct Failure {
+  std::string what;
+};
+
 [[noreturn]] void fail(const std::string& what) {
-  std::fprintf(stderr, "vorlix_perf: %s\n", what.c_str());
-  std::exit(1);
+  throw Failure{what};
 }
 
 double millisSince(Clock::time_point start) {
@@ -299,15 +303,19 @@ int cards(int count, const std::string& printer, const std::vector<std::string>&
     }
   };
   type(opening);
+  std::vector<double> millis;
   for (int card = 1; card <= count; ++card) {
     child.waitForKeyWait(60000);
     const auto pressed = Clock::now();
     child.send(' ');
     child.waitForKeyWait(60000);
-    const double millis = millisSince(pressed);
+    millis.push_back(millisSince(pressed));
     if (card == 1 || card == 10 || card == count) {
+      // One card is one sample: from the 10th on, the median of it and the four before.
+      const auto last = millis.end();
+      const double shown = card == 1 ? millis.back() : median({last - std::min(card, 5), last});
       const Memory memory = memoryOf(child.pid());
-      std::printf("card_%d_ms %.3f\ncard_%d_peak_kb %ld\n", card, millis, card, memory.peakKb);
+      std::printf("card_%d_ms %.3f\ncard_%d_peak_kb %ld\n", card, shown, card, memory.peakKb);
     }
     if (card < count) type("y\ry\r");
   }
@@ -324,7 +332,7 @@ int cards(int count, const std::string& printer, const std::vector<std::string>&
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
   // The programs run in directories of their own: paths to them are made absolute.
   std::vector<std::string> args(argv + 1, argv + argc);
   for (std::string& arg : args) {
@@ -348,4 +356,13 @@ int main(int argc, char** argv) {
                "usage: vorlix_perf startup RUNS VORLIX YARDSTICK | session COMMAND... |\n"
                "       yardstick COMMAND... | cards CARDS pdf|file COMMAND...\n");
   return 2;
+}
+
+int main(int argc, char** argv) {
+  try {
+    return run(argc, argv);
+  } catch (const Failure& failure) {
+    std::fprintf(stderr, "vorlix_perf: %s\n", failure.what.c_str());
+    return 1;
+  }
 }

@@ -15,7 +15,7 @@ trap 'rm -rf "$work"' EXIT
 # field FILE NAME: the value of "NAME value" in FILE.
 field() { awk -v n="$2" '$1 == n { print $2 }' "$1"; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
-row() { printf '| %-44s | %-28s | %-28s | %6s | %-6s |\n' "$@"; }
+row() { printf '| %-48s | %-18s | %-28s | %6s | %-6s |\n' "$@"; }
 
 "$perf" startup "${STARTUP_RUNS:-101}" "$vorlix" "$yardstick" >"$work/startup"
 # Memory: the median of interleaved runs (what is resident of the shared libraries varies a
@@ -63,7 +63,7 @@ lower=$(field "$f" lower_bound_bytes)
 echo "Machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ //')"
 echo
 row "Figure" "Vorlix" "Against" "Ratio" "Goal"
-row "--------------------------------------------" "----------------------------" \
+row "------------------------------------------------" "------------------" \
   "----------------------------" "------" "------"
 row "1. Start-up to the title screen (median of $(field "$s" startup_runs))" \
   "$(field "$s" startup_vorlix_ms) ms" "$(field "$s" startup_yardstick_ms) ms bare ncursesw" \
