@@ -11,12 +11,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <map>
+#include <mutex>
 #include <sstream>
 #include <thread>
 
@@ -236,6 +239,39 @@ std::string signalName(int signal) {
   return signal == SIGTERM ? "SIGTERM" : signal == SIGHUP ? "SIGHUP" : "SIGKILL";
 }
 
+// Runs `run` for each of `count` moments, a few at a time: a run spends most of its time in
+// the program's pause at start-up.
+void inParallel(std::size_t count, const std::function<void(std::size_t)>& run) {
+  std::atomic<std::size_t> next{0};
+  std::vector<std::thread> workers;
+  for (int w = 0; w < 3; ++w) {
+    workers.emplace_back([&] {
+      for (std::size_t i; (i = next++) < count;) run(i);
+    });
+  }
+  for (auto& worker : workers) worker.join();
+}
+
+// How the runs came out, for the test's output.
+class Tally {
+ public:
+  void add(const std::string& outcome) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    ++counts_[outcome];
+    ++runs_;
+  }
+  void show(const std::string& what) const {
+    std::cout << what << ", " << runs_ << " runs:";
+    for (const auto& [outcome, count] : counts_) std::cout << " " << outcome << " " << count;
+    std::cout << "\n";
+  }
+
+ private:
+  std::mutex mutex_;
+  std::map<std::string, int> counts_;
+  int runs_ = 0;
+};
+
 class SignalDuring : public ::testing::TestWithParam<int> {};
 
 // ---- Saving over an old label ----
@@ -268,8 +304,8 @@ TEST_P(SignalDuring, SavingOverAnOldLabel) {
   for (const auto& h : held) moments.push_back(h.at);
   for (const auto delay : steppedDelays(span, steppedRuns())) moments.push_back({delay, "", 0, ""});
 
-  std::map<std::string, int> seen;
-  for (std::size_t i = 0; i < moments.size(); ++i) {
+  Tally seen;
+  inParallel(moments.size(), [&](std::size_t i) {
     const Moment& at = moments[i];
     const std::string context = signalName(signal) + " " + at.describe();
     Place place;
@@ -294,11 +330,9 @@ TEST_P(SignalDuring, SavingOverAnOldLabel) {
         EXPECT_EQ(!left.empty(), held[i].leavesTemporary) << context;
       }
     }
-    ++seen[std::string(renamed ? "new" : "old") + (left.empty() ? "" : "+temporary")];
-  }
-  std::cout << signalName(signal) << " while saving, " << moments.size() << " runs:";
-  for (const auto& [outcome, count] : seen) std::cout << " " << outcome << " " << count;
-  std::cout << "\n";
+    seen.add(std::string(renamed ? "new" : "old") + (left.empty() ? "" : "+temporary"));
+  });
+  seen.show(signalName(signal) + " while saving");
 }
 
 // ---- Printing a card ----
@@ -362,8 +396,8 @@ TEST_P(SignalDuring, PrintingACard) {
   for (int count : counts) moments.push_back({{}, "write", count, ""});
   for (const auto delay : steppedDelays(span, steppedRuns())) moments.push_back({delay, "", 0, ""});
 
-  std::map<std::string, int> seen;
-  for (std::size_t i = 0; i < moments.size(); ++i) {
+  Tally seen;
+  inParallel(moments.size(), [&](std::size_t i) {
     Moment at = moments[i];
     const std::string context = signalName(signal) + " " + at.describe();
     Place place;
@@ -388,11 +422,9 @@ TEST_P(SignalDuring, PrintingACard) {
     }
     EXPECT_EQ(temporaryFiles(place.dir.path()), std::vector<std::string>{}) << context;
     EXPECT_EQ(readFile(place / LabelName), oldLabel()) << context;
-    ++seen[printed.empty() ? "nothing" : printed.size() < cardLength ? "part" : "card"];
-  }
-  std::cout << signalName(signal) << " while printing, " << moments.size() << " runs:";
-  for (const auto& [outcome, count] : seen) std::cout << " " << outcome << " " << count;
-  std::cout << "\n";
+    seen.add(printed.empty() ? "nothing" : printed.size() < cardLength ? "part" : "card");
+  });
+  seen.show(signalName(signal) + " while printing");
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, SignalDuring, ::testing::Values(SIGTERM, SIGHUP, SIGKILL),
