@@ -191,7 +191,8 @@ std::vector<std::string> commandFor(const Moment& at, int signal) {
 }
 
 // Delays from none to a little past `span`, the time from the key to the next prompt: half of
-// them evenly spread, half crowded into its first quarter, where the work after the key is.
+// them evenly spread, half crowded into its first quarter (a card is printed in a fraction of
+// it, the tones after the card take the rest).
 std::vector<microseconds> steppedDelays(microseconds span, int runs) {
   std::vector<microseconds> delays;
   const double whole = 1.2 * static_cast<double>(span.count());
@@ -217,6 +218,7 @@ void pressAndSignal(TerminalSession& s, const Moment& at, int signal) {
 // The run ended by the signal, and after SIGTERM or SIGHUP gave the terminal back.
 void expectEndedBy(TerminalSession& s, int signal, const std::string& context) {
   const int status = s.waitForExit();
+  ASSERT_NE(status, -1) << context << ": the program did not end\n" << shown(s);
   ASSERT_TRUE(WIFSIGNALED(status)) << context << ": exit status " << WEXITSTATUS(status) << "\n"
                                    << shown(s);
   EXPECT_EQ(WTERMSIG(status), signal) << context;
@@ -246,7 +248,13 @@ void inParallel(std::size_t count, const std::function<void(std::size_t)>& run) 
   std::vector<std::thread> workers;
   for (int w = 0; w < 3; ++w) {
     workers.emplace_back([&] {
-      for (std::size_t i; (i = next++) < count;) run(i);
+      for (std::size_t i; (i = next++) < count;) {
+        try {
+          run(i);
+        } catch (const std::exception& failure) {
+          ADD_FAILURE() << "run " << i << ": " << failure.what();
+        }
+      }
     });
   }
   for (auto& worker : workers) worker.join();
