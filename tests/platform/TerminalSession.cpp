@@ -102,6 +102,7 @@ TerminalSession::~TerminalSession() {
 }
 
 bool TerminalSession::take(milliseconds timeout) {
+  // After a hang-up the descriptor is -1, which poll passes over: the wait is only for the end.
   pollfd out{master_, POLLIN, 0};
   if (::poll(&out, 1, static_cast<int>(timeout.count())) <= 0 || !(out.revents & POLLIN)) {
     if (!ended_ && ::waitpid(pid_, &status_, WNOHANG) == pid_) ended_ = true;
@@ -155,6 +156,11 @@ bool TerminalSession::answer(int row, int column, std::string_view text) {
 
 void TerminalSession::type(std::string_view bytes) {
   writeAll(master_, bytes);
+}
+
+void TerminalSession::hangUp() {
+  ::close(master_);
+  master_ = -1;
 }
 
 std::string TerminalSession::row(int row) const {

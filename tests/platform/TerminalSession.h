@@ -39,6 +39,8 @@ class TerminalSession {
   bool answer(int row, int column, std::string_view text);
   // Sends bytes as typed keys.
   void type(std::string_view bytes);
+  // Closes the terminal, as a terminal window or a remote link that goes away does.
+  void hangUp();
 
   // The text of a row (from 1), trailing blanks dropped; the whole screen.
   std::string row(int row) const;

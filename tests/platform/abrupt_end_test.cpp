@@ -1,9 +1,10 @@
-// SIGTERM, SIGHUP and SIGKILL reach the real program while it saves a label over an old one
-// and while it prints a card, at many moments: a stepped delay after the key that starts the
-// work, and strace stopping it at chosen system calls. Whatever the moment, the label is the
-// old file or the new one, byte for byte, no temporary file outlives the run (after SIGKILL,
-// the next start removes it), the printer has a beginning of the card and nothing twice, and
-// after SIGTERM or SIGHUP the terminal's line modes are as they were.
+// SIGTERM, SIGHUP and SIGKILL reach the real program, or its terminal closes, while it saves a
+// label over an old one and while it prints a card, at many moments: a stepped delay after the
+// key that starts the work, and (for the signals) strace stopping it at chosen system calls.
+// Whatever the moment, the label is the old file or the new one, byte for byte, no temporary
+// file outlives the run (after SIGKILL, the next start removes it), the printer has a beginning
+// of the card and nothing twice, and after SIGTERM or SIGHUP the terminal's line modes are as
+// they were.
 //
 // VORLIX_SIGNAL_RUNS sets the stepped runs per signal (16 unless told): a longer soak.
 #include <gtest/gtest.h>
@@ -32,6 +33,9 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using std::chrono::microseconds;
+
+// Besides the signals: the terminal closes, as a window or a remote link does.
+constexpr int TerminalGoes = 0;
 
 const std::string Binary = VORLIX_BINARY;
 const std::string Strace = VORLIX_STRACE;
@@ -205,24 +209,29 @@ std::vector<microseconds> steppedDelays(microseconds span, int runs) {
   return delays;
 }
 
-// Presses the key that starts the work and, unless strace delivers it, sends the signal.
+// Presses the key that starts the work and, unless strace delivers it, sends the signal or
+// closes the terminal.
 void pressAndSignal(TerminalSession& s, const Moment& at, int signal) {
   s.type("\r");
   if (at.held()) return;
   const auto when = Clock::now() + at.delay;
   while (Clock::now() < when) {
   }
-  ::kill(s.pid(), signal);
+  if (signal == TerminalGoes)
+    s.hangUp();
+  else
+    ::kill(s.pid(), signal);
 }
 
-// The run ended by the signal, and after SIGTERM or SIGHUP gave the terminal back.
+// The run ended by the signal (SIGHUP when the terminal went), and after SIGTERM or SIGHUP gave
+// the terminal back.
 void expectEndedBy(TerminalSession& s, int signal, const std::string& context) {
   const int status = s.waitForExit();
   ASSERT_NE(status, -1) << context << ": the program did not end\n" << shown(s);
   ASSERT_TRUE(WIFSIGNALED(status)) << context << ": exit status " << WEXITSTATUS(status) << "\n"
                                    << shown(s);
-  EXPECT_EQ(WTERMSIG(status), signal) << context;
-  if (signal != SIGKILL) {
+  EXPECT_EQ(WTERMSIG(status), signal == TerminalGoes ? SIGHUP : signal) << context;
+  if (signal == SIGTERM || signal == SIGHUP) {
     EXPECT_TRUE(sameModes(s.modesBefore(), s.modesNow())) << context << ": terminal modes";
   }
 }
@@ -238,6 +247,7 @@ void expectNothingLeftAfterRestart(const Place& place, const std::string& contex
 }
 
 std::string signalName(int signal) {
+  if (signal == TerminalGoes) return "the terminal going";
   return signal == SIGTERM ? "SIGTERM" : signal == SIGHUP ? "SIGHUP" : "SIGKILL";
 }
 
@@ -308,8 +318,10 @@ TEST_P(SignalDuring, SavingOverAnOldLabel) {
   const std::vector<Held> held{{{{}, "fsync", 1, ""}, false, true},
                                {{{}, "rename", 1, ""}, signal != SIGKILL, true},
                                {{{}, "fsync", 2, ""}, true, false}};
+  // strace brings signals only.
+  const std::size_t heldRuns = signal == TerminalGoes ? 0 : held.size();
   std::vector<Moment> moments;
-  for (const auto& h : held) moments.push_back(h.at);
+  for (std::size_t i = 0; i < heldRuns; ++i) moments.push_back(held[i].at);
   for (const auto delay : steppedDelays(span, steppedRuns())) moments.push_back({delay, "", 0, ""});
 
   Tally seen;
@@ -332,7 +344,7 @@ TEST_P(SignalDuring, SavingOverAnOldLabel) {
       EXPECT_EQ(left, std::vector<std::string>{}) << context;
     }
     EXPECT_EQ(namesIn(place.dir.path()), "MIX.LBL vorlix.usr") << context;
-    if (i < held.size()) {
+    if (i < heldRuns) {
       EXPECT_EQ(renamed, held[i].renamed) << context;
       if (signal == SIGKILL) {
         EXPECT_EQ(!left.empty(), held[i].leavesTemporary) << context;
@@ -401,7 +413,8 @@ TEST_P(SignalDuring, PrintingACard) {
   std::vector<Moment> moments;
   const std::vector<int> counts{1, static_cast<int>(writes.size() / 2),
                                 static_cast<int>(writes.size()) - 1};
-  for (int count : counts) moments.push_back({{}, "write", count, ""});
+  const std::size_t heldRuns = signal == TerminalGoes ? 0 : counts.size();
+  for (std::size_t i = 0; i < heldRuns; ++i) moments.push_back({{}, "write", counts[i], ""});
   for (const auto delay : steppedDelays(span, steppedRuns())) moments.push_back({delay, "", 0, ""});
 
   Tally seen;
@@ -418,7 +431,7 @@ TEST_P(SignalDuring, PrintingACard) {
     const std::string printed = readFile(place / CardName);
     EXPECT_EQ(printed, whole.substr(0, printed.size()))
         << context << ": not the beginning of the card";
-    if (i < counts.size()) {
+    if (i < heldRuns) {
       // SIGKILL ends the program before the write it stops at; another signal just after.
       std::size_t expected = 0;
       const int done = counts[i] - (signal == SIGKILL ? 1 : 0);
@@ -435,9 +448,11 @@ TEST_P(SignalDuring, PrintingACard) {
   seen.show(signalName(signal) + " while printing");
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, SignalDuring, ::testing::Values(SIGTERM, SIGHUP, SIGKILL),
+INSTANTIATE_TEST_SUITE_P(Signals, SignalDuring,
+                         ::testing::Values(SIGTERM, SIGHUP, SIGKILL, TerminalGoes),
                          [](const ::testing::TestParamInfo<int>& param) {
-                           return signalName(param.param).substr(3);
+                           return param.param == TerminalGoes ? std::string("TerminalGoes")
+                                                              : signalName(param.param).substr(3);
                          });
 
 }  // namespace
