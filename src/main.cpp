@@ -17,6 +17,7 @@
 #include "platform/PosixDisk.h"
 #include "platform/PrinterPort.h"
 #include "platform/SystemClock.h"
+#include "platform/VirtualPrinter.h"
 #include "platform/terminal/BellSpeaker.h"
 #include "platform/terminal/Terminal.h"
 #include "platform/terminal/TerminalDisplay.h"
@@ -109,5 +110,13 @@ int main(int argc, char** argv) {
   giveBack(*terminal);
   // The description is on the screen already; after the program it is on standard error too.
   if (!exit.description.empty()) std::fprintf(stderr, "vorlix: %s\n", exit.description.c_str());
+  // Where the virtual printer put the cards, now that the terminal is the shell's again.
+  if (const auto* virtualPrinter = dynamic_cast<const VirtualPrinter*>(printer.get())) {
+    if (const auto pdf = virtualPrinter->writtenPdf())
+      std::printf("The cards of this run are in %s\n", pdf->c_str());
+    if (const std::size_t lost = virtualPrinter->lostCharacters())
+      std::fprintf(stderr,
+                   "vorlix: %zu characters past the virtual printer's limit were left out\n", lost);
+  }
   return exit.code;
 }

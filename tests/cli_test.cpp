@@ -676,3 +676,36 @@ TEST_F(CommandLineTest, PrintSendsTheSavedLabelToThePrinterNamed) {
 
 }  // namespace
 }  // namespace vorlix::test
+
+namespace vorlix::test {
+namespace {
+
+TEST_F(CommandLineTest, RenderHandsTheBytesToTheVirtualPrinter) {
+  const std::string card = "\x1b@\x1b\x0f\r\n +-   -+\r\n";
+  const std::string in = playlist("card.prn", card);
+  Ran ran = run({"render", in});
+  EXPECT_EQ(ran.status, 0) << ran.err;
+  EXPECT_EQ(printerAskedFor, "pdf:" + in.substr(0, in.size() - 4) + ".pdf");
+  EXPECT_EQ(printer.bytes, card);
+  EXPECT_EQ(printer.jobsEnded, 1);
+
+  ran = run({"render", in, "-o", "out.pdf"});
+  EXPECT_EQ(ran.status, 0);
+  EXPECT_EQ(printerAskedFor, "pdf:out.pdf");
+
+  // Nothing visible, nothing written; a printer that cannot write the PDF is a failure.
+  printerAskedFor.clear();
+  ran = run({"render", playlist("reset.prn", "\x1b@\r\n")});
+  EXPECT_EQ(ran.status, 1);
+  EXPECT_NE(ran.err.find("prints nothing visible"), std::string::npos);
+  EXPECT_EQ(printerAskedFor, "");
+  printer.endJobFailuresLeft = 1;
+  EXPECT_EQ(run({"render", in}).status, 1);
+
+  EXPECT_EQ(run({"render", "-"}).status, 2);  // standard input needs -o
+  EXPECT_EQ(run({"render", in, "-o", in}).status, 2);
+  EXPECT_EQ(run({"render", (dir.path() / "missing.prn").string()}).status, 1);
+}
+
+}  // namespace
+}  // namespace vorlix::test

@@ -385,11 +385,13 @@ struct TrappedRun {
   bool ended = false;
 };
 
-TrappedRun printEverything(int failing, std::size_t take) {
+// A `take` of -1 takes half of the failing step.
+TrappedRun printEverything(int failing, int take) {
   PrintRig t;
   TrappedRun run;
   t.rig.printer.failSend = failing;
-  t.rig.printer.takeBefore = take;
+  t.rig.printer.takeBefore = take < 0 ? 0 : static_cast<std::size_t>(take);
+  t.rig.printer.takeHalf = take < 0;
   t.rig.printer.onFailure = [&] { t.rig.keys.typeNext("k"); };
   t.run(printerSetup, " ");
   const Outcome out = t.run(runPrintDialog, "y\ry\r n\rn\r ");
@@ -413,7 +415,7 @@ TEST(PrinterTrap, AnyFailingStepIsSentAgainAndNothingReachesThePaperTwice) {
   ASSERT_EQ(clean.notReadyScreens, 0);
   ASSERT_GT(clean.sends, 60);
   for (int failing = 1; failing <= clean.sends; ++failing) {
-    for (std::size_t take : {std::size_t{0}, std::size_t{1}, std::size_t{40}}) {
+    for (int take : {0, 1, -1}) {
       const TrappedRun faulty = printEverything(failing, take);
       ASSERT_TRUE(faulty.ended) << "step " << failing << " take " << take;
       EXPECT_EQ(faulty.notReadyScreens, 1) << "step " << failing;

@@ -4,6 +4,7 @@
 
 #include "cli/Import.h"
 #include "cli/PrintCommand.h"
+#include "cli/RenderCommand.h"
 
 namespace vorlix {
 
@@ -91,7 +92,7 @@ const std::vector<std::string>& Arguments::values(std::string_view option) const
 }
 
 const std::vector<Command>& commandTable() {
-  static const std::vector<Command> table = {printCommand(), importCommand()};
+  static const std::vector<Command> table = {printCommand(), renderCommand(), importCommand()};
   return table;
 }
 

@@ -19,12 +19,17 @@ namespace {
 }  // namespace
 
 std::string readHostFile(const std::string& path, std::size_t limit) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // "-" is standard input, read to its end and left open.
+  const bool standardInput = path == "-";
+  const int fd = standardInput ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) cannotRead(path, std::strerror(errno));
   struct Closer {
     int fd;
-    ~Closer() { ::close(fd); }
-  } closer{fd};
+    bool keep;
+    ~Closer() {
+      if (!keep) ::close(fd);
+    }
+  } closer{fd, standardInput};
   struct stat info {};
   if (::fstat(fd, &info) != 0) cannotRead(path, std::strerror(errno));
   if (S_ISDIR(info.st_mode)) cannotRead(path, "it is a directory");

@@ -16,6 +16,7 @@
 #include <system_error>
 
 #include "console/DeviceFailure.h"
+#include "platform/VirtualPrinter.h"
 
 extern char** environ;
 
@@ -508,16 +509,17 @@ std::unique_ptr<Printer> printerFor(const char* setting, Clock& clock) {
     const std::string rest = "/" + value.substr(5) + "/";
     return rest.find("/../") != std::string::npos;
   };
-  if (value.empty()) return std::make_unique<FilePrinter>("vorlix.prn", clock);
-  // "pdf:" and "pdf|" are kept for the virtual printer.
+  if (value.empty() || startsWith("pdf:") || startsWith("pdf|"))
+    return virtualPrinterFor(value, clock);
   if (startsWith("/dev/") && value.size() > 5 && !leavesDev())
     return std::make_unique<DevicePrinter>(value, clock);
   if (startsWith("file:") && value.size() > 5)
     return std::make_unique<FilePrinter>(value.substr(5), clock);
   if (startsWith("|") && value.find_first_not_of(" \t", 1) != std::string::npos)
     return std::make_unique<CommandPrinter>(value.substr(1), clock);
-  throw std::invalid_argument("VORLIX_PRINTER must be /dev/DEVICE, file:PATH or |COMMAND, not \"" +
-                              value + "\"");
+  throw std::invalid_argument(
+      "VORLIX_PRINTER must be /dev/DEVICE, file:PATH, |COMMAND, pdf:PATH or pdf|COMMAND, not \"" +
+      value + "\"");
 }
 
 }  // namespace vorlix

@@ -111,7 +111,8 @@ class CommandPrinter : public Printer {
 };
 
 // The printer named by a VORLIX_PRINTER value: "/dev/..." a device, "file:PATH" a file,
-// "|COMMAND" a command; none (null or empty) appends to vorlix.prn in the current directory.
+// "|COMMAND" a command, "pdf:PATH" and "pdf|COMMAND" the virtual printer; none (null or empty)
+// the virtual printer into a new PDF in the current directory.
 // Throws std::invalid_argument, with a one-line message, for any other value.
 std::unique_ptr<Printer> printerFor(const char* setting, Clock& clock);
 

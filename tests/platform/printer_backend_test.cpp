@@ -15,6 +15,7 @@
 
 #include "console/DeviceFailure.h"
 #include "platform/PrinterPort.h"
+#include "platform/VirtualPrinter.h"
 #include "support/Rig.h"
 
 namespace vorlix::test {
@@ -395,13 +396,15 @@ TEST_F(CommandJob, CommandOutputStaysOffTheScreen) {
 
 TEST(PrinterSetting, ChoosesTheBackend) {
   JumpingClock clock;
-  EXPECT_NE(dynamic_cast<FilePrinter*>(printerFor(nullptr, clock).get()), nullptr);
-  EXPECT_NE(dynamic_cast<FilePrinter*>(printerFor("", clock).get()), nullptr);
+  EXPECT_NE(dynamic_cast<VirtualPrinter*>(printerFor(nullptr, clock).get()), nullptr);
+  EXPECT_NE(dynamic_cast<VirtualPrinter*>(printerFor("", clock).get()), nullptr);
+  EXPECT_NE(dynamic_cast<VirtualPrinter*>(printerFor("pdf:card.pdf", clock).get()), nullptr);
+  EXPECT_NE(dynamic_cast<VirtualPrinter*>(printerFor("pdf|lp", clock).get()), nullptr);
   EXPECT_NE(dynamic_cast<DevicePrinter*>(printerFor("/dev/usb/lp0", clock).get()), nullptr);
   EXPECT_NE(dynamic_cast<FilePrinter*>(printerFor("file:out.prn", clock).get()), nullptr);
   EXPECT_NE(dynamic_cast<CommandPrinter*>(printerFor("|lp -o raw", clock).get()), nullptr);
   for (const char* bad : {"lp0", "/tmp/out", "/dev/", "/dev/../tmp/out", "/dev/usb/../../etc/x",
-                          "file:", "|", "| ", "pdf:card.pdf", "pdf|lp"}) {
+                          "file:", "|", "| ", "pdf:", "pdf|", "pdf"}) {
     try {
       printerFor(bad, clock);
       ADD_FAILURE() << bad << " taken";
@@ -413,15 +416,19 @@ TEST(PrinterSetting, ChoosesTheBackend) {
   }
 }
 
-TEST(PrinterSetting, UnsetAppendsToTheFileInTheCurrentDirectory) {
+TEST(PrinterSetting, UnsetPrintsToANewPdfInTheCurrentDirectory) {
   TempDir dir;
   JumpingClock clock;
   const auto here = std::filesystem::current_path();
   std::filesystem::current_path(dir.path());
-  EXPECT_EQ(printJob(*printerFor(nullptr, clock), {"one"}), 0);
-  EXPECT_EQ(printJob(*printerFor(nullptr, clock), {"two"}), 0);
+  EXPECT_EQ(printJob(*printerFor(nullptr, clock), {"one\r\n"}), 0);
   std::filesystem::current_path(here);
-  EXPECT_EQ(slurp(dir.path() / "vorlix.prn"), "onetwo");
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+    names.push_back(entry.path().filename().string());
+  ASSERT_EQ(names.size(), 1u);
+  EXPECT_TRUE(names[0].starts_with("vorlix-") && names[0].ends_with(".pdf")) << names[0];
+  EXPECT_EQ(slurp(dir.path() / names[0]).substr(0, 5), "%PDF-");
 }
 
 }  // namespace

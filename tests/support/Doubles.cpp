@@ -48,7 +48,8 @@ void RecordingPrinter::send(std::string_view data) {
     throw PrinterFailure("printer off line", 0, detail);
   }
   if (sends == failSend) {
-    const std::size_t taken = std::min(takeBefore, data.empty() ? 0 : data.size() - 1);
+    const std::size_t wanted = takeHalf ? data.size() / 2 : takeBefore;
+    const std::size_t taken = std::min(wanted, data.empty() ? 0 : data.size() - 1);
     take(data.substr(0, taken));
     if (onFailure) onFailure();
     throw PrinterFailure("printer off line", taken, detail);

@@ -68,9 +68,10 @@ class RecordingPrinter : public Printer {
   int failuresLeft = 0;  // the next this many sends fail, taking nothing
   bool offLine = false;  // every send fails, taking nothing
   // The send attempt numbered `failSend` (counting from 1) fails after taking `takeBefore`
-  // of its bytes (at most all but one).
+  // of its bytes, or half of them with `takeHalf` (at most all but one).
   int failSend = 0;
   std::size_t takeBefore = 0;
+  bool takeHalf = false;
   int endJobFailuresLeft = 0;       // the next this many job ends fail
   std::string detail;               // what a failure says in its detail
   std::function<void()> onFailure;  // called as a send or a job end fails

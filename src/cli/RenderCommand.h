@@ -1,0 +1,10 @@
+#pragma once
+
+#include "cli/CommandLine.h"
+
+namespace vorlix {
+
+// `vorlix render IN [-o OUT.pdf]`: printer bytes through the virtual printer into a PDF.
+Command renderCommand();
+
+}  // namespace vorlix

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# The command line without a terminal: a playlist made into a label, the label printed to a
+# file of printer bytes, the bytes rendered to a PDF whose text is the card's.
+source "$(dirname "$0")/lib.sh"
+e2e_init "$1"
+cd "$E2E_DIR"
+printf '"Tape Club"\r\n' >vorlix.usr
+printf 'Morning Song\nNoon\n---\nNorth Wind\n' >list.txt
+"$E2E_BIN" import list.txt --name mix --side1 "The Reds" --title "Summer Mix" </dev/null >/dev/null ||
+  e2e_fail "import failed"
+"$E2E_BIN" print mix --setup --to file:card.prn </dev/null || e2e_fail "print failed"
+"$E2E_BIN" render card.prn </dev/null >out.txt || e2e_fail "render failed"
+e2e_expect "$(cat out.txt)" "Wrote card.pdf" "render's report"
+text=$(pdftotext -layout card.pdf -)
+for want in "The Reds" "Morning Song" "North Wind" "Summer Mix" "Tape Club"; do
+  grep -qF "$want" <<<"$text" || e2e_fail "the PDF lacks \"$want\": $text"
+done
+"$E2E_BIN" render - -o again.pdf <card.prn >/dev/null || e2e_fail "render from standard input"
+cmp -s <(pdftotext again.pdf -) <(pdftotext card.pdf -) || e2e_fail "standard input renders otherwise"

@@ -1,0 +1,77 @@
+#include "PdfReading.h"
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <regex>
+#include <sstream>
+
+namespace vorlix::test {
+namespace {
+
+std::string quoted(const std::filesystem::path& path) {
+  std::string out = "'";
+  for (const char c : path.string()) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+}  // namespace
+
+std::string commandOutput(const std::string& command) {
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
+  if (!pipe) return "";
+  std::string out;
+  char buffer[4096];
+  std::size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe.get())) > 0) out.append(buffer, n);
+  return ::pclose(pipe.release()) == 0 ? out : "";
+}
+
+std::vector<std::vector<Word>> wordsOf(const std::filesystem::path& pdf) {
+  const std::string html = commandOutput("pdftotext -bbox " + quoted(pdf) + " - 2>/dev/null");
+  const std::regex word(
+      R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re");
+  std::vector<std::vector<Word>> pages;
+  std::istringstream lines(html);
+  std::string line;
+  std::smatch m;
+  while (std::getline(lines, line)) {
+    if (line.find("<page ") != std::string::npos) pages.emplace_back();
+    if (!pages.empty() && std::regex_search(line, m, word)) {
+      pages.back().push_back(
+          {m[5], std::stod(m[1]), std::stod(m[2]), std::stod(m[3]), std::stod(m[4])});
+    }
+  }
+  return pages;
+}
+
+std::string layoutText(const std::filesystem::path& pdf) {
+  return commandOutput("pdftotext -enc UTF-8 -layout " + quoted(pdf) + " - 2>/dev/null");
+}
+
+std::string pdfInfo(const std::filesystem::path& pdf) {
+  return commandOutput("pdfinfo " + quoted(pdf) + " 2>/dev/null");
+}
+
+std::string pdfFonts(const std::filesystem::path& pdf) {
+  return commandOutput("pdffonts " + quoted(pdf) + " 2>/dev/null");
+}
+
+int pageCount(const std::filesystem::path& pdf) {
+  std::smatch m;
+  const std::string info = pdfInfo(pdf);
+  return std::regex_search(info, m, std::regex(R"(Pages:\s+(\d+))")) ? std::stoi(m[1]) : -1;
+}
+
+void writeFile(const std::filesystem::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string readFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+}  // namespace vorlix::test
