@@ -59,21 +59,25 @@ void writeFile(const fs::path& path, std::string_view bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
-std::vector<std::string> temporaryFiles(const fs::path& dir) {
-  std::vector<std::string> found;
-  for (const auto& entry : fs::directory_iterator(dir)) {
-    const std::string name = entry.path().filename();
-    if (name.find(".vorlix-tmp-") != std::string::npos) found.push_back(name);
-  }
-  return found;
-}
-
 std::string namesIn(const fs::path& dir) {
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename());
   std::sort(names.begin(), names.end());
   std::string out;
   for (const auto& name : names) out += (out.empty() ? "" : " ") + name;
+  return out;
+}
+
+// The files of the directory other than the owner file, the label and the printer's output:
+// whatever a run left behind.
+std::string leftOver(const fs::path& dir) {
+  std::string out;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    const std::string name = entry.path().filename();
+    if (name == "vorlix.usr" || name == "MIX.LBL" || name == "card.prn" || name == "card.pdf")
+      continue;
+    out += (out.empty() ? "" : " ") + name;
+  }
   return out;
 }
 
@@ -240,8 +244,7 @@ void expectEndedBy(TerminalSession& s, int signal, const std::string& context) {
 void expectNothingLeftAfterRestart(const Place& place, const std::string& context) {
   TerminalSession again(place.dir.path(), {Binary});
   ASSERT_TRUE(again.waitForText("(press any key to continue)")) << context << "\n" << shown(again);
-  EXPECT_EQ(temporaryFiles(place.dir.path()), std::vector<std::string>{})
-      << context << ": after the next start";
+  EXPECT_EQ(leftOver(place.dir.path()), "") << context << ": after the next start";
   ::kill(again.pid(), SIGTERM);
   again.waitForExit();
 }
@@ -337,11 +340,11 @@ TEST_P(SignalDuring, SavingOverAnOldLabel) {
     const std::string label = readFile(place / LabelName);
     const bool renamed = label == newLabel();
     EXPECT_TRUE(renamed || label == oldLabel()) << context << ": the label is neither file";
-    const auto left = temporaryFiles(place.dir.path());
+    const std::string left = leftOver(place.dir.path());
     if (signal == SIGKILL) {
       ASSERT_NO_FATAL_FAILURE(expectNothingLeftAfterRestart(place, context));
     } else {
-      EXPECT_EQ(left, std::vector<std::string>{}) << context;
+      EXPECT_EQ(left, "") << context;
     }
     EXPECT_EQ(namesIn(place.dir.path()), "MIX.LBL vorlix.usr") << context;
     if (i < heldRuns) {
@@ -441,11 +444,75 @@ TEST_P(SignalDuring, PrintingACard) {
     if (signal == SIGKILL) {
       ASSERT_NO_FATAL_FAILURE(expectNothingLeftAfterRestart(place, context));
     }
-    EXPECT_EQ(temporaryFiles(place.dir.path()), std::vector<std::string>{}) << context;
+    EXPECT_EQ(leftOver(place.dir.path()), "") << context;
     EXPECT_EQ(readFile(place / LabelName), oldLabel()) << context;
     seen.add(printed.empty() ? "nothing" : printed.size() < cardLength ? "part" : "card");
   });
   seen.show(signalName(signal) + " while printing");
+}
+
+// ---- Printing to the virtual printer ----
+
+// Whether the bytes are a whole PDF, from its header to its end-of-file marker.
+bool wholePdf(const std::string& bytes) {
+  return bytes.rfind("%PDF-", 0) == 0 && bytes.find("%%EOF", bytes.size() - 8) != std::string::npos;
+}
+
+TEST_P(SignalDuring, PrintingToTheVirtualPrinter) {
+  const int signal = GetParam();
+  const auto pdfPrinter = [](const Place& place) {
+    return std::vector<std::string>{"VORLIX_PRINTER=pdf:" + (place / "card.pdf").string()};
+  };
+  // A whole card first: how long it takes, and the PDF it leaves.
+  microseconds span{};
+  {
+    Place place;
+    TerminalSession s(place.dir.path(), {Binary}, pdfPrinter(place));
+    ASSERT_NO_FATAL_FAILURE(toPrint(s));
+    const auto start = Clock::now();
+    s.type("\r");
+    ASSERT_TRUE(s.waitForCursor(23, 55)) << shown(s);  // "Print THIS label again?"
+    span = std::chrono::duration_cast<microseconds>(Clock::now() - start);
+    ASSERT_TRUE(wholePdf(readFile(place / "card.pdf")));
+  }
+
+  // The PDF's temporary file synced, before the rename; the rename.
+  struct Held {
+    Moment at;
+    bool placed;
+  };
+  const std::vector<Held> held{{{{}, "fsync", 1, ""}, false},
+                               {{{}, "rename", 1, ""}, signal != SIGKILL}};
+  const std::size_t heldRuns = signal == TerminalGoes ? 0 : held.size();
+  std::vector<Moment> moments;
+  for (std::size_t i = 0; i < heldRuns; ++i) moments.push_back(held[i].at);
+  for (const auto delay : steppedDelays(span, steppedRuns())) moments.push_back({delay, "", 0, ""});
+
+  Tally seen;
+  inParallel(moments.size(), [&](std::size_t i) {
+    const Moment& at = moments[i];
+    const std::string context = signalName(signal) + " " + at.describe();
+    Place place;
+    TerminalSession s(place.dir.path(), commandFor(at, signal), pdfPrinter(place));
+    ASSERT_NO_FATAL_FAILURE(toPrint(s)) << context;
+    pressAndSignal(s, at, signal);
+    ASSERT_NO_FATAL_FAILURE(expectEndedBy(s, signal, context));
+
+    const bool placed = fs::exists(place / "card.pdf");
+    if (placed) {
+      EXPECT_TRUE(wholePdf(readFile(place / "card.pdf"))) << context << ": half a PDF";
+    }
+    const std::string left = leftOver(place.dir.path());
+    if (signal == SIGKILL) {
+      ASSERT_NO_FATAL_FAILURE(expectNothingLeftAfterRestart(place, context));
+    }
+    EXPECT_EQ(leftOver(place.dir.path()), "") << context;
+    if (i < heldRuns) {
+      EXPECT_EQ(placed, held[i].placed) << context;
+    }
+    seen.add(std::string(placed ? "pdf" : "none") + (left.empty() ? "" : "+temporary"));
+  });
+  seen.show(signalName(signal) + " while printing to the virtual printer");
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, SignalDuring,
