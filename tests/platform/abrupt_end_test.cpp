@@ -2,9 +2,9 @@
 // label over an old one and while it prints a card, at many moments: a stepped delay after the
 // key that starts the work, and (for the signals) strace stopping it at chosen system calls.
 // Whatever the moment, the label is the old file or the new one, byte for byte, no temporary
-// file outlives the run (after SIGKILL, the next start removes it), the printer has a beginning
-// of the card and nothing twice, and after SIGTERM or SIGHUP the terminal's line modes are as
-// they were.
+// file outlives the run (after SIGKILL, the next start removes it), a printer file has a
+// beginning of the card and nothing twice, the virtual printer's PDF is whole or not there, and
+// after SIGTERM or SIGHUP the terminal's line modes are as they were.
 //
 // VORLIX_SIGNAL_RUNS sets the stepped runs per signal (16 unless told): a longer soak.
 #include <gtest/gtest.h>
