@@ -40,15 +40,22 @@ void writeAll(int fd, std::string_view bytes) {
 TerminalSession::TerminalSession(const std::filesystem::path& dir,
                                  const std::vector<std::string>& command,
                                  const std::vector<std::string>& environment) {
+  // A constructor that throws runs no destructor: what it had opened goes first.
+  const auto fail = [this](const char* why) {
+    if (master_ >= 0) ::close(master_);
+    if (slave_ >= 0) ::close(slave_);
+    if (vterm_) vterm_free(vterm_);
+    throw std::runtime_error(why);
+  };
   master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0)
-    throw std::runtime_error("no pseudo-terminal");
+    fail("no pseudo-terminal");
   const std::string slaveName = ::ptsname(master_);
   const winsize size{Rows, Columns, 0, 0};
   ::ioctl(master_, TIOCSWINSZ, &size);
   slave_ = ::open(slaveName.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (slave_ < 0 || ::tcgetattr(slave_, &modesBefore_) != 0)
-    throw std::runtime_error("cannot open the pseudo-terminal");
+    fail("cannot open the pseudo-terminal");
 
   vterm_ = vterm_new(Rows, Columns);
   vterm_set_utf8(vterm_, 1);
@@ -77,7 +84,7 @@ TerminalSession::TerminalSession(const std::filesystem::path& dir,
   argv.push_back(nullptr);
 
   pid_ = ::fork();
-  if (pid_ < 0) throw std::runtime_error("cannot fork");
+  if (pid_ < 0) fail("cannot fork");
   if (pid_ == 0) {
     ::setsid();
     const int fd = ::open(slaveName.c_str(), O_RDWR);  // the controlling terminal
