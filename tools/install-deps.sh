@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, or says how to.
 set -euo pipefail
-packages=(g++ make cmake pkg-config libncurses-dev libgtest-dev tmux strace libcairo2-dev
-  fonts-dejavu-core poppler-utils locales "$@")
+packages=(g++ make cmake pkg-config libncurses-dev libgtest-dev libvterm-dev tmux strace
+  libcairo2-dev fonts-dejavu-core poppler-utils locales "$@")
 missing=()
 # The .deb (dpkg-shlibdeps), the man page check; cairo, the font and poppler for the pictures.
 packages+=(dpkg-dev mandoc libcairo2-dev fonts-dejavu-core poppler-utils)

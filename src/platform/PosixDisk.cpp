@@ -83,36 +83,6 @@ struct InProgress {
 };
 InProgress inProgress;
 
-void recordTemporary(const std::string& path) {
-  if (path.size() >= sizeof inProgress.path) return;  // too long to keep: left to start-up
-  std::memcpy(inProgress.path, path.c_str(), path.size() + 1);
-  std::atomic_signal_fence(std::memory_order_release);  // written before it is published
-  inProgress.set = 1;
-}
-
-void forgetTemporary() {
-  inProgress.set = 0;
-  std::atomic_signal_fence(std::memory_order_release);
-}
-
-// Holds back the signals that end the program, so a temporary file is never created or
-// renamed without its record saying so.
-class SignalsHeld {
- public:
-  SignalsHeld() {
-    sigset_t ending;
-    sigemptyset(&ending);
-    for (int s : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) sigaddset(&ending, s);
-    sigprocmask(SIG_BLOCK, &ending, &saved_);
-  }
-  ~SignalsHeld() { sigprocmask(SIG_SETMASK, &saved_, nullptr); }
-  SignalsHeld(const SignalsHeld&) = delete;
-  SignalsHeld& operator=(const SignalsHeld&) = delete;
-
- private:
-  sigset_t saved_;
-};
-
 // The run a temporary file of this name belongs to: ".NAME.vorlix-tmp-PID-XXXXXX".
 std::optional<pid_t> temporaryOwner(const std::string& name) {
   if (name.size() < 2 || name[0] != '.') return std::nullopt;
@@ -133,6 +103,35 @@ std::optional<pid_t> temporaryOwner(const std::string& name) {
 }
 
 }  // namespace
+
+void recordTemporaryFile(const std::string& path) {
+  if (path.size() >= sizeof inProgress.path) return;  // too long to keep: left to start-up
+  std::memcpy(inProgress.path, path.c_str(), path.size() + 1);
+  std::atomic_signal_fence(std::memory_order_release);  // written before it is published
+  inProgress.set = 1;
+}
+
+void forgetTemporaryFile() {
+  inProgress.set = 0;
+  std::atomic_signal_fence(std::memory_order_release);
+}
+
+std::string temporaryFileTemplate(const std::string& name) {
+  // A long name is cut so that the temporary one still fits in a directory entry.
+  return "." + name.substr(0, 200) + TempMarker + std::to_string(::getpid()) + "-XXXXXX";
+}
+
+// So a temporary file is never created or renamed without its record saying so.
+EndingSignalsHeld::EndingSignalsHeld() {
+  sigset_t ending;
+  sigemptyset(&ending);
+  for (int s : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) sigaddset(&ending, s);
+  sigprocmask(SIG_BLOCK, &ending, &saved_);
+}
+
+EndingSignalsHeld::~EndingSignalsHeld() {
+  sigprocmask(SIG_SETMASK, &saved_, nullptr);
+}
 
 void removeTemporaryFileInProgress() noexcept {
   if (!inProgress.set) return;
@@ -257,21 +256,19 @@ void PosixDisk::replaceExactly(std::string_view name, std::string_view bytes) {
 
 void PosixDisk::writeAtomically(std::string_view name, const fs::path& target,
                                 std::string_view bytes) {
-  std::string temp = (root_ / ("." + target.filename().string() + TempMarker +
-                               std::to_string(::getpid()) + "-XXXXXX"))
-                         .string();
+  std::string temp = (root_ / temporaryFileTemplate(target.filename().string())).string();
   check(DiskOp::Create);
   int fd = -1;
   {
-    const SignalsHeld held;
+    const EndingSignalsHeld held;
     fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd >= 0) recordTemporary(temp);
+    if (fd >= 0) recordTemporaryFile(temp);
   }
   if (fd < 0) fail(kindOfWriteError(errno), name, errno);
   auto drop = [&] {
-    const SignalsHeld held;
+    const EndingSignalsHeld held;
     ::unlink(temp.c_str());
-    forgetTemporary();
+    forgetTemporaryFile();
   };
   auto abandon = [&](FailureKind kind, int error) {
     ::close(fd);
@@ -317,14 +314,14 @@ void PosixDisk::writeAtomically(std::string_view name, const fs::path& target,
     fail(kind, name);
   }
   {
-    const SignalsHeld held;
+    const EndingSignalsHeld held;
     if (::rename(temp.c_str(), target.c_str()) != 0) {
       const int error = errno;
       ::unlink(temp.c_str());
-      forgetTemporary();
+      forgetTemporaryFile();
       fail(kindOfWriteError(error), name, error);
     }
-    forgetTemporary();
+    forgetTemporaryFile();
   }
   // Make the rename itself durable.
   const int dir = ::open(root_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

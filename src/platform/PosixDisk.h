@@ -1,5 +1,6 @@
 #pragma once
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -88,5 +89,27 @@ class PosixDisk : public Disk {
 // For a handler of a signal that ends the program: removes the temporary file of a replacement
 // under way, if there is one. Async-signal-safe.
 void removeTemporaryFileInProgress() noexcept;
+
+// For other files written the same way (the virtual printer's PDF): the mkostemp template of a
+// temporary file that is to replace `name`, in the program's own pattern, so that a start-up
+// removes one that a killed run left.
+std::string temporaryFileTemplate(const std::string& name);
+// The temporary file under way, for removeTemporaryFileInProgress: recorded once it is made,
+// forgotten once it is renamed into place or removed, both while EndingSignalsHeld, so that the
+// record never lags behind the file. One file at a time.
+void recordTemporaryFile(const std::string& path);
+void forgetTemporaryFile();
+
+// Holds back the signals that end the program while it lives.
+class EndingSignalsHeld {
+ public:
+  EndingSignalsHeld();
+  ~EndingSignalsHeld();
+  EndingSignalsHeld(const EndingSignalsHeld&) = delete;
+  EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
+
+ private:
+  sigset_t saved_;
+};
 
 }  // namespace vorlix

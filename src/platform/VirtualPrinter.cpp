@@ -16,6 +16,7 @@
 #include "console/DeviceFailure.h"
 #include "escp/pdf/PdfRenderer.h"
 #include "platform/PdfModuleLoader.h"
+#include "platform/PosixDisk.h"
 #include "platform/PrinterPort.h"
 
 namespace vorlix {
@@ -34,28 +35,34 @@ std::string inDirectory(const std::string& directory, const std::string& name) {
   return directory == "." ? name : (std::filesystem::path(directory) / name).string();
 }
 
-// A new file beside the PDF that is to replace it; removed again unless it was put in place.
+// A new file beside the PDF that is to replace it, named `.NAME.vorlix-tmp-PID-XXXXXX` as the
+// disk's are: removed again unless it was put in place, by a signal that ends the program too,
+// and at the next start when the run was killed.
 class TempFile {
  public:
-  explicit TempFile(const std::string& directory) {
-    static unsigned serial = 0;
-    for (;;) {
-      path_ = inDirectory(directory, ".vorlix-" + std::to_string(::getpid()) + "-" +
-                                         std::to_string(serial++) + ".pdf.tmp");
-      fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-      if (fd_ >= 0) {
-        created_ = true;
-        return;
-      }
-      if (errno != EEXIST) {
-        error_ = errno;
-        return;
-      }
+  TempFile(const std::string& directory, const std::string& name) {
+    std::string path = inDirectory(directory, temporaryFileTemplate(name));
+    {
+      const EndingSignalsHeld held;
+      fd_ = ::mkostemp(path.data(), O_CLOEXEC);
+      error_ = fd_ < 0 ? errno : 0;
+      if (fd_ >= 0) recordTemporaryFile(path);
     }
+    if (fd_ < 0) return;
+    path_ = std::move(path);
+    created_ = true;
+    // mkostemp makes it private; the PDF has the mode of any new file.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd_, 0666 & ~mask);
   }
   ~TempFile() {
     if (fd_ >= 0) ::close(fd_);
-    if (created_ && !placed_) ::unlink(path_.c_str());
+    if (created_ && !placed_) {
+      const EndingSignalsHeld held;
+      ::unlink(path_.c_str());
+      forgetTemporaryFile();
+    }
   }
   TempFile(const TempFile&) = delete;
   TempFile& operator=(const TempFile&) = delete;
@@ -84,7 +91,11 @@ class TempFile {
     fd_ = -1;
     return error_ == 0;
   }
-  void placed() { placed_ = true; }
+  // Called while EndingSignalsHeld, with the rename that put it in place.
+  void placed() {
+    placed_ = true;
+    forgetTemporaryFile();
+  }
 
  private:
   std::string path_;
@@ -193,10 +204,12 @@ void VirtualPrinter::writeRunPdf() {
                                     : inDirectory(directory, nameForRun() + ".pdf");
   const std::string pdf = renderOrNotReady(interpreter_.pages(), paper_);
 
-  TempFile temp(directory);
+  TempFile temp(directory, std::filesystem::path(shownName).filename().string());
   if (temp.error() != 0 || !temp.write(pdf) || !temp.close())
     notWritten(shownName, errorText(temp.error()));
 
+  // The rename and the record of the temporary file change together.
+  const EndingSignalsHeld held;
   if (target_ == Target::NewFile && !written_) {
     // The first PDF of the run takes a name no file has yet. The rename itself refuses a taken
     // name, so no file that appears between a look and the rename is ever replaced.

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <sys/types.h>
+#include <termios.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct VTerm;
+
+namespace vorlix::test {
+
+// The real program on a pseudo-terminal of 80x25 whose screen is kept by a terminal emulator
+// (libvterm), so a test can wait for a prompt and answer it as a user would, many times a
+// second. The program is the session leader and the terminal its controlling terminal.
+class TerminalSession {
+ public:
+  // Runs `command` (the program, or a tracer in front of it) in `dir` with TERM=xterm-256color
+  // and the `environment` settings (NAME=VALUE) in place of this process's own.
+  TerminalSession(const std::filesystem::path& dir, const std::vector<std::string>& command,
+                  const std::vector<std::string>& environment = {});
+  ~TerminalSession();
+  TerminalSession(const TerminalSession&) = delete;
+  TerminalSession& operator=(const TerminalSession&) = delete;
+
+  pid_t pid() const { return pid_; }
+
+  // Reads what the program shows until the cursor stands at `row`, `column` (from 1) with no
+  // more output on its way; false when the program ends or 20 seconds pass. The program
+  // reads the answer to a prompt only once it has drawn it, the cursor at its place.
+  bool waitForCursor(int row, int column);
+  // Likewise until `text` stands on the screen.
+  bool waitForText(std::string_view text);
+  // Waits for the prompt at `row`, `column`, types `text` and Return; false when the prompt
+  // does not come.
+  bool answer(int row, int column, std::string_view text);
+  // Sends bytes as typed keys.
+  void type(std::string_view bytes);
+  // Closes the terminal, as a terminal window or a remote link that goes away does.
+  void hangUp();
+
+  // The text of a row (from 1), trailing blanks dropped; the whole screen.
+  std::string row(int row) const;
+  std::string screen() const;
+
+  // Waits up to 20 seconds for the program to end, taking its output meanwhile; its wait
+  // status, or -1 when it had to be killed.
+  int waitForExit();
+  // The terminal's line modes as they were before the program and as they are now.
+  const termios& modesBefore() const { return modesBefore_; }
+  termios modesNow() const;
+
+ private:
+  // Takes output for up to `timeout`; false when there is none or the program has gone.
+  bool take(std::chrono::milliseconds timeout);
+  bool quiet();
+  template <typename Ready>
+  bool waitUntil(Ready ready);
+
+  int master_ = -1;
+  int slave_ = -1;  // kept open, so the line modes can be read after the program
+  pid_t pid_ = -1;
+  bool ended_ = false;
+  int status_ = 0;
+  termios modesBefore_{};
+  VTerm* vterm_ = nullptr;
+};
+
+// Whether two sets of line modes are the same in every flag and control character.
+bool sameModes(const termios& a, const termios& b);
+
+}  // namespace vorlix::test
