@@ -20,14 +20,12 @@ void ScreenModel::clearScreen() {
   row_ = 1;
   column_ = 1;
   wrapPending_ = false;
-  ++version_;
 }
 
 void ScreenModel::moveTo(int row, int column) {
   row_ = clampTo(row, 1, Rows);
   column_ = clampTo(column, 1, Columns);
   wrapPending_ = false;
-  ++version_;
 }
 
 void ScreenModel::moveToColumn(int column) {
@@ -59,7 +57,6 @@ void ScreenModel::endLine() {
     ++row_;
   }
   // Row 25 lies outside the scrolling area: a line end there stays on it.
-  ++version_;
 }
 
 void ScreenModel::putChar(std::uint8_t ch) {
@@ -75,7 +72,6 @@ void ScreenModel::putChar(std::uint8_t ch) {
 
 void ScreenModel::writeText(std::string_view text) {
   for (char ch : text) putChar(static_cast<std::uint8_t>(ch));
-  ++version_;
 }
 
 void ScreenModel::writeLine(std::string_view text) {
@@ -88,7 +84,6 @@ void ScreenModel::tabTo(int column) {
   const int next = wrapPending_ ? Columns + 1 : column_;
   if (next > column) endLine();
   while (column_ < column) putChar(' ');
-  ++version_;
 }
 
 void ScreenModel::eraseCell(int row, int column) {
@@ -97,7 +92,6 @@ void ScreenModel::eraseCell(int row, int column) {
   wrapPending_ = false;
   cells_[row_ - 1][column_ - 1] =
       Cell{' ', static_cast<std::uint8_t>(fg_), static_cast<std::uint8_t>(bg_)};
-  ++version_;
 }
 
 const Cell& ScreenModel::cell(int row, int column) const {

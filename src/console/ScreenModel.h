@@ -52,8 +52,6 @@ class ScreenModel {
   const std::array<Cell, Columns>& rowCells(int row) const { return cells_[row - 1]; }
   // How many times rows 1-24 have scrolled so far: line editing uses it to follow its echo.
   std::uint64_t scrolls() const { return scrolls_; }
-  // Bumped on every change, so a display can tell whether it must repaint.
-  std::uint64_t version() const { return version_; }
 
  private:
   void putChar(std::uint8_t ch);
@@ -66,7 +64,6 @@ class ScreenModel {
   int fg_ = White;
   int bg_ = Black;
   std::uint64_t scrolls_ = 0;
-  std::uint64_t version_ = 0;
 };
 
 }  // namespace vorlix
