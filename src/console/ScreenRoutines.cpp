@@ -32,12 +32,20 @@ void failureTones(Console& console) {
   console.tone(311, 7);
 }
 
+void writeBlankLine(Console& console, int width) {
+  console.writeLine(std::string(static_cast<std::size_t>(width > 0 ? width : 0), ' '));
+}
+
+void blankRow(Console& console, int row, int width) {
+  console.moveTo(row, 1);
+  writeBlankLine(console, width);
+}
+
 void resetPromptRows(Console& console) {
-  console.moveTo(22, 1);
-  console.writeLine(std::string(80, ' '));
+  blankRow(console, 22, 80);
   console.moveTo(22, 1);
   console.writeLine(std::string(79, '\xC4'));
-  console.writeLine(std::string(79, ' '));
+  writeBlankLine(console, 79);
 }
 
 void shortPause(Console& console) {

@@ -25,6 +25,11 @@ void shortPause(Console& console);
 // Writes a key name (already padded with one blank either side) in `reverseFg` on White,
 // then sets the colours back to those of the surrounding text.
 void showKeyName(Console& console, std::string_view name, int reverseFg, int textFg, int textBg);
+// A line of `width` blanks in the current colours from the cursor, then the line ends (once,
+// for a line that reaches column 80).
+void writeBlankLine(Console& console, int width);
+// Row `row` blanked from column 1: 80 blanks for the whole row, 79 to leave column 80 as it is.
+void blankRow(Console& console, int row, int width);
 // n x 196 followed by 16 (a dashed leader ending in an arrow); no line end.
 void drawLeader(Console& console, int dashes);
 

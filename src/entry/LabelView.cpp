@@ -48,7 +48,7 @@ void drawTapeTitle(Program& p) {
 void drawLabelView(Program& p) {
   Console& c = p.console;
   c.moveTo(1, 1);
-  for (int row = 1; row <= 18; ++row) c.writeLine(std::string(79, ' '));
+  for (int row = 1; row <= 18; ++row) writeBlankLine(c, 79);
   for (int line = 1; line <= LabelRecord::Lines; ++line) {
     const auto slot = static_cast<std::size_t>(line);
     c.moveTo(line + 2, 9);

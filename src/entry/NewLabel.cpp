@@ -11,11 +11,6 @@ namespace {
 
 const std::string Quote = "\"";
 
-void blankRow(Console& c, int row, int width) {
-  c.moveTo(row, 1);
-  c.writeLine(std::string(static_cast<std::size_t>(width), ' '));
-}
-
 // The green panel over rows 13-23 that explains the artist names.
 void drawExplanationPanel(Console& c) {
   c.setColours(Gray, Green);
@@ -64,8 +59,8 @@ std::string readArtist(Console& c, int row) {
 // Wipes the echo of the answer up to the end of the next row, then shows the stored name.
 void showArtist(Console& c, int row, const std::string& name) {
   c.moveTo(row, 37);
-  c.writeLine(std::string(44, ' '));
-  c.writeLine(std::string(79, ' '));
+  writeBlankLine(c, 44);
+  writeBlankLine(c, 79);
   c.moveTo(row, 37);
   if (isBlank(name)) {
     c.setColours(Gray, Brown);

@@ -99,8 +99,7 @@ Step reviewQuestion(Program& p) {
 Step sideQuestion(Program& p) {
   Console& c = p.console;
   resetPromptRows(c);
-  c.moveTo(23, 1);
-  c.writeLine(std::string(80, ' '));
+  blankRow(c, 23, 80);
   c.moveTo(23, 22);
   flushKeys(c);
   c.setColours(White, Black);

@@ -27,9 +27,8 @@ Step tapeTitleEntry(Program& p) {
   c.moveTo(23, 18);
   c.writeLine("(Enter CASSETTE TAPE title, one or two lines)");
 
-  c.moveTo(20, 1);
-  c.writeLine(std::string(80, ' '));
-  c.writeLine(std::string(80, ' '));
+  blankRow(c, 20, 80);
+  writeBlankLine(c, 80);
   const std::string dots(TapeTitleLength, '\xFA');
   c.moveTo(20, 13);
   c.writeText(dots);
@@ -44,9 +43,8 @@ Step tapeTitleEntry(Program& p) {
   p.label.titleLine2 = readTapeTitleLine(c, 21);
 
   // All 80 columns: a line of more than 67 characters has echoed into column 80.
-  c.moveTo(20, 1);
-  c.writeLine(std::string(80, ' '));
-  c.writeLine(std::string(80, ' '));
+  blankRow(c, 20, 80);
+  writeBlankLine(c, 80);
   drawTapeTitle(p);
   p.tapeTitlePending = false;
   return saveQuestion;

@@ -21,12 +21,10 @@ void showCardPreview(Program& p) {
   Console& c = p.console;
   const LabelRecord& label = p.label;
   c.setColours(White, Black);
-  c.moveTo(1, 1);
-  c.writeLine(std::string(80, ' '));
+  blankRow(c, 1, 80);
   c.setColours(Black, Cyan);
   for (int row = 2; row <= 21; ++row) {
-    c.moveTo(row, 1);
-    c.writeLine(std::string(79, ' '));
+    blankRow(c, row, 79);
   }
   c.moveTo(2, 1);
   c.writeLine();
@@ -70,9 +68,8 @@ Step printCard(Program& p) {
   showCardPreview(p);
 
   c.setColours(White, Black);
-  c.moveTo(22, 1);
-  c.writeLine(std::string(80, ' '));
-  c.writeLine(std::string(79, ' '));
+  blankRow(c, 22, 80);
+  writeBlankLine(c, 79);
   c.moveTo(23, 3);
   c.writeText("Insert paper into printer and place paper under bail, ");
   c.writeText("then press ");
@@ -80,13 +77,11 @@ Step printCard(Program& p) {
   flushKeys(c);
   waitForKey(c);
   flushKeys(c);
-  c.moveTo(23, 1);
-  c.writeLine(std::string(79, ' '));
+  blankRow(c, 23, 79);
 
   c.setColours(Yellow, Red);
-  c.moveTo(22, 1);
-  c.writeLine(std::string(79, ' '));
-  c.writeLine(std::string(79, ' '));
+  blankRow(c, 22, 79);
+  writeBlankLine(c, 79);
   c.writeText(std::string(79, ' '));
   c.moveTo(23, 33);
   c.writeLine("P R I N T I N G");

@@ -22,8 +22,7 @@ Step showCuttingTemplate(Program& p) {
   c.setColours(Black, Cyan);
   c.clearScreen();
   c.setColours(Black, Black);
-  c.moveTo(1, 1);
-  c.writeLine(std::string(80, ' '));
+  blankRow(c, 1, 80);
   c.moveTo(25, 1);
   c.writeText(std::string(80, ' '));
 
@@ -68,11 +67,11 @@ Step showCuttingTemplate(Program& p) {
   flushKeys(c);
   c.setColours(Yellow, Red);
   c.moveTo(20, 48);
-  c.writeLine(std::string(28, ' '));
+  writeBlankLine(c, 28);
   c.moveToColumn(48);
   c.writeLine("    Press any key to end    ");
   c.moveToColumn(48);
-  c.writeLine(std::string(28, ' '));
+  writeBlankLine(c, 28);
   c.setColours(White, Black);
   waitForKey(c);
 

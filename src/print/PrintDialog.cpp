@@ -20,8 +20,7 @@ Step runPrintDialog(Program& p) {
   if (p.tapeTitlePending) return tapeTitleEntry;
   Console& c = p.console;
   resetPromptRows(c);
-  c.moveTo(23, 1);
-  c.writeLine(std::string(79, ' '));
+  blankRow(c, 23, 79);
   c.moveTo(23, 25);
   flushKeys(c);
   c.setColours(Yellow, Black);
@@ -56,9 +55,8 @@ Step printAgainQuestion(Program& p) {
   for (;;) {
     alertTones(c);
     c.setColours(White, Black);
-    c.moveTo(22, 1);
-    c.writeLine(std::string(79, ' '));
-    c.writeLine(std::string(79, ' '));
+    blankRow(c, 22, 79);
+    writeBlankLine(c, 79);
     c.writeText(std::string(79, ' '));
     c.moveTo(23, 23);
     c.setColours(White, Black);

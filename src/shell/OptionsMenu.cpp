@@ -93,7 +93,7 @@ double readChoice(Console& c) {
   c.writeText(") ");
   c.setColours(Brown, Black);
   drawLeader(c, 22);
-  c.writeLine(std::string(6, ' '));
+  writeBlankLine(c, 6);
   c.setColours(White, Black);
   c.moveTo(23, 61);
   flushKeys(c);
@@ -134,10 +134,9 @@ Step quitProgram(Program& p) {
 Step endProgramScreen(Program& p) {
   Console& c = p.console;
   c.setColours(BrightWhite, Red);
-  c.moveTo(9, 1);
-  c.writeLine(std::string(80, ' '));
+  blankRow(c, 9, 80);
   c.writeLine("   Program end. Printer has been reset to it's standard (default) attributes.   ");
-  c.writeLine(std::string(80, ' '));
+  writeBlankLine(c, 80);
   c.setColours(White, Black);
   c.moveTo(16, 18);
   c.writeText("You can press ");
