@@ -15,7 +15,6 @@ namespace vorlix::test {
 namespace {
 
 const std::string Dots(30, '\xFA');
-const std::vector<Tone> AlertTones = {{1760, 1}, {1397, 1}};
 const std::string ReviewPrompt = "Are above entries correct?  (y/n)  ";
 const std::string TapeTitlePrompt = "(Enter CASSETTE TAPE title, one or two lines)";
 

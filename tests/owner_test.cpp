@@ -11,8 +11,8 @@ namespace vorlix::test {
 namespace {
 
 const std::string Double(75, '\xCD');
-const std::vector<Tone> Alert = {{1760, 1}, {1397, 1}};
-const std::vector<Tone> Failure = {{440, 4}, {311, 7}};
+const std::vector<Tone>& Alert = AlertTones;
+const std::vector<Tone>& Failure = FailureTones;
 
 std::string cells(const ScreenModel& s, int row, int column, int length) {
   std::string out;
@@ -25,10 +25,6 @@ const ScreenModel* frameShowing(const Rig& rig, int row, int column, std::string
   for (const ScreenModel& f : rig.display.frames)
     if (cells(f, row, column, static_cast<int>(text.size())) == text) return &f;
   return nullptr;
-}
-
-bool menuShown(const Rig& rig) {
-  return rig.text(3, 18, 44) == "               O p t i o n s                ";
 }
 
 bool screenHolds(const Rig& rig, std::string_view text) {
@@ -117,7 +113,7 @@ TEST(FirstRunDialog, SavesTheNameThatTheNextStartReadsBack) {
     EXPECT_EQ(first.readFile("vorlix.usr"), c.bytes) << c.typed;
     EXPECT_EQ(first.files(), std::vector<std::string>{"vorlix.usr"});
     EXPECT_EQ(first.program.ownerName, c.name);
-    EXPECT_TRUE(menuShown(first)) << c.typed;
+    EXPECT_TRUE(first.menuShown()) << c.typed;
 
     const std::string saving = "Saving " + std::string(c.name) + " for future use ...";
     const ScreenModel* shown = frameShowing(first, 22, 13, saving);
@@ -134,7 +130,7 @@ TEST(FirstRunDialog, SavesTheNameThatTheNextStartReadsBack) {
     ASSERT_TRUE(next.run().keysRanOut);
     EXPECT_EQ(next.program.ownerName, c.name) << c.typed;
     EXPECT_FALSE(next.disk.isOpen());
-    EXPECT_TRUE(menuShown(next));
+    EXPECT_TRUE(next.menuShown());
     EXPECT_EQ(frameShowing(next, 22, 8, "Your Name:"), nullptr);
   }
 }
@@ -154,7 +150,7 @@ TEST(FirstRunDialog, RunsForAnEmptyOrUnreadableOwnerFile) {
     rig.type(" Owner\r");
     ASSERT_TRUE(rig.run().keysRanOut);
     EXPECT_EQ(rig.readFile("vorlix.usr"), "\"Owner\"\r\n") << c.name;
-    EXPECT_TRUE(menuShown(rig)) << c.name;
+    EXPECT_TRUE(rig.menuShown()) << c.name;
   }
 }
 
@@ -300,7 +296,7 @@ TEST(ConfirmOwnerName, JudgesTheFirstCharacterOfTheAnswer) {
     rig.program.ownerName = "Tape Club";
     rig.type(std::string(c.answer) + "\r");
     ASSERT_TRUE(rig.run(confirmOwnerName).keysRanOut);
-    EXPECT_EQ(menuShown(rig), c.toMenu) << c.answer;
+    EXPECT_EQ(rig.menuShown(), c.toMenu) << c.answer;
     EXPECT_EQ(rig.trimmedRow(15) == "    New \"User\" name:", c.toEdit) << c.answer;
     if (c.toMenu || c.toEdit) {
       EXPECT_TRUE(rig.speaker.tones.empty()) << c.answer;
@@ -421,7 +417,7 @@ TEST(EditOwnerName, TheFailureMessageIsFollowedByTheMenu) {
   rig.disk.failOn(DiskOp::Rename, FailureKind::DiskFull);
   rig.type(" 3\rn\rNew Owner\r" + key::F1 + "4");
   ASSERT_TRUE(rig.run().keysRanOut);
-  EXPECT_TRUE(menuShown(rig));
+  EXPECT_TRUE(rig.menuShown());
   EXPECT_EQ(rig.text(23, 61, 1), "4");  // the key after the message was not the answer
   EXPECT_EQ(rig.readFile("vorlix.usr"), ownerFileBytes("Tape Club"));
 }

@@ -17,9 +17,8 @@ namespace {
 const std::string Esc = "\x1b";
 const std::string SetupBytes = Esc + "@" + Esc + "\x0f" + Esc + "0" + Esc + "U1" + Esc + "G";
 const std::string Reset = Esc + "@\r\n";
-const std::vector<Tone> Alert = {{1760, 1}, {1397, 1}};
-const std::vector<Tone> Failure = {{440, 4}, {311, 7}};
-const std::string Options = "               O p t i o n s                ";
+const std::vector<Tone>& Alert = AlertTones;
+const std::vector<Tone>& Failure = FailureTones;
 
 // A printed line: each text placed at its column, then 13 10.
 std::string at(const std::vector<std::pair<int, std::string>>& placed) {
@@ -179,15 +178,9 @@ struct PrintRig {
     return printed(rig.program.label, rig.program.ownerName, centred);
   }
   bool wasShown(int row, int column, const std::string& text) const {
-    for (const ScreenModel& s : rig.display.frames) {
-      std::string here;
-      for (std::size_t i = 0; i < text.size(); ++i)
-        here += static_cast<char>(s.cell(row, column + static_cast<int>(i)).ch);
-      if (here == text) return true;
-    }
-    return false;
+    return rig.wasShown(row, column, text);
   }
-  bool menuShown() const { return rig.text(3, 18, 44) == Options; }
+  bool menuShown() const { return rig.menuShown(); }
   Rig rig;
 };
 
@@ -223,7 +216,7 @@ TEST_F(Printing, TheDialogAnswersAndWhereEachLeads) {
       {"yes\r", 23, 25, PrintNow, 1},  {"\r", 23, 25, PrintNow, 1},
       {"n\r", 23, 29, More, 0},        {"no\r", 23, 25, PrintNow, 1},
       {"y\rx\r", 23, 23, Centring, 1}, {"y\r\r", 23, 23, Centring, 1},
-      {"n\rno\r", 23, 29, More, 1},    {"n\ry\r", 3, 18, Options, 0},
+      {"n\rno\r", 23, 29, More, 1},    {"n\ry\r", 3, 18, OptionsBand, 0},
   };
   for (const Case& c : cases) {
     PrintRig t;

@@ -14,11 +14,10 @@
 namespace vorlix::test {
 namespace {
 
-const std::string Options = "               O p t i o n s                ";
 const std::string SavePrompt = "Save this label for future use?  (y/n)  ";
 const std::string NamePrompt = "Name for THIS label (8 characters maximum): [........]";
-const std::vector<Tone> Alert = {{1760, 1}, {1397, 1}};
-const std::vector<Tone> Failure = {{440, 4}, {311, 7}};
+const std::vector<Tone>& Alert = AlertTones;
+const std::vector<Tone>& Failure = FailureTones;
 
 // A label with a different text in every field, slot 17 included.
 LabelRecord sampleLabel(const std::string& tag = "") {
@@ -57,24 +56,13 @@ bool blank(const Rig& rig, int row, int column, int length) {
   return rig.text(row, column, length) == std::string(length, ' ');
 }
 
-// Whether some screen shown to the user had this text at this place.
-bool wasShown(const Rig& rig, int row, int column, const std::string& text) {
-  for (const ScreenModel& s : rig.display.frames) {
-    std::string at;
-    for (std::size_t i = 0; i < text.size(); ++i)
-      at += static_cast<char>(s.cell(row, column + static_cast<int>(i)).ch);
-    if (at == text) return true;
-  }
-  return false;
-}
-
 class Storage : public ::testing::Test {
  protected:
   Storage() {
     rig.setStartUpValues();
     rig.display.keepFrames = true;
   }
-  bool menuShown() const { return rig.text(3, 18, 44) == Options; }
+  bool menuShown() const { return rig.menuShown(); }
   bool saveQuestionShown() const { return rig.text(23, 20, 40) == SavePrompt; }
   // Saves the record under the name through the dialog.
   void save(const LabelRecord& record, const std::string& typed) {
@@ -229,7 +217,7 @@ TEST_F(Storage, TheNameIsTypedOverTheDotsAndSavedCutAndUpperCased) {
   EXPECT_EQ(rig.files(), std::vector<std::string>{"MIXTAPE2.LBL"});
   EXPECT_EQ(rig.readFile("MIXTAPE2.LBL"), labelFileBytes(sampleLabel()));
   EXPECT_EQ(rig.program.labelFileName, "MIXTAPE2.LBL");
-  EXPECT_TRUE(wasShown(rig, 23, 20, "One moment, please ... saving MIXTAPE2 "));
+  EXPECT_TRUE(rig.wasShown(23, 20, "One moment, please ... saving MIXTAPE2 "));
   EXPECT_FALSE(rig.disk.isOpen());
   EXPECT_TRUE(rig.coloured(23, 20, 38, LightRed, Black));
   EXPECT_EQ(rig.text(22, 1, 79), std::string(79, '\xC4'));
@@ -327,7 +315,7 @@ TEST_F(Storage, NamesAreDosFileNamesOnly) {
   rig.type("y\rabc.lbl\rk");
   rig.run(saveQuestion);
   EXPECT_TRUE(saveQuestionShown());
-  EXPECT_TRUE(wasShown(rig, 23, 4, "\"ABC.LBL\" cannot be used"));
+  EXPECT_TRUE(rig.wasShown(23, 4, "\"ABC.LBL\" cannot be used"));
 
   // Every character a DOS name allows is saved, code page 437 letters on disk in UTF-8.
   save(sampleLabel(), "!#$%&'()");
@@ -421,7 +409,7 @@ TEST_F(Storage, TheListingScreenOfTwoLabels) {
   EXPECT_EQ(rig.program.labelFileName, "");
   EXPECT_EQ(rig.console.trap().continueStep(), Step(noLabelFilesHandler));
   EXPECT_TRUE(rig.program.tapeTitlePending);
-  EXPECT_TRUE(wasShown(rig, 8, 1, "File Name:          .LBL"));
+  EXPECT_TRUE(rig.wasShown(8, 1, "File Name:          .LBL"));
 }
 
 TEST_F(Storage, AnyWayOfTypingTheNameLoadsTheLabel) {
@@ -455,7 +443,7 @@ TEST_F(Storage, AnyWayOfTypingTheNameLoadsTheLabel) {
       EXPECT_EQ(rig.program.tapeTitlePending, pending) << "a recall leaves it as it was";
       EXPECT_EQ(rig.console.trap().continueStep(), Step(labelNotFoundHandler));
       EXPECT_FALSE(rig.disk.isOpen());
-      EXPECT_TRUE(wasShown(rig, 12, 30, "Loading " + std::string(c.file) + " ...")) << c.typed;
+      EXPECT_TRUE(rig.wasShown(12, 30, "Loading " + std::string(c.file) + " ...")) << c.typed;
       EXPECT_NE(rig.text(8, 1, 10), "File Name:") << "the listing is cleared away";
     }
   }
@@ -611,7 +599,7 @@ TEST_F(Storage, WithNoLabelFilesTheBlueScreenLeadsBackToTheMenu) {
   after.setStartUpValues();
   after.type("k");
   after.run(recallLabel);
-  EXPECT_EQ(after.text(3, 18, 44), Options);
+  EXPECT_EQ(after.text(3, 18, 44), OptionsBand);
   EXPECT_FALSE(after.console.trap().handling());
 }
 
@@ -691,7 +679,7 @@ TEST(Recall, ANameThatFindsNoFileIsReportedOnThePromptRow) {
   rig.type("nosuch\r");
   rig.keys.typeAhead("k");
   rig.run(recallLabel);
-  EXPECT_EQ(rig.text(3, 18, 44), Options);
+  EXPECT_EQ(rig.text(3, 18, 44), OptionsBand);
   EXPECT_FALSE(rig.console.trap().handling());
 }
 
@@ -700,16 +688,16 @@ TEST(Recall, ASecondRecallAfterAFailureIsCaughtAgain) {
   none.writeFile("vorlix.usr", ownerFileBytes("Tape Club"));
   none.type(" 2\rk2\rk");  // title screen; the blue screen twice
   none.run();
-  EXPECT_EQ(none.text(3, 18, 44), Options);
+  EXPECT_EQ(none.text(3, 18, 44), OptionsBand);
   EXPECT_EQ(none.speaker.tones.size(), 4u);
 
   TwoLabels rig;
   rig.writeFile("vorlix.usr", ownerFileBytes("Tape Club"));
   rig.type(" 2\rnosuch\rk2\rother\rk");
   rig.run();
-  EXPECT_EQ(rig.text(3, 18, 44), Options);
-  EXPECT_TRUE(wasShown(rig, 8, 13, "\"NOSUCH.LBL\" not found."));
-  EXPECT_TRUE(wasShown(rig, 8, 13, "\"OTHER.LBL\" not found."));
+  EXPECT_EQ(rig.text(3, 18, 44), OptionsBand);
+  EXPECT_TRUE(rig.wasShown(8, 13, "\"NOSUCH.LBL\" not found."));
+  EXPECT_TRUE(rig.wasShown(8, 13, "\"OTHER.LBL\" not found."));
   std::vector<Tone> twice = Failure;
   twice.insert(twice.end(), Failure.begin(), Failure.end());
   EXPECT_EQ(rig.speaker.tones, twice);

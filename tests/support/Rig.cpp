@@ -78,6 +78,20 @@ std::string Rig::dump() const {
   return out.str();
 }
 
+bool Rig::wasShown(int row, int column, std::string_view text) const {
+  for (const ScreenModel& s : display.frames) {
+    bool here = true;
+    for (std::size_t i = 0; here && i < text.size(); ++i)
+      here = s.cell(row, column + static_cast<int>(i)).ch == static_cast<unsigned char>(text[i]);
+    if (here) return true;
+  }
+  return false;
+}
+
+bool Rig::menuShown() const {
+  return text(3, 18, 44) == OptionsBand;
+}
+
 void Rig::writeFile(const std::string& name, std::string_view bytes) const {
   std::ofstream out(dir.path() / name, std::ios::binary);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

@@ -74,6 +74,10 @@ class Rig {
   bool coloured(int row, int column, int length, int fg, int bg) const;
   // The screen as text, one line per row (for failure messages).
   std::string dump() const;
+  // Whether some screen shown to the user (display.keepFrames) had this text at this place.
+  bool wasShown(int row, int column, std::string_view text) const;
+  // Whether the options menu stands on the screen.
+  bool menuShown() const;
 
   // Files of the current directory, byte for byte.
   void writeFile(const std::string& name, std::string_view bytes) const;
@@ -81,6 +85,12 @@ class Rig {
   bool fileExists(const std::string& name) const;
   std::vector<std::string> files() const;
 };
+
+// The two signals of the speaker.
+inline const std::vector<Tone> AlertTones = {{1760, 1}, {1397, 1}};
+inline const std::vector<Tone> FailureTones = {{440, 4}, {311, 7}};
+// The menu's heading band.
+inline const std::string OptionsBand = "               O p t i o n s                ";
 
 // The owner file holding this name, as the program writes it.
 std::string ownerFileBytes(std::string_view name);
