@@ -1,7 +1,7 @@
 # The two everyday commands: `make run` and `make test`.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: run test build deps bench format clean
+.PHONY: run test build deps bench fuzz fuzz-build format clean
 
 deps:
 	@bash tools/install-deps.sh
@@ -16,6 +16,8 @@ run: build
 test: build
 	@cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DVORLIX_SANITIZE=ON >/dev/null
 	@cmake --build build-sanitize -j $(JOBS)
+	@if command -v clang++ >/dev/null; then $(MAKE) --no-print-directory fuzz-build; \
+	  else echo "clang++ not found: the fuzz smoke runs are skipped"; fi
 	cd build && ctest --output-on-failure -j $(JOBS)
 	cd build-sanitize && ctest --output-on-failure -j $(JOBS)
 
@@ -25,8 +27,18 @@ bench:
 	@cmake --build build-bench -j $(JOBS) --target vorlix_bench
 	./build-bench/vorlix_bench
 
+# The fuzz targets: built with clang and libFuzzer, each run for its number of executions.
+fuzz: fuzz-build
+	bash fuzz/run.sh full build-fuzz
+
+fuzz-build:
+	@bash tools/install-deps.sh clang libclang-rt-14-dev
+	@cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+	  -DVORLIX_FUZZ=ON >/dev/null
+	@cmake --build build-fuzz -j $(JOBS)
+
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf build build-sanitize build-bench
+	rm -rf build build-sanitize build-bench build-fuzz

@@ -1,0 +1,13 @@
+# The fuzz targets: fuzz/<name>.cpp is built as fuzz_<name>, with its seeds in
+# fuzz/corpus/<name>/ and its run length for `make fuzz` here. To add one, append its name to
+# VORLIX_FUZZERS, set VORLIX_FUZZ_RUNS_<name>, and set VORLIX_FUZZ_LIBS_<name> to any library
+# it needs beyond the core, the POSIX disk and fuzz/support (e.g. the printer interpreter).
+set(VORLIX_FUZZERS label_file owner_file read_field program)
+
+set(VORLIX_FUZZ_RUNS_label_file 2000000)
+set(VORLIX_FUZZ_RUNS_owner_file 2000000)
+set(VORLIX_FUZZ_RUNS_read_field 2000000)
+set(VORLIX_FUZZ_RUNS_program 1000000)
+
+# Executions of each target in the smoke run inside `make test`.
+set(VORLIX_FUZZ_SMOKE_RUNS 2000)
