@@ -20,6 +20,12 @@ namespace {
 
 FailureKind kindOfWriteError(int error) {
   switch (error) {
+    case ENOENT:  // the directory itself has gone
+      return FailureKind::FileNotFound;
+    case EISDIR:
+      return FailureKind::NotAFile;
+    case EIO:
+      return FailureKind::DiskError;
     case ENOSPC:
     case EDQUOT:
     case EFBIG:
@@ -126,11 +132,39 @@ void PosixDisk::openForReading(std::string_view name) {
   check(DiskOp::Open);
   auto path = find(name);
   if (!path) fail(FailureKind::FileNotFound, name);
-  std::error_code ec;
-  if (!fs::is_regular_file(*path, ec)) fail(FailureKind::FileNotFound, name);
-  file_ = std::fopen(path->c_str(), "rb");
-  if (!file_)
-    fail(errno == ENOENT ? FailureKind::FileNotFound : FailureKind::DamagedFile, name, errno);
+  // Without blocking, so a pipe or a device at the name cannot hold the program; only a
+  // regular file is read.
+  const int fd = ::open(path->c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    const int error = errno;
+    switch (error) {
+      case ENOENT:
+      case ENOTDIR:
+        fail(FailureKind::FileNotFound, name, error);
+      case EACCES:
+      case EPERM:
+        fail(FailureKind::FileUnreadable, name, error);
+      case ENXIO:
+      case ENODEV:
+        fail(FailureKind::NotAFile, name, error);
+      case EIO:
+        fail(FailureKind::DiskError, name, error);
+      default:
+        fail(FailureKind::DamagedFile, name, error);
+    }
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    fail(FailureKind::NotAFile, name);
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  file_ = ::fdopen(fd, "rb");
+  if (!file_) {
+    const int error = errno;
+    ::close(fd);
+    fail(FailureKind::DamagedFile, name, error);
+  }
 }
 
 std::string PosixDisk::readLine(std::size_t limit) {
@@ -139,7 +173,10 @@ std::string PosixDisk::readLine(std::size_t limit) {
   std::string line;
   int c = std::fgetc(file_);
   if (c == EOF) {
-    if (std::ferror(file_)) fail(FailureKind::DamagedFile, "read error", errno);
+    if (std::ferror(file_)) {
+      const int error = errno;
+      fail(error == EIO ? FailureKind::DiskError : FailureKind::DamagedFile, "read error", error);
+    }
     fail(FailureKind::ReadPastEnd, "");
   }
   while (c != EOF && c != '\n') {
