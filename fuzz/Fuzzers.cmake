@@ -2,7 +2,7 @@
 # fuzz/corpus/<name>/ and its run length for `make fuzz` here. To add one, append its name to
 # VORLIX_FUZZERS, set VORLIX_FUZZ_RUNS_<name>, and set VORLIX_FUZZ_LIBS_<name> to any library
 # it needs beyond the core, the POSIX disk and fuzz/support (e.g. the printer interpreter).
-set(VORLIX_FUZZERS label_file owner_file read_field program)
+set(VORLIX_FUZZERS program label_file owner_file read_field)
 
 set(VORLIX_FUZZ_RUNS_label_file 2000000)
 set(VORLIX_FUZZ_RUNS_owner_file 2000000)

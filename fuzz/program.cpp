@@ -47,10 +47,12 @@ using test::ScriptedKeyboard;
 constexpr DiskOp Ops[] = {DiskOp::Open,   DiskOp::Read, DiskOp::Create,
                           DiskOp::Write,  DiskOp::Sync, DiskOp::Rename,
                           DiskOp::Delete, DiskOp::List, DiskOp::FreeSpace};
+// In the order fuzz/seeds.py numbers them.
 constexpr FailureKind Kinds[] = {FailureKind::FileNotFound,   FailureKind::DiskFull,
                                  FailureKind::DiskUnwritable, FailureKind::DamagedFile,
                                  FailureKind::BadFileName,    FailureKind::ReadPastEnd,
-                                 FailureKind::LineTooLong};
+                                 FailureKind::LineTooLong,    FailureKind::FileUnreadable,
+                                 FailureKind::NotAFile,       FailureKind::DiskError};
 
 struct DiskFault {
   DiskOp op;
@@ -119,20 +121,28 @@ class WatchedDisk : public Disk {
   std::string readLine(std::size_t limit) override { return disk_.readLine(limit); }
   void close() override { disk_.close(); }
   void replace(std::string_view name, std::string_view bytes) override {
+    changed_ = true;
     allowed_[upperCaseAscii(name)].insert(std::string(bytes));
     disk_.replace(name, bytes);
   }
   void replaceExactly(std::string_view name, std::string_view bytes) override {
+    changed_ = true;
     allowed_[upperCaseAscii(name)].insert(std::string(bytes));
     disk_.replaceExactly(name, bytes);
   }
-  void remove(std::string_view name) override { disk_.remove(name); }
+  void remove(std::string_view name) override {
+    changed_ = true;
+    disk_.remove(name);
+  }
   std::vector<DirEntry> list(std::string_view pattern) override { return disk_.list(pattern); }
   std::uint64_t freeBytes() override { return disk_.freeBytes(); }
   std::string directoryName() const override { return disk_.directoryName(); }
 
+  // Whether the program asked for a change since the last check.
+  bool changed() const { return changed_; }
   // Every file is one of its allowed contents, and nothing else stands in the directory.
   void check(const Workspace& ws) const {
+    changed_ = false;
     ws.checkNothingOutside();
     for (const auto& [name, bytes] : ws.entries()) {
       require(name.empty() || name[0] != '.', "a temporary file was left behind: " + name);
@@ -146,6 +156,7 @@ class WatchedDisk : public Disk {
  private:
   PosixDisk& disk_;
   std::map<std::string, std::set<std::string>> allowed_;
+  mutable bool changed_ = false;
 };
 
 class CheckingKeyboard : public Keyboard {
@@ -229,7 +240,9 @@ Result runOnce(const Plan& plan, bool printerFails) {
   WatchedDisk disk(posix, plan.files);
   CheckingKeyboard keyboard;
   keyboard.keys.type(plan.keys);
-  keyboard.atWait = [&] { disk.check(ws); };
+  keyboard.atWait = [&] {
+    if (disk.changed()) disk.check(ws);
+  };
   FaultyPrinter printer;
   if (printerFails) {
     printer.failingSends = plan.failingSends;
