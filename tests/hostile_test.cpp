@@ -54,6 +54,17 @@ struct Jail : Rig {
   static inline const std::string Outside = labelFileBytes(LabelRecord{});
 };
 
+// Whether some screen shown held the text on one of its rows.
+bool wasShown(const Rig& rig, std::string_view text) {
+  for (const ScreenModel& s : rig.display.frames)
+    for (int r = 1; r <= ScreenModel::Rows; ++r) {
+      std::string row;
+      for (int c = 1; c <= ScreenModel::Columns; ++c) row += static_cast<char>(s.cell(r, c).ch);
+      if (row.find(text) != std::string::npos) return true;
+    }
+  return false;
+}
+
 std::string lines(int count, const std::string& end = "\r\n") {
   std::string out;
   for (int i = 1; i <= count; ++i) out += "L" + std::to_string(i) + end;
@@ -186,13 +197,14 @@ TEST(HostileLabelFiles, ALabelTheUserMayNotReadIsSaidToBeSo) {
   rig.writeFile("A.LBL", lines(38));
   rig.writeFile("SECRET.LBL", lines(38));
   fs::permissions(rig.cwd / "SECRET.LBL", fs::perms::none);
-  rig.type("secret\r");
+  // Then a name no file can have: not found, whatever failed before.
+  rig.type("secret\rk2\ra/b\r");
   {
     OrdinaryUser user(rig);
     rig.run(recallLabel);
   }
-  EXPECT_TRUE(rig.screenHolds("\"SECRET.LBL\" may not be read.  Press any key to continue:"))
-      << rig.dump();
+  EXPECT_TRUE(wasShown(rig, "\"SECRET.LBL\" may not be read.  Press any key to continue:"));
+  EXPECT_TRUE(rig.screenHolds("\"A/B.LBL\" not found.  Press any key to continue:")) << rig.dump();
   EXPECT_EQ(rig.program.label, LabelRecord{});
 }
 
