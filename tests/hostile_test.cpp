@@ -152,6 +152,8 @@ TEST(HostileLabelFiles, EachIsLoadedAsFarAsItGoesOrRefusedWithWhatIsWrong) {
     std::string firstArtist;          // side 1's artist after the recall
   };
   const std::string inCwd = "X.LBL";
+  std::string longLines;
+  for (int i = 0; i < LabelFileLines; ++i) longLines += std::string(60000, 'x') + "\r\n";
   auto file = [&](std::string bytes) {
     return [bytes, inCwd](Jail& j) { j.writeFile(inCwd, bytes); };
   };
@@ -162,6 +164,7 @@ TEST(HostileLabelFiles, EachIsLoadedAsFarAsItGoesOrRefusedWithWhatIsWrong) {
       {"a 10 MB line", file(std::string(10 << 20, 'x') + "\r\n" + lines(38)),
        "line 1 is far too long for a label.", ""},
       {"NUL bytes", file("A\0B\r\n"s + lines(37)), nullptr, "A\0B"s},
+      {"lines of 60,000 characters", file(longLines), nullptr, std::string(60000, 'x')},
       {"lone CR line ends", file(lines(38, "\r")), "it ends after line 1; a label has 38 lines.",
        lines(38, "\r").substr(0, lines(38, "\r").size() - 1)},
       {"a link to a label elsewhere",

@@ -132,8 +132,12 @@ void PosixDisk::openForReading(std::string_view name) {
   check(DiskOp::Open);
   auto path = find(name);
   if (!path) fail(FailureKind::FileNotFound, name);
-  // Without blocking, so a pipe or a device at the name cannot hold the program; only a
-  // regular file is read.
+  // Only a regular file is read. A device is not even opened (opening one can do things); a
+  // pipe or device that takes the name's place meanwhile is opened without blocking, so it
+  // cannot hold the program, and refused.
+  struct stat info {};
+  if (::stat(path->c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+    fail(FailureKind::NotAFile, name);
   const int fd = ::open(path->c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
     const int error = errno;
@@ -153,12 +157,11 @@ void PosixDisk::openForReading(std::string_view name) {
         fail(FailureKind::DamagedFile, name, error);
     }
   }
-  struct stat info {};
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     ::close(fd);
     fail(FailureKind::NotAFile, name);
   }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  // O_NONBLOCK stays: it changes nothing for a regular file.
   file_ = ::fdopen(fd, "rb");
   if (!file_) {
     const int error = errno;
@@ -223,7 +226,8 @@ void PosixDisk::replaceExactly(std::string_view name, std::string_view bytes) {
   for (const auto& path : others) ::unlink(path.c_str());
 }
 
-void PosixDisk::writeAtomically(std::string_view name, const fs::path& target, std::string_view bytes) {
+void PosixDisk::writeAtomically(std::string_view name, const fs::path& target,
+                                std::string_view bytes) {
   std::string temp = (root_ / ("." + target.filename().string() + ".XXXXXX")).string();
   check(DiskOp::Create);
   const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
