@@ -12,11 +12,17 @@ here=$(cd "$(dirname "$0")" && pwd)
 mode=${1:?mode}
 build=${2:?build directory}
 
-run_one() {  # name runs corpus-dir log
+run_one() {  # name runs corpus-dir log [options...]
   local name=$1 runs=$2 grown=$3 log=$4
+  shift 4
   mkdir -p "$grown" "$build/artifacts"
-  "$build/fuzz_$name" -runs="$runs" -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 \
+  "$build/fuzz_$name" -runs="$runs" -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 "$@" \
     -artifact_prefix="$build/artifacts/$name-" "$grown" "$here/corpus/$name" >"$log" 2>&1
+}
+
+options_of() {  # name: the options the plan gives it
+  [ -f "$build/fuzz-plan.txt" ] || return 0
+  awk -v n="$1" '$1 == n { for (i = 3; i <= NF; i++) printf "%s ", $i }' "$build/fuzz-plan.txt"
 }
 
 case $mode in
@@ -28,7 +34,8 @@ case $mode in
     fi
     grown=$(mktemp -d) log=$(mktemp)
     trap 'rm -rf "$grown" "$log"' EXIT
-    if ! run_one "$name" "$runs" "$grown" "$log"; then
+    # shellcheck disable=SC2046
+    if ! run_one "$name" "$runs" "$grown" "$log" $(options_of "$name"); then
       tail -n 60 "$log"
       exit 1
     fi
@@ -41,12 +48,13 @@ case $mode in
     failed=0
     pids=() names=()
     started=$(date +%s)
-    while read -r name runs; do
+    while read -r name runs options; do
       [ -n "$name" ] || continue
       while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || true; done
       echo "fuzz_$name: $runs executions ..."
       ( t0=$(date +%s)
-        if run_one "$name" "$runs" "$build/corpus/$name" "$build/logs/$name.log"; then
+        # shellcheck disable=SC2086
+        if run_one "$name" "$runs" "$build/corpus/$name" "$build/logs/$name.log" $options; then
           echo "$(( $(date +%s) - t0 ))" >"$build/logs/$name.seconds"
         else
           echo "fuzz_$name FAILED; see $build/logs/$name.log and $build/artifacts/" >&2
@@ -57,7 +65,7 @@ case $mode in
     for i in "${!pids[@]}"; do wait "${pids[$i]}" || failed=1; done
     echo
     printf '%-12s %12s %9s %10s\n' target executions seconds corpus
-    while read -r name runs; do
+    while read -r name _; do
       [ -n "$name" ] || continue
       log="$build/logs/$name.log"
       execs=$(grep -o 'stat::number_of_executed_units: [0-9]*' "$log" | grep -o '[0-9]*$' || echo "?")
