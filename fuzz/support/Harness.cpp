@@ -1,7 +1,9 @@
 #include "support/Harness.h"
 
+#include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -52,7 +54,17 @@ Workspace::Workspace() {
   std::error_code ec;
   fs::path root =
       fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
-  std::string pattern = (root / "vorlix-fuzz-XXXXXX").string();
+  // A run that crashed or was stopped leaves its directory behind: removed once its process
+  // is gone.
+  const std::string prefix = "vorlix-fuzz-";
+  for (const auto& entry : fs::directory_iterator(root, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind(prefix, 0) != 0) continue;
+    const long pid = std::strtol(name.c_str() + prefix.size(), nullptr, 10);
+    if (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+      fs::remove_all(entry.path(), ec);
+  }
+  std::string pattern = (root / (prefix + std::to_string(::getpid()) + "-XXXXXX")).string();
   if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a fuzz directory");
   base_ = pattern;
   dir_ = base_ / "cwd";
