@@ -1,7 +1,7 @@
 # The two everyday commands: `make run` and `make test`.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: run test build deps bench format clean install package screenshots
+.PHONY: run test build deps bench fuzz fuzz-build format clean install package screenshots
 
 deps:
 	@bash tools/install-deps.sh
@@ -16,6 +16,8 @@ run: build
 test: build
 	@cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DVORLIX_SANITIZE=ON >/dev/null
 	@cmake --build build-sanitize -j $(JOBS)
+	@if command -v clang++ >/dev/null && $(MAKE) --no-print-directory fuzz-build; then :; \
+	  else echo "The fuzz targets could not be built (clang missing?): their smoke runs are skipped"; fi
 	cd build && ctest --output-on-failure -j $(JOBS)
 	cd build-sanitize && ctest --output-on-failure -j $(JOBS)
 
@@ -43,8 +45,18 @@ screenshots: deps
 	./build-screenshots/vorlix_screenshots doc/pictures build-screenshots/printed.prn
 	@bash tools/screenshots/pdf_page.sh build-screenshots/vorlix build-screenshots/printed.prn doc/pictures/pdf-page.png
 
+# The fuzz targets: built with clang and libFuzzer, each run for its number of executions.
+fuzz: fuzz-build
+	bash fuzz/run.sh full build-fuzz
+
+fuzz-build:
+	@bash tools/install-deps.sh clang libclang-rt-14-dev
+	@cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+	  -DVORLIX_FUZZ=ON >/dev/null
+	@cmake --build build-fuzz -j $(JOBS)
+
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf build build-sanitize build-bench build-screenshots
+	rm -rf build build-sanitize build-bench build-screenshots build-fuzz

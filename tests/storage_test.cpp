@@ -648,7 +648,6 @@ TEST(Recall, ANameThatFindsNoFileIsReportedOnThePromptRow) {
       {"a/b", "A/B.LBL"},
       {"con:", "CON:.LBL"},
       {"\"a,b\"", "A,B.LBL"},
-      {"dir", "DIR.LBL"},
       {"my tape", "MY TAPE.LBL"},
       {"..", "...LBL"},
       // Typed up to column 80: row P is blanked whole.
@@ -656,7 +655,6 @@ TEST(Recall, ANameThatFindsNoFileIsReportedOnThePromptRow) {
   };
   for (const auto& [typed, file] : cases) {
     TwoLabels rig;
-    std::filesystem::create_directory(rig.dir.path() / "DIR.LBL");
     rig.writeFile("MY TAPE.LBL", joined(numberedLines(38)));  // no DOS name: never loaded
     rig.program.label = kept;
     rig.type(std::string(typed) + "\r");

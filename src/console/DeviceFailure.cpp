@@ -6,6 +6,10 @@ const char* describe(FailureKind kind) {
   switch (kind) {
     case FailureKind::FileNotFound:
       return "File not found";
+    case FailureKind::FileUnreadable:
+      return "Permission denied";
+    case FailureKind::NotAFile:
+      return "Path/File access error";
     case FailureKind::ReadPastEnd:
       return "Input past end";
     case FailureKind::BadFileName:
@@ -14,6 +18,8 @@ const char* describe(FailureKind kind) {
       return "Disk full";
     case FailureKind::DiskUnwritable:
       return "Disk not writable";
+    case FailureKind::DiskError:
+      return "Device I/O error";
     case FailureKind::LineTooLong:
       return "Line too long";
     case FailureKind::DamagedFile:

@@ -9,10 +9,13 @@ namespace vorlix {
 
 enum class FailureKind {
   FileNotFound,
+  FileUnreadable,  // the file is there, but this user may not read it
+  NotAFile,        // a directory, device or pipe stands at the name
   ReadPastEnd,
   BadFileName,
   DiskFull,
   DiskUnwritable,
+  DiskError,  // the disk reported an input/output error
   DamagedFile,
   LineTooLong,
   PrinterNotReady,

@@ -27,6 +27,12 @@ const char* reasonNotSaved(FailureKind kind) {
       return "the disk or directory cannot be written to";
     case FailureKind::BadFileName:
       return "the file name was refused";
+    case FailureKind::NotAFile:
+      return "vorlix.usr is in the way: it is not a file";
+    case FailureKind::DiskError:
+      return "the disk reported an input/output error";
+    case FailureKind::FileNotFound:
+      return "the current directory is gone";
     default:
       return "the disk could not be written";
   }

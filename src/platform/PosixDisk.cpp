@@ -26,6 +26,12 @@ constexpr const char* TempMarker = ".vorlix-tmp-";
 
 FailureKind kindOfWriteError(int error) {
   switch (error) {
+    case ENOENT:  // the directory itself has gone
+      return FailureKind::FileNotFound;
+    case EISDIR:
+      return FailureKind::NotAFile;
+    case EIO:
+      return FailureKind::DiskError;
     case ENOSPC:
     case EDQUOT:
     case EFBIG:
@@ -194,11 +200,42 @@ void PosixDisk::openForReading(std::string_view name) {
   check(DiskOp::Open);
   auto path = find(name);
   if (!path) fail(FailureKind::FileNotFound, name);
-  std::error_code ec;
-  if (!fs::is_regular_file(*path, ec)) fail(FailureKind::FileNotFound, name);
-  file_ = std::fopen(path->c_str(), "rb");
-  if (!file_)
-    fail(errno == ENOENT ? FailureKind::FileNotFound : FailureKind::DamagedFile, name, errno);
+  // Only a regular file is read. A device is not even opened (opening one can do things); a
+  // pipe or device that takes the name's place meanwhile is opened without blocking, so it
+  // cannot hold the program, and refused.
+  struct stat info {};
+  if (::stat(path->c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+    fail(FailureKind::NotAFile, name);
+  const int fd = ::open(path->c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    const int error = errno;
+    switch (error) {
+      case ENOENT:
+      case ENOTDIR:
+        fail(FailureKind::FileNotFound, name, error);
+      case EACCES:
+      case EPERM:
+        fail(FailureKind::FileUnreadable, name, error);
+      case ENXIO:
+      case ENODEV:
+        fail(FailureKind::NotAFile, name, error);
+      case EIO:
+        fail(FailureKind::DiskError, name, error);
+      default:
+        fail(FailureKind::DamagedFile, name, error);
+    }
+  }
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    fail(FailureKind::NotAFile, name);
+  }
+  // O_NONBLOCK stays: it changes nothing for a regular file.
+  file_ = ::fdopen(fd, "rb");
+  if (!file_) {
+    const int error = errno;
+    ::close(fd);
+    fail(FailureKind::DamagedFile, name, error);
+  }
 }
 
 std::string PosixDisk::readLine(std::size_t limit) {
@@ -207,7 +244,10 @@ std::string PosixDisk::readLine(std::size_t limit) {
   std::string line;
   int c = std::fgetc(file_);
   if (c == EOF) {
-    if (std::ferror(file_)) fail(FailureKind::DamagedFile, "read error", errno);
+    if (std::ferror(file_)) {
+      const int error = errno;
+      fail(error == EIO ? FailureKind::DiskError : FailureKind::DamagedFile, "read error", error);
+    }
     fail(FailureKind::ReadPastEnd, "");
   }
   while (c != EOF && c != '\n') {

@@ -18,6 +18,24 @@ void blankRow(Console& c, int row) {
   c.writeLine(std::string(80, ' '));
 }
 
+// Why the chosen file could not be opened: the failure the trap caught, if it caught one; a
+// name no label file can have is simply not found.
+std::string whyNotOpened(Console& c) {
+  const auto& failure = c.trap().lastFailure();
+  const FailureKind kind =
+      c.trap().handling() && failure ? failure->kind() : FailureKind::FileNotFound;
+  switch (kind) {
+    case FailureKind::FileNotFound:
+      return " not found.";
+    case FailureKind::FileUnreadable:
+      return " may not be read.";
+    case FailureKind::NotAFile:
+      return " is not a file.";
+    default:
+      return " cannot be opened.";
+  }
+}
+
 // What is wrong with a label file that could not be read to its end, in a few words.
 std::string damageOf(const DamagedLabelFile& damage) {
   const int line = damage.line();
@@ -191,7 +209,7 @@ Step labelNotFoundHandler(Program& p) {
   c.moveTo(p.promptRow, 13);
   c.setColours(Yellow, Black);
   c.writeText(Quote + p.labelFileName + Quote);
-  c.writeLine(" not found.  Press any key to continue:");
+  c.writeLine(whyNotOpened(c) + "  Press any key to continue:");
   c.writeLine(std::string(79, ' '));
   failureTones(c);
   waitForKey(c);

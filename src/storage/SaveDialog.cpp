@@ -42,6 +42,12 @@ std::string whyNotSaved(FailureKind kind) {
       return "the disk refuses that name.";
     case FailureKind::DiskUnwritable:
       return "the disk cannot be written to.";
+    case FailureKind::NotAFile:
+      return "a directory or device of that name is in the way.";
+    case FailureKind::DiskError:
+      return "the disk reported an input/output error.";
+    case FailureKind::FileNotFound:
+      return "the current directory is gone.";
     default:
       return std::string(describe(kind)) + ".";
   }

@@ -22,7 +22,11 @@ TempDir::~TempDir() {
   fs::remove_all(path_, ec);
 }
 
-Rig::Rig() = default;
+Rig::Rig() : cwd(dir.path()) {}
+
+Rig::Rig(const std::string& subdirectory) : cwd(dir.path() / subdirectory) {
+  fs::create_directory(cwd);
+}
 
 Outcome Rig::run(Step first) {
   Outcome outcome;
@@ -93,24 +97,24 @@ bool Rig::menuShown() const {
 }
 
 void Rig::writeFile(const std::string& name, std::string_view bytes) const {
-  std::ofstream out(dir.path() / name, std::ios::binary);
+  std::ofstream out(cwd / name, std::ios::binary);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 std::string Rig::readFile(const std::string& name) const {
-  std::ifstream in(dir.path() / name, std::ios::binary);
+  std::ifstream in(cwd / name, std::ios::binary);
   std::ostringstream out;
   out << in.rdbuf();
   return out.str();
 }
 
 bool Rig::fileExists(const std::string& name) const {
-  return fs::exists(dir.path() / name);
+  return fs::exists(cwd / name);
 }
 
 std::vector<std::string> Rig::files() const {
   std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir.path()))
+  for (const auto& entry : fs::directory_iterator(cwd))
     names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;

@@ -40,6 +40,9 @@ struct Outcome {
 class Rig {
  public:
   Rig();
+  // A rig whose current directory is this directory inside the temporary one, so that a test
+  // can see whether anything was written beside it.
+  explicit Rig(const std::string& subdirectory);
 
   ScriptedKeyboard keys;
   RecordingSpeaker speaker;
@@ -47,7 +50,8 @@ class Rig {
   CountingDisplay display;
   NoSleepClock clock;
   TempDir dir;
-  PosixDisk disk{dir.path()};
+  std::filesystem::path cwd;  // the program's current directory
+  PosixDisk disk{cwd};
   Console console{display, keys, speaker, printer, disk, clock};
   Program program{console};
 
@@ -79,7 +83,7 @@ class Rig {
   // Whether the options menu stands on the screen.
   bool menuShown() const;
 
-  // Files of the current directory, byte for byte.
+  // Files of the current directory (`cwd`), byte for byte.
   void writeFile(const std::string& name, std::string_view bytes) const;
   std::string readFile(const std::string& name) const;
   bool fileExists(const std::string& name) const;
