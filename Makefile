@@ -16,8 +16,7 @@ run: build
 test: build
 	@cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DVORLIX_SANITIZE=ON >/dev/null
 	@cmake --build build-sanitize -j $(JOBS)
-	@if command -v clang++ >/dev/null && $(MAKE) --no-print-directory fuzz-build; then :; \
-	  else echo "The fuzz targets could not be built (clang missing?): their smoke runs are skipped"; fi
+	@$(MAKE) --no-print-directory fuzz-build
 	cd build && ctest --output-on-failure -j $(JOBS)
 	cd build-sanitize && ctest --output-on-failure -j $(JOBS)
 

@@ -15,6 +15,7 @@
 //                    then the number of job ends that fail (0-2)
 //   keystrokes       the rest; "\0" and a scan code is a key without a character
 
+#include "owner/OwnerName.h"
 #include "shell/Program.h"
 
 #include <cstddef>
