@@ -15,6 +15,8 @@ e2e_wait_for "Please enlarge this window."
 e2e_keys Space
 e2e_resize 79 25
 e2e_wait_for "(This window is 79 columns by 25 rows.)"
+e2e_resize 80 24
+e2e_wait_for "(This window is 80 columns by 24 rows.)"
 
 e2e_resize 80 25
 e2e_wait_for "(press any key to continue)"
