@@ -15,7 +15,6 @@
 //                    then the number of job ends that fail (0-2)
 //   keystrokes       the rest; "\0" and a scan code is a key without a character
 
-#include "owner/OwnerName.h"
 #include "shell/Program.h"
 
 #include <cstddef>
@@ -31,6 +30,7 @@
 #include "console/Console.h"
 #include "console/Cp437.h"
 #include "entry/LabelRecord.h"
+#include "owner/OwnerName.h"
 #include "platform/PosixDisk.h"
 #include "shell/Shell.h"
 #include "storage/LabelFile.h"
