@@ -319,6 +319,12 @@ _e2e_cleanup() {
     cat "$log" >&2
     failed=1
   done
-  rm -rf "$E2E_WORK"
+  # The pane's shell can still write the program's status while the server goes: try again
+  # for a moment rather than fail a test whose checks all passed.
+  local tries
+  for tries in 1 2 3 4 5 6 7 8 9 10; do
+    rm -rf "$E2E_WORK" 2>/dev/null && break
+    sleep 0.2
+  done
   [ "$failed" -eq 0 ] || exit 1
 }
