@@ -13,7 +13,8 @@ set(VORLIX_FUZZ_RUNS_read_field 2000000)
 set(VORLIX_FUZZ_OPTIONS_read_field -max_len=1024)
 set(VORLIX_FUZZ_RUNS_program 1000000)
 set(VORLIX_FUZZ_RUNS_key_decoder 2000000)
-set(VORLIX_FUZZ_RUNS_escp 2000000)
+set(VORLIX_FUZZ_RUNS_escp 1000000)
+set(VORLIX_FUZZ_LIBS_escp vorlix_pdf)
 set(VORLIX_FUZZ_RUNS_playlist 1000000)
 
 # Executions of each target in the smoke run inside `make test`.

@@ -3,8 +3,11 @@
 // kept has something on it, and it never keeps more glyphs than its limit. Plain characters
 // alone are printed as themselves, in order.
 //
-// The input: the paper's printable height, the glyph limit, the number of job ends and where
-// each falls (the top bit: a new sheet after it), then the bytes.
+// The first two sheets, drawn, make a PDF.
+//
+// The input: the paper's printable height, the glyph limit, the number of job ends (the top
+// bit: draw the sheets) and where each falls (the top bit: a new sheet after it), then the
+// bytes.
 
 #include <algorithm>
 #include <cstddef>
@@ -14,6 +17,7 @@
 #include <vector>
 
 #include "escp/Interpreter.h"
+#include "escp/pdf/PdfRenderer.h"
 #include "support/Harness.h"
 
 namespace vorlix::fuzz {
@@ -78,7 +82,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                   : paper * 3;
   const std::uint8_t limitByte = input.byte();
   const std::size_t limit = limitByte == 0 ? Interpreter::DefaultGlyphLimit : limitByte;
-  std::vector<std::size_t> cuts(input.byte() % 8);
+  const std::uint8_t jobs = input.byte();
+  const bool render = (jobs & 0x80) != 0;  // drawing costs ten runs: only when asked
+  std::vector<std::size_t> cuts(jobs % 8);
   std::vector<bool> sheets(cuts.size());
   for (std::size_t i = 0; i < cuts.size(); ++i) {
     const std::size_t word = input.word();
@@ -114,6 +120,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t kept = std::min(bytes.size(), limit);
     require(printed == bytes.substr(0, kept), "plain characters printed otherwise");
     require(whole.droppedGlyphs() == bytes.size() - kept, "characters past the limit miscounted");
+  }
+
+  // The first sheets drawn make a PDF.
+  if (render && !whole.pages().empty()) {
+    const std::size_t shown = std::min<std::size_t>(whole.pages().size(), 2);
+    const std::vector<escp::Page> first(whole.pages().begin(),
+                                        whole.pages().begin() + static_cast<std::ptrdiff_t>(shown));
+    const std::string pdf = escp::renderPdf(first, paper == 1 ? escp::A4 : escp::Letter);
+    require(pdf.starts_with("%PDF-") &&
+                pdf.find("%%EOF", pdf.size() - std::min<std::size_t>(pdf.size(), 16)) !=
+                    std::string::npos,
+            "the sheets drawn are not a whole PDF");
   }
   return 0;
 }

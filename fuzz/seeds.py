@@ -89,8 +89,8 @@ write("key_decoder", "utf8_split", reads((0, "é♥".encode()[:3], 1), (0, "é�
 write("key_decoder", "long_sequence", reads((0, b"\x1b[" + b"1;" * 15, 7), (0, b"~q", 1)))
 
 
-def printer(data, paper=0, limit=0, ends=()):
-    out = bytearray([paper, limit, len(ends)])
+def printer(data, paper=0, limit=0, ends=(), draw=False):
+    out = bytearray([paper, limit, len(ends) | (0x80 if draw else 0)])
     for at, sheet in ends:
         out += (at | (0x8000 if sheet else 0)).to_bytes(2, "big")
     return bytes(out) + data
@@ -98,7 +98,7 @@ def printer(data, paper=0, limit=0, ends=()):
 
 CARD = (b"\x1b@\x1b\x0f\x1b0" + b"".join(b"Song %d\r\n" % i for i in range(20)) + b"\x0c" +
         b"\x1bEBold\x1bF\x12\x1b2Wide " * 3 + b"\r\n")
-write("escp", "card_two_jobs", printer(CARD, ends=[(40, False)]))
+write("escp", "card_two_jobs", printer(CARD, ends=[(40, False)], draw=True))
 write("escp", "small_paper_limit", printer(b"x" * 100 + b"\n" * 9 + b"yy\x0cz", paper=30, limit=50,
                                            ends=[(50, True), (105, False)]))
 write("escp", "graphics_and_lists", printer(b"\x1b*\x00\x05\x00ABCDE" + b"\x1bD\x08\x10\x00" +
