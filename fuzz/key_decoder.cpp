@@ -6,6 +6,7 @@
 // The input: reads, each a gap in milliseconds since the one before, a length, a cut point and
 // the bytes; then the printable byte typed last.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>

@@ -119,3 +119,5 @@ write("playlist", "plain_sides_cut", bytes([2 | 4, 7]) + b"".join(
 write("playlist", "latin1_bom", bytes([2 | 16 | 64, 1]) + b"\x03\xc9ve" + b"\x02T1\x02T2" +
       b"\xef\xbb\xbf\xe2\x80\x9cQuoted\xe2\x80\x9d \xe2\x80\xa6\n\tTab\n")
 write("playlist", "latin1", bytes([2, 6]) + b"Caf\xe9 \x96 Cr\xe8me\n\x80uro\n")
+write("playlist", "blank_texts", bytes([1 | 16 | 32, 0]) + b"\x02\t\t" + b"\x09" + b"\t" * 9 + CUE +
+      b'  TRACK 03 AUDIO\r\n    TITLE "\t \t"\r\n    PERFORMER "   "\r\n    INDEX 01 05:00:00\r\n')
