@@ -72,3 +72,52 @@ write("read_field", "quoted_comma", b"\x17\x4f\x00\"Smith, John\"\r\"a\",b\rx,y\
 write("read_field", "editing", b"\x01\x01\x00abc\x08\x08d\x1bxyz\x00;\x00K\r")
 write("read_field", "long_line", b"\x18\x01\x01" + b"w" * 300 + b"\r")
 write("read_field", "ctrl_c", b"\x05\x05\x00ab\x03c\r")
+
+
+def reads(*pieces):
+    """The key decoder's reads: (gap in ms, bytes, cut point) each, after the printable byte."""
+    out = bytearray(b"a")
+    for gap, data, cut in pieces:
+        out += bytes([gap, len(data), cut]) + data
+    return bytes(out)
+
+
+write("key_decoder", "typing", reads((0, b"Hello\r", 2), (10, b"\x7fx\n", 1)))
+write("key_decoder", "cursor_keys", reads((0, b"\x1b[A\x1b[1;5D\x1bOP", 4), (5, b"\x1b[15~\x1b[Z", 3)))
+write("key_decoder", "esc_alone_then_alt", reads((0, b"\x1b", 0), (60, b"\x1bx", 1), (1, b"\x1b[", 1)))
+write("key_decoder", "utf8_split", reads((0, "é♥".encode()[:3], 1), (0, "é♥".encode()[3:], 0)))
+write("key_decoder", "long_sequence", reads((0, b"\x1b[" + b"1;" * 15, 7), (0, b"~q", 1)))
+
+
+def printer(data, paper=0, limit=0, ends=(), draw=False):
+    out = bytearray([paper, limit, len(ends) | (0x80 if draw else 0)])
+    for at, sheet in ends:
+        out += (at | (0x8000 if sheet else 0)).to_bytes(2, "big")
+    return bytes(out) + data
+
+
+CARD = (b"\x1b@\x1b\x0f\x1b0" + b"".join(b"Song %d\r\n" % i for i in range(20)) + b"\x0c" +
+        b"\x1bEBold\x1bF\x12\x1b2Wide " * 3 + b"\r\n")
+write("escp", "card_two_jobs", printer(CARD, ends=[(40, False)], draw=True))
+write("escp", "small_paper_limit", printer(b"x" * 100 + b"\n" * 9 + b"yy\x0cz", paper=30, limit=50,
+                                           ends=[(50, True), (105, False)]))
+write("escp", "graphics_and_lists", printer(b"\x1b*\x00\x05\x00ABCDE" + b"\x1bD\x08\x10\x00" +
+                                            b"\x1b.\x01\x05\x05\x18\x02\x00\x80\x81\x02\xaa" +
+                                            b"after\x1b&\x00AB\x0b" + b"\x00" * 11 + b"ok"))
+write("escp", "plain_text", printer(b"PLAIN" * 30, paper=4, limit=90))
+
+# Options: format (0 M3U, 1 CUE, 2 plain), 4 --cut, 8/16 side artists, 32/64 title lines.
+M3U = ("#EXTM3U\n#PLAYLIST:Summer\n#EXTINF:245,Queen - Bohemian Rhapsody\nq/br.mp3\n"
+       "#EXTINF:-1,The Reds – Café\nreds.flac\nplain.mp3\n").encode()
+CUE = (b'PERFORMER "Band"\r\nTITLE "Album"\r\nFILE "a.wav" WAVE\r\n  TRACK 01 AUDIO\r\n'
+       b'    TITLE "One"\r\n    INDEX 01 00:00:00\r\n  TRACK 02 AUDIO\r\n    TITLE "Two"\r\n'
+       b'    PERFORMER "Other"\r\n    INDEX 01 03:10:20\r\n')
+write("playlist", "m3u", bytes([0, 2]) + M3U)
+write("playlist", "cue_with_options", bytes([1 | 8 | 32, 0]) + b"\x05Mixed\x07My Tape" + CUE)
+write("playlist", "plain_sides_cut", bytes([2 | 4, 7]) + b"".join(
+    b"Artist %d - Song with a rather long title %d\n" % (i, i) for i in range(20)) + b"---\nB\n")
+write("playlist", "latin1_bom", bytes([2 | 16 | 64, 1]) + b"\x03\xc9ve" + b"\x02T1\x02T2" +
+      b"\xef\xbb\xbf\xe2\x80\x9cQuoted\xe2\x80\x9d \xe2\x80\xa6\n\tTab\n")
+write("playlist", "latin1", bytes([2, 6]) + b"Caf\xe9 \x96 Cr\xe8me\n\x80uro\n")
+write("playlist", "blank_texts", bytes([1 | 16 | 32, 0]) + b"\x02\t\t" + b"\x09" + b"\t" * 9 + CUE +
+      b'  TRACK 03 AUDIO\r\n    TITLE "\t \t"\r\n    PERFORMER "   "\r\n    INDEX 01 05:00:00\r\n')

@@ -370,6 +370,25 @@ TEST(FillSides, ByRunningTimeThenSixteenASide) {
   EXPECT_EQ(f.sides[0].size(), 2u);
 }
 
+// Text that is nothing but blanks (tabs, or blanks that a cut leaves) is a blank field, one
+// space, as everywhere else in the program; a side artist given as blanks is none given.
+TEST(PlaylistLabelFields, BlanksAloneAreABlankField) {
+  Playlist p;
+  p.tracks.push_back({"\t ", "\t\t", std::nullopt, 1});
+  p.tracks.push_back({"", std::string(30, ' ') + "X", std::nullopt, 2});
+  LabelOptions options;
+  options.sideArtists[1] = "\t\t";
+  options.titleLines = {"\t \t", std::string(64, ' ') + "Y"};
+  const PlaylistLabel label = makePlaylistLabel(p, options);
+  EXPECT_EQ(label.record.side1Titles[1], " ");
+  EXPECT_EQ(label.record.side1Titles[2], " ");
+  EXPECT_EQ(label.record.side1Artist, "Side-1");
+  EXPECT_EQ(label.record.side2Artist, "Side-2");
+  EXPECT_EQ(label.record.titleLine1, " ");
+  EXPECT_EQ(label.record.titleLine2, " ");
+  EXPECT_NE(label.sidesReport.find("Tape title: (none)"), std::string::npos);
+}
+
 // --- Import ---
 
 TEST_F(CommandLineTest, M3uFixtureWithMixedArtistsAndTheReport) {

@@ -37,7 +37,14 @@ std::string shownSafely(std::string_view utf8) {
   return shown;
 }
 
-// The code-page-437 form of a text, or the refusal naming where it came from.
+// Nothing but blanks (a tab became one): the label stores such a field as a single blank, and
+// the rest of the program never holds one of several.
+bool onlyBlanks(const std::string& text) {
+  return text.find_first_not_of(' ') == std::string::npos;
+}
+
+// The code-page-437 form of a text (empty when it is all blanks), or the refusal naming where
+// it came from.
 std::string toCp437(std::string_view utf8, const std::string& where) {
   Cp437Text converted = nearestCp437(utf8);
   if (!converted.ok()) {
@@ -46,6 +53,7 @@ std::string toCp437(std::string_view utf8, const std::string& where) {
                        describeCodePoint(converted.lacking) +
                        ", which has no form in code page 437");
   }
+  if (onlyBlanks(converted.text)) return "";
   return std::move(converted.text);
 }
 
@@ -231,6 +239,7 @@ PlaylistLabel makePlaylistLabel(const Playlist& playlist, const LabelOptions& op
     const bool shared = std::all_of(placed.begin(), placed.end(),
                                     [&](std::size_t i) { return converted[i].artist == artist; });
     artist = withinLimit(artist, ArtistLimit, "The artist of " + sideName, warnings);
+    if (onlyBlanks(artist)) artist = " ";
 
     LabelRecord::Titles& titles = label.record.titles(static_cast<int>(side) + 1);
     std::int64_t running = 0;
@@ -244,7 +253,7 @@ PlaylistLabel makePlaylistLabel(const Playlist& playlist, const LabelOptions& op
                          "Song line " + std::to_string(n + 1) + " of " + sideName +
                              " (playlist line " + std::to_string(track.line) + ")",
                          warnings);
-      if (line.empty()) line = " ";
+      if (onlyBlanks(line)) line = " ";
       titles[n + 1] = line;
       if (track.milliseconds)
         running += *track.milliseconds;
@@ -265,7 +274,7 @@ PlaylistLabel makePlaylistLabel(const Playlist& playlist, const LabelOptions& op
   for (std::size_t n = 0; n < 2; ++n) {
     std::string line = n < titleLines.size() ? titleLines[n] : "";
     line = withinLimit(line, TapeTitleLimit, "Tape-title line " + std::to_string(n + 1), warnings);
-    if (line.empty()) line = " ";
+    if (onlyBlanks(line)) line = " ";
     (n == 0 ? label.record.titleLine1 : label.record.titleLine2) = line;
   }
   report += "Tape title: ";

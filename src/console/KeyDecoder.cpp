@@ -12,8 +12,6 @@ namespace vorlix {
 namespace {
 
 constexpr unsigned char Esc = 0x1b;
-// Longer than any key's sequence: what grows past it is not a key.
-constexpr std::size_t MaxSequence = 32;
 
 // The keys of the editing block and the cursor pad, and their scan codes alone, with Ctrl and
 // with Alt.

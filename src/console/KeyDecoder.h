@@ -27,6 +27,8 @@ class KeyDecoder {
  public:
   using Time = std::chrono::milliseconds;
   static constexpr Time EscapeDelay{50};
+  // The longest escape sequence held back: what grows past it is not a key.
+  static constexpr std::size_t MaxSequence = 32;
 
   explicit KeyDecoder(Time escapeDelay = EscapeDelay) : delay_(escapeDelay) {}
 
@@ -39,6 +41,8 @@ class KeyDecoder {
   void expire(Time now);
   // The next keystroke decoded, in the order typed; nullopt when there is none.
   std::optional<std::string> next();
+  // The bytes held back: an escape sequence or a UTF-8 character begun.
+  std::size_t heldBytes() const { return held_.size() + utf8_.size(); }
 
  private:
   void step(unsigned char byte);
