@@ -136,7 +136,7 @@ class WatchedDisk : public Disk {
     disk_.remove(name);
   }
   std::vector<DirEntry> list(std::string_view pattern) override { return disk_.list(pattern); }
-  std::uint64_t freeBytes() override { return disk_.freeBytes(); }
+  std::optional<std::uint64_t> freeBytes() override { return disk_.freeBytes(); }
   std::string directoryName() const override { return disk_.directoryName(); }
 
   // Whether the program asked for a change since the last check.

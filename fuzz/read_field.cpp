@@ -31,7 +31,7 @@ class NoDisk : public Disk {
   void replaceExactly(std::string_view, std::string_view) override { broken("line input wrote"); }
   void remove(std::string_view) override { broken("line input deleted"); }
   std::vector<DirEntry> list(std::string_view) override { return {}; }
-  std::uint64_t freeBytes() override { return 0; }
+  std::optional<std::uint64_t> freeBytes() override { return 0; }
   std::string directoryName() const override { return "/"; }
 };
 

@@ -323,6 +323,19 @@ TEST(Files, ListingIsLaidOutInEighteenColumnEntries) {
   EXPECT_EQ(rig.cursorRow(), 5);
 }
 
+TEST(Files, ADiskThatCannotTellItsFreeSpaceIsNotSaidToHaveNone) {
+  struct Untold : PosixDisk {
+    using PosixDisk::PosixDisk;
+    std::optional<std::uint64_t> freeBytes() override { return std::nullopt; }
+  };
+  Rig rig;
+  Untold disk(rig.dir.path());
+  Console console{rig.display, rig.keys, rig.speaker, rig.printer, disk, rig.clock};
+  rig.writeFile("A.LBL", "x");
+  console.listFiles("*.LBL");
+  EXPECT_EQ(rowText(console.screen(), 3), " ? Bytes free");
+}
+
 TEST(Files, NothingToListFailsAfterTheDirectoryLine) {
   Rig rig;
   rig.console.trap().continueAt(endProgramScreen);

@@ -193,7 +193,9 @@ void Console::listFiles(std::string_view pattern) {
     }
     if (onRow > 0) screen_.endLine();
     std::string freeLine(1, ' ');
-    freeLine += std::to_string(disk_.freeBytes());
+    // A disk that cannot tell its free space is not said to have none.
+    const auto free = disk_.freeBytes();
+    freeLine += free ? std::to_string(*free) : std::string("?");
     freeLine += " Bytes free";
     screen_.writeLine(freeLine);
   });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,7 +42,8 @@ class Disk {
   // Regular files whose name is a valid 8.3 name matching a DOS wildcard pattern ("*.LBL"),
   // sorted by name.
   virtual std::vector<DirEntry> list(std::string_view pattern) = 0;
-  virtual std::uint64_t freeBytes() = 0;
+  // The free space of the disk, or nothing when the disk cannot tell.
+  virtual std::optional<std::uint64_t> freeBytes() = 0;
   // The current directory as a line of code page 437.
   virtual std::string directoryName() const = 0;
 };

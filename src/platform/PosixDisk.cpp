@@ -319,12 +319,14 @@ void PosixDisk::writeAtomically(std::string_view name, const fs::path& target,
   // so a private label stays private. What a symbolic link points to is not the old file.
   struct stat old {};
   if (::lstat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+    // A file system without owners or modes (a FAT memory stick) refuses these; the label is
+    // saved all the same, with the modes that file system gives every file.
     if (::geteuid() == 0) (void)!::fchown(fd, old.st_uid, old.st_gid);
-    ::fchmod(fd, old.st_mode & 07777);
+    (void)!::fchmod(fd, old.st_mode & 07777);
   } else {
     const mode_t mask = ::umask(0);
     ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
+    (void)!::fchmod(fd, 0666 & ~mask);
   }
 
   std::string_view rest = bytes;
@@ -422,11 +424,11 @@ std::vector<DirEntry> PosixDisk::list(std::string_view pattern) {
   return found;
 }
 
-std::uint64_t PosixDisk::freeBytes() {
+std::optional<std::uint64_t> PosixDisk::freeBytes() {
   check(DiskOp::FreeSpace);
   if (freeBytesOverride_) return *freeBytesOverride_;
   struct statvfs info {};
-  if (::statvfs(root_.c_str(), &info) != 0) return 0;
+  if (::statvfs(root_.c_str(), &info) != 0) return std::nullopt;
   return static_cast<std::uint64_t>(info.f_bavail) * info.f_frsize;
 }
 

@@ -48,7 +48,7 @@ class PosixDisk : public Disk {
   // Regular files whose name is a valid 8.3 name matching a DOS wildcard pattern ("*.LBL"),
   // sorted by name.
   std::vector<DirEntry> list(std::string_view pattern) override;
-  std::uint64_t freeBytes() override;
+  std::optional<std::uint64_t> freeBytes() override;
   // The current directory as a line of code page 437.
   std::string directoryName() const override;
   const std::filesystem::path& root() const { return root_; }
