@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the committed seed inputs of the fuzz targets into fuzz/corpus/. Run again after a
+"""Writes the fuzz targets' committed starting inputs into fuzz/corpus/. Run again after a
 change to an input layout; libFuzzer grows its own corpus from these in build-fuzz/corpus/."""
 import os
 

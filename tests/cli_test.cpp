@@ -205,7 +205,7 @@ TEST(PlaylistParsing, M3uNamesLengthsAndEntriesWithoutInfo) {
   const Playlist p = parseM3u(
       "#EXTM3U\r\n"
       "#PLAYLIST: Summer \r\n"
-      "#EXTINF:215.5,Artist - Title - Part 2\r\n"
+      "#EXTINF:215.5,Artist - Title - Act 2\r\n"
       "a.mp3\r\n"
       "#EXTINF:-1 group=\"x, y\",Just A Title\r\n"
       "\r\n"
@@ -216,7 +216,7 @@ TEST(PlaylistParsing, M3uNamesLengthsAndEntriesWithoutInfo) {
       "http://radio.example/stream\r\n"
       "#EXTINF:60,Left hanging\r\n");
   const std::vector<Track> expected = {
-      {"Artist", "Title - Part 2", 215500, 3},
+      {"Artist", "Title - Act 2", 215500, 3},
       {"", "Just A Title", std::nullopt, 5},
       {"", "Named After Its File", std::nullopt, 8},
       {"", "stream", std::nullopt, 11},

@@ -12,7 +12,7 @@ namespace {
 
 const std::vector<std::string> NoValues;
 
-std::string optionLabel(const OptionSpec& o) {
+std::string optionLabel(const CommandOption& o) {
   std::string label = o.shortName ? std::string("-") + o.shortName + ", " : "    ";
   label += "--" + std::string(o.name);
   if (!o.valueName.empty()) label += " " + std::string(o.valueName);
@@ -59,7 +59,7 @@ void programHelp(std::ostream& out) {
 void commandHelp(std::ostream& out, const Command& c) {
   out << "Usage: " << usageOf(c) << "\n" << c.description << "\n";
   std::vector<std::pair<std::string, std::string>> rows;
-  for (const OptionSpec& o : c.options) rows.emplace_back(optionLabel(o), std::string(o.help));
+  for (const CommandOption& o : c.options) rows.emplace_back(optionLabel(o), std::string(o.help));
   rows.emplace_back("-h, --help", "display this help and exit");
   out << "\nOptions:\n";
   writeColumns(out, rows);
@@ -109,7 +109,7 @@ Arguments parseArguments(const Command& command, const std::vector<std::string>&
       optionsEnded = true;
       continue;
     }
-    const OptionSpec* spec = nullptr;
+    const CommandOption* found = nullptr;
     std::optional<std::string> attached;
     std::string shown;
     if (arg.starts_with("--")) {
@@ -118,33 +118,33 @@ Arguments parseArguments(const Command& command, const std::vector<std::string>&
           arg.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
       shown = "--" + name;
       if (equals != std::string::npos) attached = arg.substr(equals + 1);
-      for (const OptionSpec& o : command.options)
-        if (o.name == name) spec = &o;
+      for (const CommandOption& o : command.options)
+        if (o.name == name) found = &o;
     } else {
       shown = arg.substr(0, 2);
-      for (const OptionSpec& o : command.options)
-        if (o.shortName && o.shortName == arg[1]) spec = &o;
+      for (const CommandOption& o : command.options)
+        if (o.shortName && o.shortName == arg[1]) found = &o;
       if (arg.size() > 2) {
-        if (spec && spec->valueName.empty()) spec = nullptr;  // no bundled flags
+        if (found && found->valueName.empty()) found = nullptr;  // no bundled flags
         shown = arg;
         attached = arg.substr(2);
       }
     }
-    if (!spec) throw UsageError("unknown option '" + shown + "'");
-    const std::string name(spec->name);
+    if (!found) throw UsageError("unknown option '" + shown + "'");
+    const std::string name(found->name);
     std::string value;
-    if (spec->valueName.empty()) {
+    if (found->valueName.empty()) {
       if (attached) throw UsageError("option '--" + name + "' takes no value");
     } else if (attached) {
       value = *attached;
     } else if (i + 1 < args.size()) {
       value = args[++i];
     } else {
-      throw UsageError("option '" + shown + "' needs a value (" + std::string(spec->valueName) +
+      throw UsageError("option '" + shown + "' needs a value (" + std::string(found->valueName) +
                        ")");
     }
     auto& values = parsed.options[name];
-    if (!values.empty() && !spec->repeatable)
+    if (!values.empty() && !found->repeatable)
       throw UsageError("option '--" + name + "' given twice");
     values.push_back(value);
   }

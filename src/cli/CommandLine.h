@@ -31,7 +31,7 @@ struct CommandContext {
 
 // One option of a command: "--name VALUE", "--name=VALUE", or a flag; `shortName` ('o' for
 // "-o VALUE") is optional.
-struct OptionSpec {
+struct CommandOption {
   std::string_view name;  // without the dashes
   char shortName = 0;
   std::string_view valueName;  // empty for a flag
@@ -69,7 +69,7 @@ struct Command {
   std::size_t maxOperands = 0;
   std::string_view summary;      // one line for the program's help
   std::string_view description;  // the command's own help, after its usage line
-  std::vector<OptionSpec> options;
+  std::vector<CommandOption> options;
   // Runs the command; returns the exit status, or throws UsageError.
   std::function<int(const Arguments&, CommandContext&)> run;
 };
