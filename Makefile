@@ -21,8 +21,7 @@ test: build
 	cd build-sanitize && ctest --output-on-failure -j $(JOBS)
 
 # The table of side-by-side figures (bench/run.sh), then the screen model's micro-benchmarks.
-bench:
-	@bash tools/install-deps.sh libbenchmark-dev valgrind
+bench: deps
 	@cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DVORLIX_E2E=OFF >/dev/null
 	@cmake --build build-bench -j $(JOBS) -- --no-print-directory >/dev/null
 	@bash bench/run.sh build-bench
@@ -48,8 +47,7 @@ screenshots: deps
 fuzz: fuzz-build
 	bash fuzz/run.sh full build-fuzz
 
-fuzz-build:
-	@bash tools/install-deps.sh clang libclang-rt-14-dev
+fuzz-build: deps
 	@cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
 	  -DVORLIX_FUZZ=ON >/dev/null
 	@cmake --build build-fuzz -j $(JOBS)

@@ -1,11 +1,24 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, or says how to.
+# Installs every Debian package that `make run`, `make test`, `make bench`, `make fuzz`,
+# `make package` and `make screenshots` use, or says how to. Extra package names may be given.
 set -euo pipefail
-packages=(g++ make cmake pkg-config libncurses-dev libgtest-dev libvterm-dev tmux strace
-  libcairo2-dev fonts-dejavu-core poppler-utils locales "$@")
+packages=(
+  # The build.
+  g++ make cmake pkg-config libncurses-dev
+  # The virtual printer's PDF: cairo and its font.
+  libcairo2-dev fonts-dejavu-core
+  # The tests: GoogleTest; tmux for the end-to-end tests, libvterm for the pseudo-terminal
+  # tests, strace to stop the program at chosen system calls; poppler to read PDFs back;
+  # glibc's locale sources for the paper-size tests; mandoc for the man page check.
+  libgtest-dev tmux libvterm-dev strace poppler-utils locales mandoc
+  # The package test: dpkg-shlibdeps reads the dependencies, and CPack needs `file` for it.
+  dpkg-dev file
+  # The fuzz targets (clang and its libFuzzer runtime) and the benchmarks, which `make test`
+  # builds too, so that neither can rot.
+  clang libclang-rt-14-dev libbenchmark-dev valgrind
+  "$@"
+)
 missing=()
-# The .deb (dpkg-shlibdeps), the man page check; cairo, the font and poppler for the pictures.
-packages+=(dpkg-dev mandoc libcairo2-dev fonts-dejavu-core poppler-utils)
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done

@@ -9,13 +9,14 @@
 #   e2e_keys Space
 #   ...
 #
-# Every wait polls the screen until it holds what is wanted, up to E2E_TIMEOUT seconds; a test
-# never sleeps for a fixed time. A failure prints what was expected and the screen, and ends
+# Every wait polls the screen until it holds what is wanted, up to E2E_TIMEOUT seconds (120:
+# a deadline long enough for a busy two-core machine, which a fast run never waits for); a
+# test never sleeps for a fixed time. A failure prints what was expected and the screen, and ends
 # the test with status 1. The tmux server and the directory go when the test ends.
 
 set -euo pipefail
 
-E2E_TIMEOUT=${E2E_TIMEOUT:-20}
+E2E_TIMEOUT=${E2E_TIMEOUT:-120}
 
 # e2e_init PROGRAM: sets E2E_BIN (the program, absolute) and E2E_DIR (the empty directory the
 # program runs in; put its files there).

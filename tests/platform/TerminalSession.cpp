@@ -13,6 +13,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "support/Patience.h"
+
 extern char** environ;
 
 namespace vorlix::test {
@@ -24,7 +26,6 @@ using std::chrono::steady_clock;
 
 constexpr int Rows = 25;
 constexpr int Columns = 80;
-constexpr auto Patience = std::chrono::seconds(20);
 
 void writeAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {

@@ -29,7 +29,7 @@ class TerminalSession {
   pid_t pid() const { return pid_; }
 
   // Reads what the program shows until the cursor stands at `row`, `column` (from 1) with no
-  // more output on its way; false when the program ends or 20 seconds pass. The program
+  // more output on its way; false when the program ends or Patience runs out. The program
   // reads the answer to a prompt only once it has drawn it, the cursor at its place.
   bool waitForCursor(int row, int column);
   // Likewise until `text` stands on the screen.
@@ -46,7 +46,7 @@ class TerminalSession {
   std::string row(int row) const;
   std::string screen() const;
 
-  // Waits up to 20 seconds for the program to end, taking its output meanwhile; its wait
+  // Waits up to Patience for the program to end, taking its output meanwhile; its wait
   // status, or -1 when it had to be killed.
   int waitForExit();
   // The terminal's line modes as they were before the program and as they are now.

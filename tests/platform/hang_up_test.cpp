@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "support/Patience.h"
 #include "support/Rig.h"
 
 namespace vorlix::test {
@@ -47,13 +48,14 @@ int startOnTerminal(const fs::path& dir, bool controlling, pid_t& child) {
   return master;
 }
 
-// Reads what the program shows until `text` has come; false when it ends or takes 20 seconds.
+// Reads what the program shows until `text` has come; false when it ends or Patience runs out.
 bool waitForText(int master, const std::string& text) {
   std::string shown;
   char bytes[4096];
   while (shown.find(text) == std::string::npos) {
     pollfd out{master, POLLIN, 0};
-    if (::poll(&out, 1, 20000) <= 0) return false;
+    if (::poll(&out, 1, static_cast<int>(std::chrono::milliseconds(Patience).count())) <= 0)
+      return false;
     const ssize_t n = ::read(master, bytes, sizeof bytes);
     if (n <= 0) return false;
     shown.append(bytes, static_cast<std::size_t>(n));
@@ -77,7 +79,7 @@ TEST(HangUp, TheProgramEndsWhenItsTerminalGoes) {
     // Bounded, for the program that would go on forever.
     running = child;
     std::signal(SIGALRM, onWatchdog);
-    ::alarm(20);
+    ::alarm(static_cast<unsigned>(Patience.count()));
     int status = 0;
     ::waitpid(child, &status, 0);
     ::alarm(0);
