@@ -49,9 +49,13 @@ TerminalSession::TerminalSession(const std::filesystem::path& dir,
     throw std::runtime_error(why);
   };
   master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0)
+  // ptsname_r, as sessions are started from several threads at once: ptsname's one buffer
+  // could hand one session the name of another's terminal.
+  char slavePath[64];
+  if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0 ||
+      ::ptsname_r(master_, slavePath, sizeof slavePath) != 0)
     fail("no pseudo-terminal");
-  const std::string slaveName = ::ptsname(master_);
+  const std::string slaveName = slavePath;
   const winsize size{Rows, Columns, 0, 0};
   ::ioctl(master_, TIOCSWINSZ, &size);
   slave_ = ::open(slaveName.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
