@@ -2,9 +2,10 @@
 # Installs the Debian packages the build and the tests need, or says how to.
 set -euo pipefail
 packages=(g++ make cmake pkg-config libncurses-dev libgtest-dev libvterm-dev tmux strace
-  libcairo2-dev fonts-dejavu-core poppler-utils locales "$@")
+  libcairo2-dev fonts-dejavu-core libqpdf-dev libpaper-dev poppler-utils qpdf locales "$@")
 missing=()
 # The .deb (dpkg-shlibdeps), the man page check; cairo, the font and poppler for the pictures.
+# (qpdf, the command, reads the virtual printer's PDFs back in the tests.)
 packages+=(dpkg-dev mandoc libcairo2-dev fonts-dejavu-core poppler-utils)
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

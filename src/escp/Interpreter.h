@@ -85,7 +85,9 @@ class Interpreter {
   std::int64_t lineOnSheet() const { return sheetY_; }
   // The glyphs held, laid onto sheets or waiting for their job to end.
   std::size_t glyphsKept() const { return kept_; }
-  // Characters left out: past the glyph limit, and on sheets past the sheet limit.
+  // The glyphs put on paper over the run, and the characters left out: past the glyph limit,
+  // and on sheets past the sheet limit.
+  std::size_t glyphsPrinted() const { return printed_; }
   std::size_t droppedGlyphs() const { return dropped_; }
   std::size_t droppedPastSheetLimit() const { return droppedForSheets_; }
 
