@@ -172,7 +172,7 @@ TEST(VirtualPrinter, ReplacesALinkAndNeverWhatItPointsTo) {
     const char* name;
     const char* why;
   };
-  for (const Case c : {Case{"fifo", "it is not a regular file"}, Case{"folder.pdf", "it is a directory"}}) {
+  for (const Case& c : {Case{"fifo", "it is not a regular file"}, Case{"folder.pdf", "it is a directory"}}) {
     auto refused = VirtualPrinter::intoFile(dir.path() / c.name, OnLetter);
     refused->send(cardBytes());
     EXPECT_EQ(endJobFailure(*refused),
@@ -403,6 +403,42 @@ TEST(VirtualPrinter, CardFitsItsBoxHoweverItIsPrinted) {
   EXPECT_NEAR(card.plusApart, 6.9, 0.001);
   EXPECT_NEAR(card.firstFold, 10.0 / 3, 0.001);
   EXPECT_NEAR(card.secondFold, 4.0, 0.001);
+}
+
+// The command line's ways to a PDF, the program itself run: print to the default virtual
+// printer and to pdf:PATH, render of what file: collected, with and without the setup.
+TEST(VirtualPrinter, CommandLineCardsFitTheBox) {
+  TempDir dir;
+  const std::string in = "cd '" + dir.path().string() + "' && env -u VORLIX_PRINTER PAPERSIZE=letter ";
+  const std::string vorlix = std::string("'") + VORLIX_BINARY + "'";
+  writeFile(dir.path() / "vorlix.usr", "\"Tape Club\"\r\n");
+  writeFile(dir.path() / "list.txt", "Morning Song\nNoon\n---\nNorth Wind\n");
+  ASSERT_NE(commandOutput(in + vorlix + " import list.txt --name mix --title 'Summer Mix'"), "");
+  const std::string unset = commandOutput(in + vorlix + " print mix");
+  std::smatch named;
+  ASSERT_TRUE(std::regex_match(unset, named, std::regex(R"(Wrote (vorlix-[-0-9]+\.pdf)\n)"))) << unset;
+  EXPECT_EQ(commandOutput(in + vorlix + " print mix --setup --to pdf:setup.pdf"), "Wrote setup.pdf\n");
+  commandOutput(in + vorlix + " print mix --to file:plain.prn");
+  commandOutput(in + vorlix + " print mix --setup --to file:setup.prn");
+  EXPECT_EQ(commandOutput(in + vorlix + " render plain.prn"), "Wrote plain.pdf\n");
+  EXPECT_EQ(commandOutput(in + vorlix + " render setup.prn -o rendered.pdf"), "Wrote rendered.pdf\n");
+  for (const std::string& pdf : {std::string(named[1]), std::string("setup.pdf"),
+                                std::string("plain.pdf"), std::string("rendered.pdf")}) {
+    SCOPED_TRACE(pdf);
+    const auto pages = wordsOf(dir.path() / pdf);
+    ASSERT_EQ(pages.size(), 1u);
+    const CardMeasures card = measureCard(pages[0]);
+    EXPECT_NEAR(card.plusApart, 4.025, 0.001);
+    EXPECT_NEAR(card.firstFold, 2.5, 0.001);
+    EXPECT_NEAR(card.secondFold, 3.0, 0.001);
+    EXPECT_NE(pdfCatalog(dir.path() / pdf).find("/PrintScaling /None"), std::string::npos);
+  }
+  // The factory option, at pica.
+  EXPECT_EQ(commandOutput(in + vorlix + " render plain.prn --factory -o pica.pdf"), "Wrote pica.pdf\n");
+  const auto pages = wordsOf(dir.path() / "pica.pdf");
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_NEAR(measureCard(pages[0]).plusApart, 6.9, 0.001);
+  EXPECT_NEAR(measureCard(pages[0]).firstFold, 10.0 / 3, 0.001);
 }
 
 // A capture, as render has it: drawn and let go a few sheets at a time, no card split.
