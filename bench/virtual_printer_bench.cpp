@@ -19,10 +19,10 @@ void endOfLastCard(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     TempDir dir;
-    auto printer = VirtualPrinter::intoFile((dir.path() / "run.pdf").string(),
-                                            {.switches = state.range(1) ? escp::FactorySettings
-                                                                        : escp::CardSettings,
-                                             .paper = escp::Letter});
+    auto printer = VirtualPrinter::intoFile(
+        (dir.path() / "run.pdf").string(),
+        {.switches = state.range(1) ? escp::FactorySettings : escp::CardSettings,
+         .paper = escp::Letter});
     if (state.range(1)) {
       printer->send(setupBytes());
       printer->endJob();

@@ -158,9 +158,10 @@ int main(int argc, char** argv) {
   if (const auto* virtualPrinter = dynamic_cast<const VirtualPrinter*>(printer.get())) {
     if (const auto pdf = virtualPrinter->writtenPdf())
       std::printf("The cards of this run are in %s\n", pdf->c_str());
-    if (const std::size_t lost = virtualPrinter->lostCharacters() + virtualPrinter->lostToSheetLimit())
-      std::fprintf(stderr,
-                   "vorlix: %zu characters past the virtual printer's limits were left out\n", lost);
+    if (const std::size_t lost =
+            virtualPrinter->lostCharacters() + virtualPrinter->lostToSheetLimit())
+      std::fprintf(
+          stderr, "vorlix: %zu characters past the virtual printer's limits were left out\n", lost);
   }
   return exit.code;
 }

@@ -75,7 +75,9 @@ class CommandLineTest : public ::testing::Test {
   Ran run(const std::vector<std::string>& args) {
     std::ostringstream out;
     std::ostringstream err;
-    CommandContext context{out, err, disk,
+    CommandContext context{out,
+                           err,
+                           disk,
                            [](const std::string& path) { return readHostFile(path); },
                            [this](const char* setting) -> std::unique_ptr<Printer> {
                              printerAskedFor = setting ? setting : "(environment)";

@@ -109,7 +109,9 @@ TEST(EscpInterpreter, SwitchesSetThePowerOnSettings) {
   for (const Settings& switches : {card, factory}) {
     Interpreter printer(LetterHeight, {.powerOn = switches});
     EXPECT_EQ(printer.settings(), switches);
-    printer.feed("\x12\x1b" "2\x1bH\x0f\x1b@");
+    printer.feed(
+        "\x12\x1b"
+        "2\x1bH\x0f\x1b@");
     EXPECT_EQ(printer.settings(), switches);
     printer.feed(setupBytes());
     EXPECT_EQ(printer.settings(), card);
@@ -422,11 +424,12 @@ TEST(EscpInterpreter, CaptureOfSeveralCardsSplitsNone) {
       {"factory settings, A4", FactorySettings, "", A4, 1},
       {"setup and reset around each, A4", CardSettings, setupBytes(), A4, 2},
   };
-  const std::string cards[] = {programCardBytes(12), programCardBytes(3), programCardBytes(16, true),
-                               programCardBytes(7), cardBytes()};
+  const std::string cards[] = {programCardBytes(12), programCardBytes(3),
+                               programCardBytes(16, true), programCardBytes(7), cardBytes()};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Interpreter printer(printableHeight(c.paper), {.powerOn = c.switches, .layout = Layout::Capture});
+    Interpreter printer(printableHeight(c.paper),
+                        {.powerOn = c.switches, .layout = Layout::Capture});
     std::vector<Page> pages;
     for (int round = 0; round < 2; ++round) {
       for (const std::string& card : cards) {
@@ -437,7 +440,8 @@ TEST(EscpInterpreter, CaptureOfSeveralCardsSplitsNone) {
     printer.newSheet();
     for (Page& page : printer.takeFinishedPages()) pages.push_back(std::move(page));
     const std::size_t sheets = (10 + c.cardsPerSheet - 1) / c.cardsPerSheet;
-    EXPECT_EQ(cornersOfSheets(pages), std::vector<int>(sheets, 4 * static_cast<int>(c.cardsPerSheet)));
+    EXPECT_EQ(cornersOfSheets(pages),
+              std::vector<int>(sheets, 4 * static_cast<int>(c.cardsPerSheet)));
   }
 }
 
@@ -450,16 +454,19 @@ TEST(EscpInterpreter, CaptureBreaksAtTheTallestGapAndSplitsOnlyWhatHasNone) {
   };
   const auto feeds = [](int n) { return std::string(static_cast<std::size_t>(n), '\n'); };
   const Case cases[] = {
-      {"a block taller than a sheet fills it", [] {
+      {"a block taller than a sheet fills it",
+       [] {
          std::string block;
          for (int i = 0; i < 11; ++i) block += "A\n";
          return block;
        }(),
        {{0, 60, 120, 180, 240, 300, 360, 420, 480, 540}, {0}}},
       // What lies below the gap moves on, a line of blanks too.
-      {"the tallest gap", "A" + feeds(3) + "B\n \nC\nC\nC\nC\nC\nD",
+      {"the tallest gap",
+       "A" + feeds(3) + "B\n \nC\nC\nC\nC\nC\nD",
        {{0}, {0, 120, 180, 240, 300, 360, 420}}},
-      {"of equal gaps the lowest", "A" + feeds(3) + "B" + feeds(3) + "C\nD\nE\nF\nG",
+      {"of equal gaps the lowest",
+       "A" + feeds(3) + "B" + feeds(3) + "C\nD\nE\nF\nG",
        {{0, 180}, {0, 60, 120, 180, 240}}},
       {"a form feed ends the sheet", "A\n\n\fB", {{0}, {0}}},
       {"fed far past the bottom", "A" + feeds(30) + "B", {{0}, {0}}},

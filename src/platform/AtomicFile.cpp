@@ -151,7 +151,8 @@ bool AtomicFile::commitIfAbsent(const fs::path& name) {
     const EndingSignalsHeld held;
     // The rename itself refuses a taken name, so no file that appears between a look and the
     // rename is ever replaced.
-    int result = ::renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE);
+    int result =
+        ::renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE);
     if (result != 0 && (errno == EINVAL || errno == ENOSYS)) {
       // A file system without that kind of rename: a new link is refused a taken name too.
       result = ::link(temporary_.c_str(), name.c_str());

@@ -116,9 +116,9 @@ escp::Interpreter& VirtualPrinter::interpreter() {
         notMade(failure);
       }
     }
-    interpreter_.emplace(escp::printableHeight(*paper_),
-                         escp::Interpreter::Options{.powerOn = setup_.switches,
-                                                    .layout = setup_.layout});
+    interpreter_.emplace(
+        escp::printableHeight(*paper_),
+        escp::Interpreter::Options{.powerOn = setup_.switches, .layout = setup_.layout});
   }
   return *interpreter_;
 }

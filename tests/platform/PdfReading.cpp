@@ -60,7 +60,8 @@ CardMeasures measureCard(const std::vector<Word>& page) {
   const auto left = named("+-");
   const auto right = named("-+");
   const auto folds = named("-");
-  if (left.size() != 2 || right.size() != 2 || folds.size() != 4) return {};  // folds: columns 1, 71
+  if (left.size() != 2 || right.size() != 2 || folds.size() != 4)
+    return {};  // folds: columns 1, 71
   const double top = left[0]->yMin;
   // The plus sign is the first half of "+-" and the second half of "-+".
   const double rightPlus = (right[0]->xMin + right[0]->xMax) / 2;

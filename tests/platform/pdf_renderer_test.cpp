@@ -86,9 +86,9 @@ TEST(PdfRenderer, PaperAtItsRealSize) {
     escp::Paper paper;
     const char* size;
   };
-  for (const Case& c : {Case{escp::Letter, "612 x 792 pts (letter)"},
-                        Case{escp::A4, "595.276 x 841.89 pts (A4)"},
-                        Case{escp::Paper{"a5", 419.528, 595.276}, "419.528 x 595.276 pts"}}) {
+  for (const Case& c :
+       {Case{escp::Letter, "612 x 792 pts (letter)"}, Case{escp::A4, "595.276 x 841.89 pts (A4)"},
+        Case{escp::Paper{"a5", 419.528, 595.276}, "419.528 x 595.276 pts"}}) {
     TempDir dir;
     EXPECT_NE(pdfInfo(renderTo(dir, print({"A"}, c.paper), c.paper)).find(c.size),
               std::string::npos)
@@ -158,7 +158,8 @@ TEST(PdfRenderer, AssemblyCopiesPagesAndKeepsOneCopyOfEachFont) {
   bool openDrawn = false;
   for (int card = 0; card < 9; ++card) {
     // Cards of every length, and one with characters past ASCII.
-    const std::string bytes = card == 4 ? "\r\n  \x82t\x82 \xc9\xcd\xbb\r\n" : programCardBytes(card + 1);
+    const std::string bytes =
+        card == 4 ? "\r\n  \x82t\x82 \xc9\xcd\xbb\r\n" : programCardBytes(card + 1);
     printer.feed(bytes);
     printer.endJob();
     std::vector<escp::Page> pages = printer.takeFinishedPages();
@@ -180,8 +181,8 @@ TEST(PdfRenderer, AssemblyCopiesPagesAndKeepsOneCopyOfEachFont) {
   // Every card's text as printed, on its own sheet, in order.
   const std::string text = layoutText(path);
   std::size_t from = 0;
-  for (const char* want : {"Song 1", "Song 2", "Song 3", "Song 4", "\u00e9t\u00e9 \u2554\u2550\u2557",
-                           "Song 6", "Song 9"}) {
+  for (const char* want : {"Song 1", "Song 2", "Song 3", "Song 4",
+                           "\u00e9t\u00e9 \u2554\u2550\u2557", "Song 6", "Song 9"}) {
     const std::size_t at = text.find(want, from);
     EXPECT_NE(at, std::string::npos) << want;
     if (at != std::string::npos) from = at;
@@ -192,7 +193,8 @@ TEST(PdfRenderer, AssemblyCopiesPagesAndKeepsOneCopyOfEachFont) {
   std::istringstream lines(fonts);
   std::string line;
   while (std::getline(lines, line))
-    if (line.find("DejaVuSansMono") != std::string::npos) objects.insert(line.substr(line.size() - 10));
+    if (line.find("DejaVuSansMono") != std::string::npos)
+      objects.insert(line.substr(line.size() - 10));
   EXPECT_LE(objects.size(), 3u) << fonts;
   EXPECT_LT(pdf.size(), 60'000u);
 

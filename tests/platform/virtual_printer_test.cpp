@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <functional>
 #include <map>
 #include <optional>
-#include <functional>
 #include <regex>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -172,15 +172,16 @@ TEST(VirtualPrinter, ReplacesALinkAndNeverWhatItPointsTo) {
     const char* name;
     const char* why;
   };
-  for (const Case& c : {Case{"fifo", "it is not a regular file"}, Case{"folder.pdf", "it is a directory"}}) {
+  for (const Case& c :
+       {Case{"fifo", "it is not a regular file"}, Case{"folder.pdf", "it is a directory"}}) {
     auto refused = VirtualPrinter::intoFile(dir.path() / c.name, OnLetter);
     refused->send(cardBytes());
     EXPECT_EQ(endJobFailure(*refused),
               "cannot write the PDF " + (dir.path() / c.name).string() + ": " + c.why);
   }
   EXPECT_TRUE(fs::is_fifo(dir.path() / "fifo"));
-  EXPECT_EQ(filesIn(dir.path()), (std::vector<std::string>{"card.pdf", "elsewhere", "fifo",
-                                                           "folder.pdf", "notes.txt"}));
+  EXPECT_EQ(filesIn(dir.path()),
+            (std::vector<std::string>{"card.pdf", "elsewhere", "fifo", "folder.pdf", "notes.txt"}));
 }
 
 TEST(VirtualPrinter, CommandGetsEachJobAsAPdfOfItsOwn) {
@@ -247,8 +248,8 @@ TEST(VirtualPrinter, SettingChoosesTheTarget) {
   EXPECT_NE(virtualPrinterFor("pdf|lp", clock), nullptr);
   for (const char* factory : {"pdf,factory", "pdf,factory:cards.pdf", "pdf,factory|lp"})
     EXPECT_NE(virtualPrinterFor(factory, clock), nullptr) << factory;
-  for (const char* bad : {"pdf:", "pdf|", "pdf| ", "pdf", "pdfx", "pdf,", "pdf,factory:",
-                          "pdf,factorial:x", "file:x", "/dev/lp0"})
+  for (const char* bad : {"pdf:", "pdf|", "pdf| ", "pdf", "pdfx", "pdf,",
+                          "pdf,factory:", "pdf,factorial:x", "file:x", "/dev/lp0"})
     EXPECT_THROW(virtualPrinterFor(bad, clock), std::invalid_argument) << bad;
 }
 
@@ -320,9 +321,9 @@ TEST(VirtualPrinter, PaperInTheOrderLibpaperGives) {
       {nullptr, nullptr, nullptr, "en_GB.UTF-8", legal, "a4"},  // the locale before the file
       {nullptr, nullptr, "en_US.UTF-8", "en_GB.UTF-8", a5, "letter"},
       {nullptr, "en_GB.UTF-8", "en_US.UTF-8", nullptr, none, "a4"},
-      {"a5", "en_GB.UTF-8", nullptr, nullptr, legal, "a5"},      // PAPERSIZE first
-      {"A3", nullptr, nullptr, nullptr, none, "a3"},             // in any case
-      {"a44", nullptr, nullptr, "en_GB.UTF-8", none, "a4"},      // unknown: as if unset
+      {"a5", "en_GB.UTF-8", nullptr, nullptr, legal, "a5"},  // PAPERSIZE first
+      {"A3", nullptr, nullptr, nullptr, none, "a3"},         // in any case
+      {"a44", nullptr, nullptr, "en_GB.UTF-8", none, "a4"},  // unknown: as if unset
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.papersize ? c.papersize : "-") + " " + (c.all ? c.all : "-") + " " +
@@ -359,11 +360,14 @@ TEST(VirtualPrinter, CardFitsItsBoxHoweverItIsPrinted) {
     std::function<std::unique_ptr<VirtualPrinter>(const fs::path&)> printer;
   };
   const Way ways[] = {
-      {"a new file", [](const fs::path& out) {
-         return VirtualPrinter::intoNewFile(out.parent_path(), OnLetter, [] { return ChristmasEve; });
+      {"a new file",
+       [](const fs::path& out) {
+         return VirtualPrinter::intoNewFile(out.parent_path(), OnLetter,
+                                            [] { return ChristmasEve; });
        }},
       {"pdf:PATH", [](const fs::path& out) { return VirtualPrinter::intoFile(out, OnLetter); }},
-      {"pdf|COMMAND", [&clock](const fs::path& out) {
+      {"pdf|COMMAND",
+       [&clock](const fs::path& out) {
          return VirtualPrinter::throughCommand(
              std::make_unique<CommandPrinter>("cat > '" + out.string() + "'", clock), OnLetter);
        }},
@@ -395,7 +399,8 @@ TEST(VirtualPrinter, CardFitsItsBoxHoweverItIsPrinted) {
 
   // Bytes made for a printer at factory settings print as on one.
   const fs::path pica = dir.path() / "pica.pdf";
-  auto factory = VirtualPrinter::intoFile(pica, {.switches = escp::FactorySettings, .paper = escp::Letter});
+  auto factory =
+      VirtualPrinter::intoFile(pica, {.switches = escp::FactorySettings, .paper = escp::Letter});
   printJob(*factory, cardBytes());
   const auto pages = wordsOf(pica);
   ASSERT_EQ(pages.size(), 1u);
@@ -409,21 +414,25 @@ TEST(VirtualPrinter, CardFitsItsBoxHoweverItIsPrinted) {
 // printer and to pdf:PATH, render of what file: collected, with and without the setup.
 TEST(VirtualPrinter, CommandLineCardsFitTheBox) {
   TempDir dir;
-  const std::string in = "cd '" + dir.path().string() + "' && env -u VORLIX_PRINTER PAPERSIZE=letter ";
+  const std::string in =
+      "cd '" + dir.path().string() + "' && env -u VORLIX_PRINTER PAPERSIZE=letter ";
   const std::string vorlix = std::string("'") + VORLIX_BINARY + "'";
   writeFile(dir.path() / "vorlix.usr", "\"Tape Club\"\r\n");
   writeFile(dir.path() / "list.txt", "Morning Song\nNoon\n---\nNorth Wind\n");
   ASSERT_NE(commandOutput(in + vorlix + " import list.txt --name mix --title 'Summer Mix'"), "");
   const std::string unset = commandOutput(in + vorlix + " print mix");
   std::smatch named;
-  ASSERT_TRUE(std::regex_match(unset, named, std::regex(R"(Wrote (vorlix-[-0-9]+\.pdf)\n)"))) << unset;
-  EXPECT_EQ(commandOutput(in + vorlix + " print mix --setup --to pdf:setup.pdf"), "Wrote setup.pdf\n");
+  ASSERT_TRUE(std::regex_match(unset, named, std::regex(R"(Wrote (vorlix-[-0-9]+\.pdf)\n)")))
+      << unset;
+  EXPECT_EQ(commandOutput(in + vorlix + " print mix --setup --to pdf:setup.pdf"),
+            "Wrote setup.pdf\n");
   commandOutput(in + vorlix + " print mix --to file:plain.prn");
   commandOutput(in + vorlix + " print mix --setup --to file:setup.prn");
   EXPECT_EQ(commandOutput(in + vorlix + " render plain.prn"), "Wrote plain.pdf\n");
-  EXPECT_EQ(commandOutput(in + vorlix + " render setup.prn -o rendered.pdf"), "Wrote rendered.pdf\n");
+  EXPECT_EQ(commandOutput(in + vorlix + " render setup.prn -o rendered.pdf"),
+            "Wrote rendered.pdf\n");
   for (const std::string& pdf : {std::string(named[1]), std::string("setup.pdf"),
-                                std::string("plain.pdf"), std::string("rendered.pdf")}) {
+                                 std::string("plain.pdf"), std::string("rendered.pdf")}) {
     SCOPED_TRACE(pdf);
     const auto pages = wordsOf(dir.path() / pdf);
     ASSERT_EQ(pages.size(), 1u);
@@ -434,7 +443,8 @@ TEST(VirtualPrinter, CommandLineCardsFitTheBox) {
     EXPECT_NE(pdfCatalog(dir.path() / pdf).find("/PrintScaling /None"), std::string::npos);
   }
   // The factory option, at pica.
-  EXPECT_EQ(commandOutput(in + vorlix + " render plain.prn --factory -o pica.pdf"), "Wrote pica.pdf\n");
+  EXPECT_EQ(commandOutput(in + vorlix + " render plain.prn --factory -o pica.pdf"),
+            "Wrote pica.pdf\n");
   const auto pages = wordsOf(dir.path() / "pica.pdf");
   ASSERT_EQ(pages.size(), 1u);
   EXPECT_NEAR(measureCard(pages[0]).plusApart, 6.9, 0.001);

@@ -1,13 +1,12 @@
 #include "escp/pdf/PdfAssembly.h"
 
+#include <exception>
+#include <map>
 #include <qpdf/Buffer.hh>
 #include <qpdf/Pipeline.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
-
-#include <exception>
-#include <map>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -72,7 +71,7 @@ class SinkPipeline : public Pipeline {
 struct PdfAssembly::Document {
   Paper paper;
   QPDF pdf;
-  std::map<std::string, QPDFObjectHandle> fonts;      // the document's, by the fingerprint of a job's
+  std::map<std::string, QPDFObjectHandle> fonts;  // the document's, by the fingerprint of a job's
   std::map<std::string, QPDFObjectHandle> sharedResources;  // by what they hold
   bool hasInfo = false;
 

@@ -102,14 +102,14 @@ Face loadFace(bool bold) {
   return loaded;
 }
 
-// The faces are loaded when the first PDF is made, and kept for the rest of the run.
-struct Fonts {
-  Face regular = loadFace(false);
-  Face bold = loadFace(true);
-};
-
-const Fonts& fonts() {
-  static const Fonts loaded;
+// Each face is loaded when the first PDF needs it, and kept for the rest of the run: a run of
+// cards in double strike never loads the regular one.
+const Face& face(bool bold) {
+  if (bold) {
+    static const Face loaded = loadFace(true);
+    return loaded;
+  }
+  static const Face loaded = loadFace(false);
   return loaded;
 }
 
@@ -151,17 +151,17 @@ void useStyle(cairo_t* cr, const Face& face, Pitch pitch) {
   cairo_set_font_matrix(cr, &matrix);
 }
 
-void drawPage(cairo_t* cr, const Page& page, const Fonts& loaded) {
+void drawPage(cairo_t* cr, const Page& page) {
   Run run;
   const Glyph* style = nullptr;
   for (const Glyph& glyph : page.glyphs) {
     if (!style || glyph.y != style->y || glyph.pitch != style->pitch ||
         glyph.doubleStrike != style->doubleStrike) {
       if (!run.empty()) run.draw(cr);
-      useStyle(cr, glyph.doubleStrike ? loaded.bold : loaded.regular, glyph.pitch);
+      useStyle(cr, face(glyph.doubleStrike), glyph.pitch);
       style = &glyph;
     }
-    run.add(glyph, glyph.doubleStrike ? loaded.bold : loaded.regular);
+    run.add(glyph, face(glyph.doubleStrike));
   }
   if (!run.empty()) run.draw(cr);
 }
@@ -209,7 +209,9 @@ cairo_status_t writeToSink(void* closure, const unsigned char* data, unsigned in
 
 void renderPdf(const std::vector<Page>& pages, const Paper& paper, const ByteSink& sink,
                bool fontPage) {
-  const Fonts& loaded = fonts();
+  // The font is there, or no PDF is begun.
+  for (const Page& page : pages)
+    for (const Glyph& glyph : page.glyphs) face(glyph.doubleStrike);
   cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(
       writeToSink, const_cast<ByteSink*>(&sink), paper.width, paper.height);
   cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, "Cassette cards");
@@ -217,11 +219,11 @@ void renderPdf(const std::vector<Page>& pages, const Paper& paper, const ByteSin
   cairo_t* cr = cairo_create(surface);
   cairo_set_source_rgb(cr, 0, 0, 0);
   if (fontPage) {
-    drawPage(cr, fontPageFor(pages), loaded);
+    drawPage(cr, fontPageFor(pages));
     cairo_show_page(cr);
   }
   for (const Page& page : pages) {
-    drawPage(cr, page, loaded);
+    drawPage(cr, page);
     cairo_show_page(cr);
   }
   cairo_status_t status = cairo_status(cr);

@@ -65,12 +65,11 @@ VORLIX_EXPORT int vorlix_pdf_add(VorlixPdfDocument* document, const VorlixPdfPag
   });
 }
 
-VORLIX_EXPORT int vorlix_pdf_write(VorlixPdfDocument* document, VorlixPdfSink sink,
-                                   void* closure, char* error, std::size_t errorSize) {
+VORLIX_EXPORT int vorlix_pdf_write(VorlixPdfDocument* document, VorlixPdfSink sink, void* closure,
+                                   char* error, std::size_t errorSize) {
   return guarded(error, errorSize, [&] {
-    document->assembly.write([&](std::string_view bytes) {
-      return sink(closure, bytes.data(), bytes.size()) == 0;
-    });
+    document->assembly.write(
+        [&](std::string_view bytes) { return sink(closure, bytes.data(), bytes.size()) == 0; });
   });
 }
 
