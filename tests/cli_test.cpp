@@ -763,7 +763,7 @@ TEST_F(CommandLineTest, RenderHandsTheBytesToTheVirtualPrinter) {
             std::string::npos)
       << ran.err;
   EXPECT_NE(ran.err.find("34 characters were left out: the virtual printer prints on at most "
-                         "10000 sheets"),
+                         "2000 sheets"),
             std::string::npos)
       << ran.err;
 

@@ -469,6 +469,9 @@ TEST(EscpInterpreter, CaptureBreaksAtTheTallestGapAndSplitsOnlyWhatHasNone) {
        "A" + feeds(3) + "B" + feeds(3) + "C\nD\nE\nF\nG",
        {{0, 180}, {0, 60, 120, 180, 240}}},
       {"a form feed ends the sheet", "A\n\n\fB", {{0}, {0}}},
+      {"blanks alone above the gap make no sheet",
+       "  " + feeds(3) + "A\nA\nA\nA\nA\nA\nA\nA",
+       {{0, 60, 120, 180, 240, 300, 360, 420}}},
       {"fed far past the bottom", "A" + feeds(30) + "B", {{0}, {0}}},
   };
   for (const Case& c : cases) {

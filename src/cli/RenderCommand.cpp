@@ -48,13 +48,16 @@ int runRender(const Arguments& args, CommandContext& context) {
     return ExitFailed;
   }
   context.out << "Wrote " << out << "\n";
+  const auto leftOut = [](std::size_t count) {
+    return std::to_string(count) + (count == 1 ? " character was" : " characters were");
+  };
   if (report.pastGlyphLimit > 0)
-    context.err << "vorlix: " << report.pastGlyphLimit
-                << " characters were left out: the virtual printer prints at most "
+    context.err << "vorlix: " << leftOut(report.pastGlyphLimit)
+                << " left out: the virtual printer prints at most "
                 << escp::Interpreter::DefaultGlyphLimit << " characters\n";
   if (report.pastSheetLimit > 0)
-    context.err << "vorlix: " << report.pastSheetLimit
-                << " characters were left out: the virtual printer prints on at most "
+    context.err << "vorlix: " << leftOut(report.pastSheetLimit)
+                << " left out: the virtual printer prints on at most "
                 << escp::Interpreter::DefaultSheetLimit << " sheets\n";
   return report.pastGlyphLimit + report.pastSheetLimit > 0 ? ExitFailed : ExitDone;
 }
@@ -77,7 +80,7 @@ Command renderCommand() {
       "lines instead. A sheet ends at the tallest gap between printed lines on it, so no\n"
       "card is split. The paper is the system's (PAPERSIZE, the locale, /etc/papersize),\n"
       "else US Letter. The PDF is IN with its extension replaced by .pdf, or the file -o\n"
-      "names. At most 1000000 characters and 10000 sheets are printed: what lies past\n"
+      "names. At most 1000000 characters and 2000 sheets are printed: what lies past\n"
       "them is left out, and said on standard error.\n"
       "\n"
       "Exit status: 0 when the PDF was written whole, 1 when IN could not be read,\n"

@@ -312,6 +312,13 @@ void Interpreter::captureLine() {
       moved.assign(below, glyphs.end());
       glyphs.erase(below, glyphs.end());
       kept_ -= moved.size();
+      // Only blanks stayed behind: the sheet has nothing on it after all.
+      if (glyphs.empty()) {
+        pages_.pop_back();
+        --sheetsUsed_;
+        backIsCurrent_ = false;
+        lastPageSheet_ = -1;
+      }
     }
     std::vector<std::int64_t> lines;
     for (const std::int64_t line : printedLines_)

@@ -48,7 +48,7 @@ class Interpreter {
   // characters are counted as left out and not kept, so no input makes the paper, the PDF or
   // the memory that holds them grow without end.
   static constexpr std::size_t DefaultGlyphLimit = 1'000'000;
-  static constexpr std::size_t DefaultSheetLimit = 10'000;
+  static constexpr std::size_t DefaultSheetLimit = 2'000;
 
   struct Options {
     Settings powerOn = CardSettings;
