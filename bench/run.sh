@@ -93,6 +93,13 @@ if [ -n "$cards" ]; then
       "$(awk -v a="$peak" 'BEGIN { printf "%.3f", a / 460800 }')" "< 0.02"
     row "" "" "$(field "$y" peak_kb) kB bare ncursesw" "$(ratio "$peak" "$(field "$y" peak_kb)")" "<= 4"
   done
+  # A card costs the same late in a run as early: card 100 against card 10 of the same run.
+  work_ms() { awk -v a="$(field "$c" card_${1}_ms)" -v b="$(field "$p" card_${1}_ms)" 'BEGIN { print a - b }'; }
+  row "5. Card 100 against card 10: PDF work" "$(work_ms 100) ms" "$(work_ms 10) ms card 10" \
+    "$(ratio "$(work_ms 100)" "$(work_ms 10)")" "<= 1.3"
+  row "   Card 100 against card 10: peak memory" "$(field "$c" card_100_peak_kb) kB" \
+    "$(field "$c" card_10_peak_kb) kB card 10" \
+    "$(ratio "$(field "$c" card_100_peak_kb)" "$(field "$c" card_10_peak_kb)")" "<= 1.1"
   row "   PDF bytes per card (100 cards)" "$(($(field "$c" printed_bytes) / 100)) B" "" "" ""
 else
   row "5. Virtual printer" "not in this build" "$(head -c 60 "$work/cards.err" | tr '\n' ' ')" "" ""

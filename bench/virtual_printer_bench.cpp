@@ -1,5 +1,6 @@
-// What the virtual printer costs at the end of a job: the run's whole PDF is made and written
-// again, so the cost of the last card of a run grows with the cards before it.
+// What the virtual printer costs at the end of a job: the job's sheet is drawn once and put
+// into the run's PDF, which is written again whole; only the writing grows with the pages
+// before it, and it is small beside the drawing.
 #include <benchmark/benchmark.h>
 
 #include "escp/Interpreter.h"
@@ -12,13 +13,16 @@ namespace vorlix::test {
 namespace {
 
 // The end of the job of the last card of a run of `range(0)` cards, into a PDF file; with
-// `range(1)` the cards are printed after the setup (condensed, two to a sheet).
+// `range(1)` on a printer at factory settings after the setup (the same card, two to a sheet).
 void endOfLastCard(benchmark::State& state) {
   const auto cards = static_cast<int>(state.range(0));
   for (auto _ : state) {
     state.PauseTiming();
     TempDir dir;
-    auto printer = VirtualPrinter::intoFile((dir.path() / "run.pdf").string(), escp::Letter);
+    auto printer = VirtualPrinter::intoFile(
+        (dir.path() / "run.pdf").string(),
+        {.switches = state.range(1) ? escp::FactorySettings : escp::CardSettings,
+         .paper = escp::Letter});
     if (state.range(1)) {
       printer->send(setupBytes());
       printer->endJob();

@@ -6,8 +6,8 @@
 // The first two sheets, drawn, make a PDF.
 //
 // The input: the paper's printable height, the glyph limit, the number of job ends (the top
-// bit: draw the sheets) and where each falls (the top bit: a new sheet after it), then the
-// bytes.
+// bit: draw the sheets; the next: lay them out as a capture) and where each falls (the top
+// bit: a new sheet after it), then the bytes.
 
 #include <algorithm>
 #include <cstddef>
@@ -99,7 +99,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::sort(ends.begin(), ends.end(), [](const JobEnd& a, const JobEnd& b) { return a.at < b.at; });
   ends.push_back({bytes.size(), false});
 
-  Interpreter whole(height, limit), byByte(height, limit);
+  const Interpreter::Options options{
+      .layout = (jobs & 0x40) != 0 ? escp::Layout::Capture : escp::Layout::Jobs,
+      .glyphLimit = limit};
+  Interpreter whole(height, options), byByte(height, options);
   run(whole, bytes, ends, false);
   run(byByte, bytes, ends, true);
   checkPages(whole, height, limit);

@@ -73,9 +73,26 @@ int commandLine(int argc, char** argv) {
     PosixDisk disk(".");
     SystemClock clock;
     CommandContext context{
-        out, err, disk, [](const std::string& path) { return readHostFile(path); },
+        out,
+        err,
+        disk,
+        [](const std::string& path) { return readHostFile(path); },
         [&clock](const char* setting) {
           return printerFor(setting ? setting : std::getenv("VORLIX_PRINTER"), clock);
+        },
+        [](std::string_view bytes, const std::string& pdf, bool factory) {
+          const auto printer = VirtualPrinter::intoFile(
+              pdf, {.switches = factory ? escp::FactorySettings : escp::CardSettings,
+                    .layout = escp::Layout::Capture,
+                    .paper = std::nullopt});
+          printer->send(bytes);
+          printer->endJob();
+          return RenderReport{printer->writtenPdf().has_value(), printer->lostCharacters(),
+                              printer->lostToSheetLimit()};
+        },
+        [](const Printer& printer) -> std::optional<std::string> {
+          const auto* virtualPrinter = dynamic_cast<const VirtualPrinter*>(&printer);
+          return virtualPrinter ? virtualPrinter->writtenPdf() : std::nullopt;
         }};
     status = runCommandLine(std::vector<std::string>(argv + 1, argv + argc), context);
   } catch (const std::exception& failure) {
@@ -141,9 +158,10 @@ int main(int argc, char** argv) {
   if (const auto* virtualPrinter = dynamic_cast<const VirtualPrinter*>(printer.get())) {
     if (const auto pdf = virtualPrinter->writtenPdf())
       std::printf("The cards of this run are in %s\n", pdf->c_str());
-    if (const std::size_t lost = virtualPrinter->lostCharacters())
-      std::fprintf(stderr,
-                   "vorlix: %zu characters past the virtual printer's limit were left out\n", lost);
+    if (const std::size_t lost =
+            virtualPrinter->lostCharacters() + virtualPrinter->lostToSheetLimit())
+      std::fprintf(
+          stderr, "vorlix: %zu characters past the virtual printer's limits were left out\n", lost);
   }
   return exit.code;
 }

@@ -53,6 +53,16 @@ class CommandLineTest : public ::testing::Test {
   PosixDisk disk{dir.path()};
   RecordingPrinter printer;
   std::string printerAskedFor;
+  // What render asked the virtual printer for, and what the test has it answer.
+  struct Rendered {
+    std::string bytes;
+    std::string pdf;
+    bool factory = false;
+  };
+  std::vector<Rendered> rendered;
+  RenderReport renderReport{true, 0, 0};
+  bool renderFails = false;
+  std::optional<std::string> pdfWritten;
 
   // Hands every byte to the test's printer.
   struct Forwarding : Printer {
@@ -65,13 +75,21 @@ class CommandLineTest : public ::testing::Test {
   Ran run(const std::vector<std::string>& args) {
     std::ostringstream out;
     std::ostringstream err;
-    CommandContext context{out, err, disk,
+    CommandContext context{out,
+                           err,
+                           disk,
                            [](const std::string& path) { return readHostFile(path); },
                            [this](const char* setting) -> std::unique_ptr<Printer> {
                              printerAskedFor = setting ? setting : "(environment)";
                              if (printerAskedFor == "bad") throw std::invalid_argument("no such");
                              return std::make_unique<Forwarding>(printer);
-                           }};
+                           },
+                           [this](std::string_view bytes, const std::string& pdf, bool factory) {
+                             rendered.push_back({std::string(bytes), pdf, factory});
+                             if (renderFails) throw PrinterFailure("cannot write the PDF " + pdf);
+                             return renderReport;
+                           },
+                           [this](const Printer&) { return pdfWritten; }};
     const int status = runCommandLine(args, context);
     return {status, out.str(), err.str()};
   }
@@ -682,9 +700,14 @@ TEST_F(CommandLineTest, PrintSendsTheSavedLabelToThePrinterNamed) {
   EXPECT_EQ(printer.bytes.substr(printer.bytes.size() - 4), "\x1b@\r\n");
   EXPECT_NE(printer.bytes.find(std::string(34, ' ') + "Tape\r\n"), std::string::npos);
 
+  EXPECT_EQ(ran.out, "");
+
+  // The virtual printer's PDF is named.
+  pdfWritten = "vorlix-2026-12-24-0812.pdf";
   ran = run({"print", "mix", "--centred"});
   EXPECT_EQ(ran.status, 0);
   EXPECT_EQ(printerAskedFor, "(environment)");
+  EXPECT_EQ(ran.out, "Wrote vorlix-2026-12-24-0812.pdf\n");
 
   ran = run({"print", "mix", "--to", "bad"});
   EXPECT_EQ(ran.status, 2);
@@ -702,24 +725,47 @@ namespace {
 TEST_F(CommandLineTest, RenderHandsTheBytesToTheVirtualPrinter) {
   const std::string card = "\x1b@\x1b\x0f\r\n +-   -+\r\n";
   const std::string in = playlist("card.prn", card);
+  const std::string pdf = in.substr(0, in.size() - 4) + ".pdf";
   Ran ran = run({"render", in});
   EXPECT_EQ(ran.status, 0) << ran.err;
-  EXPECT_EQ(printerAskedFor, "pdf:" + in.substr(0, in.size() - 4) + ".pdf");
-  EXPECT_EQ(printer.bytes, card);
-  EXPECT_EQ(printer.jobsEnded, 1);
+  EXPECT_EQ(ran.out, "Wrote " + pdf + "\n");
+  ASSERT_EQ(rendered.size(), 1u);
+  EXPECT_EQ(rendered[0].bytes, card);
+  EXPECT_EQ(rendered[0].pdf, pdf);
+  EXPECT_FALSE(rendered[0].factory);
+  EXPECT_EQ(printerAskedFor, "");
 
-  ran = run({"render", in, "-o", "out.pdf"});
+  ran = run({"render", in, "-o", "out.pdf", "--factory"});
   EXPECT_EQ(ran.status, 0);
-  EXPECT_EQ(printerAskedFor, "pdf:out.pdf");
+  EXPECT_EQ(rendered.back().pdf, "out.pdf");
+  EXPECT_TRUE(rendered.back().factory);
 
-  // Nothing visible, nothing written; a printer that cannot write the PDF is a failure.
-  printerAskedFor.clear();
-  ran = run({"render", playlist("reset.prn", "\x1b@\r\n")});
+  // Nothing visible, nothing written; a PDF that cannot be written is a failure, said once.
+  renderReport.wrote = false;
+  ran = run({"render", in});
   EXPECT_EQ(ran.status, 1);
   EXPECT_NE(ran.err.find("prints nothing visible"), std::string::npos);
-  EXPECT_EQ(printerAskedFor, "");
-  printer.endJobFailuresLeft = 1;
-  EXPECT_EQ(run({"render", in}).status, 1);
+  EXPECT_EQ(ran.out, "");
+  renderReport.wrote = true;
+  renderFails = true;
+  ran = run({"render", in});
+  EXPECT_EQ(ran.status, 1);
+  EXPECT_EQ(ran.err, "vorlix: cannot write the PDF " + pdf + "\n");
+  renderFails = false;
+
+  // What was left out is said, and the PDF is not whole.
+  renderReport = {true, 12, 34};
+  ran = run({"render", in});
+  EXPECT_EQ(ran.status, 1);
+  EXPECT_EQ(ran.out, "Wrote " + pdf + "\n");
+  EXPECT_NE(ran.err.find("12 characters were left out: the virtual printer prints at most 1000000 "
+                         "characters"),
+            std::string::npos)
+      << ran.err;
+  EXPECT_NE(ran.err.find("34 characters were left out: the virtual printer prints on at most "
+                         "2000 sheets"),
+            std::string::npos)
+      << ran.err;
 
   EXPECT_EQ(run({"render", "-"}).status, 2);  // standard input needs -o
   EXPECT_EQ(run({"render", in, "-o", in}).status, 2);

@@ -20,10 +20,13 @@ namespace {
 
 using namespace std::string_literals;
 using test::cardBytes;
+using test::programCardBytes;
 using test::resetBytes;
 using test::setupBytes;
 
 const int LetterHeight = printableHeight(Letter);
+// The commands' tests start from the settings a printer leaves the factory with.
+const Interpreter::Options Factory{.powerOn = FactorySettings};
 
 std::vector<Glyph> allGlyphs(const Interpreter& printer) {
   std::vector<Glyph> glyphs;
@@ -32,9 +35,9 @@ std::vector<Glyph> allGlyphs(const Interpreter& printer) {
   return glyphs;
 }
 
-// The glyphs of `bytes` printed as one job.
+// The glyphs of `bytes` printed as one job, from factory settings.
 std::vector<Glyph> printed(const std::string& bytes) {
-  Interpreter printer(LetterHeight);
+  Interpreter printer(LetterHeight, Factory);
   printer.feed(bytes);
   printer.endJob();
   return allGlyphs(printer);
@@ -54,7 +57,7 @@ struct SettingCase {
 };
 
 TEST(EscpInterpreter, CommandsSetPitchSpacingAndStrike) {
-  const Settings defaults;
+  const Settings defaults = FactorySettings;
   const Settings condensed{Pitch::Condensed, 60, false};
   const Settings eighth{Pitch::Pica, 45, false};
   const Settings bold{Pitch::Pica, 60, true};
@@ -84,7 +87,7 @@ TEST(EscpInterpreter, CommandsSetPitchSpacingAndStrike) {
   };
   for (const SettingCase& c : cases) {
     SCOPED_TRACE(testing::PrintToString(std::string(c.bytes)));
-    Interpreter printer(LetterHeight);
+    Interpreter printer(LetterHeight, Factory);
     printer.feed(std::string(c.bytes) + "X\r\nY");
     EXPECT_EQ(printer.settings(), c.expected);
     printer.endJob();
@@ -92,6 +95,26 @@ TEST(EscpInterpreter, CommandsSetPitchSpacingAndStrike) {
     ASSERT_EQ(glyphs.size(), 2u);
     EXPECT_EQ(glyphs[0], (Glyph{0, 0, 'X', c.expected.pitch, c.expected.doubleStrike}));
     EXPECT_EQ(glyphs[1].y, c.expected.lineSpacing);
+  }
+}
+
+// The switches set what the printer starts with and what ESC @ gives back: the virtual
+// printer's are set for the card, so the setup string changes nothing on it.
+TEST(EscpInterpreter, SwitchesSetThePowerOnSettings) {
+  const Settings card{Pitch::Condensed, 45, true};
+  const Settings factory{Pitch::Pica, 60, false};
+  EXPECT_EQ(CardSettings, card);
+  EXPECT_EQ(FactorySettings, factory);
+  EXPECT_EQ(Interpreter(LetterHeight).settings(), card);
+  for (const Settings& switches : {card, factory}) {
+    Interpreter printer(LetterHeight, {.powerOn = switches});
+    EXPECT_EQ(printer.settings(), switches);
+    printer.feed(
+        "\x12\x1b"
+        "2\x1bH\x0f\x1b@");
+    EXPECT_EQ(printer.settings(), switches);
+    printer.feed(setupBytes());
+    EXPECT_EQ(printer.settings(), card);
   }
 }
 
@@ -153,7 +176,7 @@ TEST(EscpInterpreter, SequenceCutAcrossJobsReadsAsInOne) {
   ASSERT_EQ(whole.size(), 6u);
   for (std::size_t cut = 1; cut < bytes.size(); ++cut) {
     SCOPED_TRACE(cut);
-    Interpreter printer(LetterHeight);
+    Interpreter printer(LetterHeight, Factory);
     printer.feed(bytes.substr(0, cut));
     printer.endJob();
     printer.feed(bytes.substr(cut) + "f");
@@ -186,7 +209,7 @@ TEST(EscpInterpreter, LineLongerThanTheCarriageWraps) {
                                                "0",
                                                137, 45}}) {
     SCOPED_TRACE(c.columns);
-    Interpreter printer(LetterHeight);
+    Interpreter printer(LetterHeight, Factory);
     printer.feed(c.setup + std::string(static_cast<std::size_t>(c.columns), 'x') + "yz");
     printer.endJob();
     const std::vector<Glyph> glyphs = allGlyphs(printer);
@@ -202,6 +225,7 @@ TEST(EscpInterpreter, LineLongerThanTheCarriageWraps) {
 
 struct CardGeometry {
   const char* mode;
+  Settings switches;
   std::string setup;
   int plusApart;  // from the top left plus sign to the top right one
   int firstFold;  // below the top marks
@@ -212,13 +236,15 @@ struct CardGeometry {
 TEST(EscpInterpreter, CardGeometryInBothModes) {
   const CardGeometry cases[] = {
       // 69 columns of 1/17.14 inch = 4.025 inches; 20, 24 and 29 lines of 1/8 inch.
-      {"after the setup", setupBytes(), 1449, 900, 1080, 1305},
+      {"as the virtual printer starts", CardSettings, "", 1449, 900, 1080, 1305},
+      {"after the setup", CardSettings, setupBytes(), 1449, 900, 1080, 1305},
+      {"factory settings, after the setup", FactorySettings, setupBytes(), 1449, 900, 1080, 1305},
       // 6.9 inches; 20, 24 and 29 lines of 1/6 inch.
-      {"at power-on", "", 2484, 1200, 1440, 1740},
+      {"factory settings", FactorySettings, "", 2484, 1200, 1440, 1740},
   };
   for (const CardGeometry& c : cases) {
     SCOPED_TRACE(c.mode);
-    Interpreter printer(LetterHeight);
+    Interpreter printer(LetterHeight, {.powerOn = c.switches});
     printer.feed(c.setup);
     printer.endJob();
     printer.feed(cardBytes());
@@ -261,8 +287,8 @@ TEST(EscpInterpreter, JobThatWouldNotFitStartsOnTheNextSheet) {
   EXPECT_TRUE(find(first, '+', 39 * 45 + 45));
   EXPECT_TRUE(find(printer.pages()[1], '+', 45));
 
-  // At power-on, 6.5 inches a card: one to a sheet, each whole.
-  Interpreter pica(LetterHeight);
+  // At factory settings, 6.5 inches a card: one to a sheet, each whole.
+  Interpreter pica(LetterHeight, Factory);
   for (int i = 0; i < 2; ++i) {
     pica.feed(cardBytes());
     pica.endJob();
@@ -292,7 +318,7 @@ TEST(EscpInterpreter, SheetsFollowTheFormFeedsAndTheBottomMargin) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Interpreter printer(LetterHeight);
+    Interpreter printer(LetterHeight, Factory);
     printer.feed(c.bytes);
     printer.endJob();
     std::vector<std::vector<int>> sheets;
@@ -305,7 +331,7 @@ TEST(EscpInterpreter, SheetsFollowTheFormFeedsAndTheBottomMargin) {
 }
 
 TEST(EscpInterpreter, NewSheetAndTakingPagesStartTheNextJobAfresh) {
-  Interpreter printer(LetterHeight);
+  Interpreter printer(LetterHeight, Factory);
   printer.feed("A\r\n");
   printer.newSheet();
   printer.feed("B");
@@ -321,18 +347,144 @@ TEST(EscpInterpreter, NewSheetAndTakingPagesStartTheNextJobAfresh) {
   EXPECT_EQ(printer.pages()[0].glyphs, (std::vector<Glyph>{{36, 0, 'C'}}));
 }
 
-TEST(EscpInterpreter, EndlessInputKeepsAtMostItsGlyphs) {
-  Interpreter printer(LetterHeight, 1000);
+TEST(EscpInterpreter, EndlessInputKeepsAtMostItsGlyphsAndSheets) {
+  // The glyph limit counts the whole run, also glyphs already handed over.
+  Interpreter printer(LetterHeight, {.glyphLimit = 1000});
   const std::string line(5000, 'x');
   for (int job = 0; job < 3; ++job) {
     printer.feed(line);
     printer.endJob();
+    printer.takeFinishedPages();
   }
-  EXPECT_EQ(printer.glyphsKept(), 1000u);
+  EXPECT_LE(printer.glyphsKept(), 1000u);
   EXPECT_EQ(printer.droppedGlyphs(), 14000u);
-  std::size_t onPages = 0;
-  for (const Page& page : printer.pages()) onPages += page.glyphs.size();
-  EXPECT_EQ(onPages, 1000u);
+
+  // Past the sheet limit, what is printed is counted and left out, in both layouts.
+  for (const Layout layout : {Layout::Jobs, Layout::Capture}) {
+    Interpreter sheets(LetterHeight, {.layout = layout, .sheetLimit = 3});
+    sheets.feed("AB\fC\fD\fEF\fG");
+    sheets.endJob();
+    ASSERT_EQ(sheets.pages().size(), 3u);
+    EXPECT_EQ(sheets.pages()[2].glyphs.size(), 1u);
+    EXPECT_EQ(sheets.droppedPastSheetLimit(), 3u);
+    EXPECT_EQ(sheets.droppedGlyphs(), 0u);
+    EXPECT_EQ(sheets.glyphsKept(), 4u);
+  }
+}
+
+// The cards of a run: while the head is on a sheet, a later job may add to it.
+TEST(EscpInterpreter, FinishedSheetsAreHandedOverAndTheOpenOneStays) {
+  Interpreter printer(LetterHeight);
+  EXPECT_EQ(printer.openPage(), nullptr);
+  printer.feed(cardBytes());
+  printer.endJob();
+  EXPECT_TRUE(printer.takeFinishedPages().empty());
+  ASSERT_NE(printer.openPage(), nullptr);
+  const std::size_t oneCard = printer.openPage()->glyphs.size();
+  printer.feed(cardBytes());
+  printer.endJob();
+  EXPECT_TRUE(printer.takeFinishedPages().empty());
+  EXPECT_EQ(printer.openPage()->glyphs.size(), 2 * oneCard);
+  printer.feed(cardBytes());
+  printer.endJob();
+  const std::vector<Page> finished = printer.takeFinishedPages();
+  ASSERT_EQ(finished.size(), 1u);
+  EXPECT_EQ(finished[0].glyphs.size(), 2 * oneCard);
+  EXPECT_EQ(printer.openPage()->glyphs.size(), oneCard);
+  EXPECT_EQ(printer.glyphsKept(), oneCard);
+  printer.newSheet();
+  EXPECT_EQ(printer.openPage(), nullptr);
+  EXPECT_EQ(printer.takeFinishedPages().size(), 1u);
+}
+
+// The '+' of the corner marks: a card whole on a sheet has all four of its own there.
+std::vector<int> cornersOfSheets(const std::vector<Page>& pages) {
+  std::vector<int> corners;
+  for (const Page& page : pages)
+    corners.push_back(static_cast<int>(std::count_if(
+        page.glyphs.begin(), page.glyphs.end(), [](const Glyph& g) { return g.code == '+'; })));
+  return corners;
+}
+
+// A capture has no jobs: what the sheets break at keeps every card whole, in either mode, on
+// either paper, with the setup between the cards or not, with blank song lines and spine lines.
+TEST(EscpInterpreter, CaptureOfSeveralCardsSplitsNone) {
+  struct Case {
+    const char* name;
+    Settings switches;
+    std::string between;  // sent before each card
+    Paper paper;
+    std::size_t cardsPerSheet;
+  };
+  const Case cases[] = {
+      {"card switches, Letter", CardSettings, "", Letter, 2},
+      {"card switches, A4", CardSettings, "", A4, 2},
+      {"setup before each card, Letter", FactorySettings, setupBytes(), Letter, 2},
+      {"factory settings, Letter", FactorySettings, "", Letter, 1},
+      {"factory settings, A4", FactorySettings, "", A4, 1},
+      {"setup and reset around each, A4", CardSettings, setupBytes(), A4, 2},
+  };
+  const std::string cards[] = {programCardBytes(12), programCardBytes(3),
+                               programCardBytes(16, true), programCardBytes(7), cardBytes()};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Interpreter printer(printableHeight(c.paper),
+                        {.powerOn = c.switches, .layout = Layout::Capture});
+    std::vector<Page> pages;
+    for (int round = 0; round < 2; ++round) {
+      for (const std::string& card : cards) {
+        printer.feed(c.between + card + (c.between.empty() ? "" : resetBytes()));
+        for (Page& page : printer.takeFinishedPages()) pages.push_back(std::move(page));
+      }
+    }
+    printer.newSheet();
+    for (Page& page : printer.takeFinishedPages()) pages.push_back(std::move(page));
+    const std::size_t sheets = (10 + c.cardsPerSheet - 1) / c.cardsPerSheet;
+    EXPECT_EQ(cornersOfSheets(pages),
+              std::vector<int>(sheets, 4 * static_cast<int>(c.cardsPerSheet)));
+  }
+}
+
+TEST(EscpInterpreter, CaptureBreaksAtTheTallestGapAndSplitsOnlyWhatHasNone) {
+  // Paper ten 1/6-inch lines high.
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::vector<std::vector<int>> linesOfSheets;  // the y of each glyph, sheet by sheet
+  };
+  const auto feeds = [](int n) { return std::string(static_cast<std::size_t>(n), '\n'); };
+  const Case cases[] = {
+      {"a block taller than a sheet fills it",
+       [] {
+         std::string block;
+         for (int i = 0; i < 11; ++i) block += "A\n";
+         return block;
+       }(),
+       {{0, 60, 120, 180, 240, 300, 360, 420, 480, 540}, {0}}},
+      // What lies below the gap moves on, a line of blanks too.
+      {"the tallest gap",
+       "A" + feeds(3) + "B\n \nC\nC\nC\nC\nC\nD",
+       {{0}, {0, 120, 180, 240, 300, 360, 420}}},
+      {"of equal gaps the lowest",
+       "A" + feeds(3) + "B" + feeds(3) + "C\nD\nE\nF\nG",
+       {{0, 180}, {0, 60, 120, 180, 240}}},
+      {"a form feed ends the sheet", "A\n\n\fB", {{0}, {0}}},
+      {"blanks alone above the gap make no sheet",
+       "  " + feeds(3) + "A\nA\nA\nA\nA\nA\nA\nA",
+       {{0, 60, 120, 180, 240, 300, 360, 420}}},
+      {"fed far past the bottom", "A" + feeds(30) + "B", {{0}, {0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Interpreter printer(600, {.powerOn = FactorySettings, .layout = Layout::Capture});
+    printer.feed(c.bytes);
+    std::vector<std::vector<int>> sheets;
+    for (const Page& page : printer.pages()) {
+      sheets.emplace_back();
+      for (const Glyph& glyph : page.glyphs) sheets.back().push_back(glyph.y);
+    }
+    EXPECT_EQ(sheets, c.linesOfSheets);
+  }
 }
 
 }  // namespace

@@ -5,12 +5,13 @@ set -euo pipefail
 packages=(
   # The build.
   g++ make cmake pkg-config libncurses-dev
-  # The virtual printer's PDF: cairo and its font.
-  libcairo2-dev fonts-dejavu-core
+  # The virtual printer's PDF: cairo and its font, qpdf to put the pages together, libpaper
+  # for the paper size.
+  libcairo2-dev fonts-dejavu-core libqpdf-dev libpaper-dev
   # The tests: GoogleTest; tmux for the end-to-end tests, libvterm for the pseudo-terminal
-  # tests, strace to stop the program at chosen system calls; poppler to read PDFs back;
-  # glibc's locale sources for the paper-size tests; mandoc for the man page check.
-  libgtest-dev tmux libvterm-dev strace poppler-utils locales mandoc
+  # tests, strace to stop the program at chosen system calls; poppler and qpdf to read PDFs
+  # back; glibc's locale sources for the paper-size tests; mandoc for the man page check.
+  libgtest-dev tmux libvterm-dev strace poppler-utils qpdf locales mandoc
   # The package test: dpkg-shlibdeps reads the dependencies, and CPack needs `file` for it.
   dpkg-dev file
   # The fuzz targets (clang and its libFuzzer runtime) and the benchmarks, which `make test`

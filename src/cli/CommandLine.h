@@ -15,6 +15,15 @@ namespace vorlix {
 class Disk;
 class Printer;
 
+// What `render` made: whether it wrote a PDF at all (a capture that prints nothing visible
+// makes none), and the characters it left out past the most the virtual printer prints in a
+// run and on sheets past the most it uses.
+struct RenderReport {
+  bool wrote = false;
+  std::size_t pastGlyphLimit = 0;
+  std::size_t pastSheetLimit = 0;
+};
+
 // What a command reaches the world through: the streams, the current directory's disk, and
 // the reading of a file named on the command line. main() gives the real ones, tests doubles.
 struct CommandContext {
@@ -27,6 +36,12 @@ struct CommandContext {
   // The printer a VORLIX_PRINTER value names (null: the setting as the environment has it);
   // throws std::invalid_argument with a one-line reason for a value that names none.
   std::function<std::unique_ptr<Printer>(const char* setting)> printerFor;
+  // Printer bytes captured without their jobs, through the virtual printer into the PDF at
+  // `pdf`, its switches set for the card or, with `factory`, as a printer leaves the factory.
+  // Throws PrinterFailure, naming the file, when the PDF cannot be made or written.
+  std::function<RenderReport(std::string_view bytes, const std::string& pdf, bool factory)> render;
+  // The PDF that a printer of printerFor wrote, when it is the virtual printer into a file.
+  std::function<std::optional<std::string>(const Printer& printer)> pdfOf;
 };
 
 // One option of a command: "--name VALUE", "--name=VALUE", or a flag; `shortName` ('o' for

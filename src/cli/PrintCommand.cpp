@@ -102,7 +102,11 @@ int runPrint(const Arguments& args, CommandContext& context) {
     context.err << "vorlix: " << bad.what() << "\n";
     return ExitUsage;
   }
-  return printSavedLabel(request, context.disk, *printer, context.err);
+  const int status = printSavedLabel(request, context.disk, *printer, context.err);
+  // Where the virtual printer put the card.
+  if (status == 0 && context.pdfOf)
+    if (const auto pdf = context.pdfOf(*printer)) context.out << "Wrote " << *pdf << "\n";
+  return status;
 }
 
 }  // namespace

@@ -1,11 +1,8 @@
 #include "cli/RenderCommand.h"
 
-#include <limits>
-#include <memory>
 #include <stdexcept>
 #include <string>
 
-#include "console/Backends.h"
 #include "console/DeviceFailure.h"
 #include "escp/Interpreter.h"
 
@@ -37,29 +34,32 @@ int runRender(const Arguments& args, CommandContext& context) {
     return ExitFailed;
   }
 
+  RenderReport report;
+  try {
+    report = context.render(bytes, out, args.has("factory"));
+  } catch (const PrinterFailure& failure) {
+    context.err << "vorlix: " << failure.what() << "\n";
+    return ExitFailed;
+  }
   // The virtual printer writes no PDF for paper left blank: say so rather than name none.
-  escp::Interpreter probe(std::numeric_limits<int>::max());
-  probe.feed(bytes);
-  probe.endJob();
-  if (probe.pages().empty()) {
+  if (!report.wrote) {
     context.err << "vorlix: " << (in == "-" ? "standard input" : in)
                 << " prints nothing visible: no PDF was written\n";
     return ExitFailed;
   }
-
-  const std::string setting = "pdf:" + out;
-  std::unique_ptr<Printer> printer = context.printerFor(setting.c_str());
-  try {
-    printer->send(bytes);
-    printer->endJob();
-  } catch (const PrinterFailure& failure) {
-    context.err << "vorlix: " << out << " was not written: " << failure.what();
-    if (!failure.detail().empty()) context.err << " (" << failure.detail() << ")";
-    context.err << "\n";
-    return ExitFailed;
-  }
   context.out << "Wrote " << out << "\n";
-  return ExitDone;
+  const auto leftOut = [](std::size_t count) {
+    return std::to_string(count) + (count == 1 ? " character was" : " characters were");
+  };
+  if (report.pastGlyphLimit > 0)
+    context.err << "vorlix: " << leftOut(report.pastGlyphLimit)
+                << " left out: the virtual printer prints at most "
+                << escp::Interpreter::DefaultGlyphLimit << " characters\n";
+  if (report.pastSheetLimit > 0)
+    context.err << "vorlix: " << leftOut(report.pastSheetLimit)
+                << " left out: the virtual printer prints on at most "
+                << escp::Interpreter::DefaultSheetLimit << " sheets\n";
+  return report.pastGlyphLimit + report.pastSheetLimit > 0 ? ExitFailed : ExitDone;
 }
 
 }  // namespace
@@ -74,14 +74,21 @@ Command renderCommand() {
   c.description =
       "Read IN, a file of ESC/P printer bytes (such as what VORLIX_PRINTER=file:PATH\n"
       "collected; - for standard input), as the virtual printer does, and write the paper\n"
-      "it would have printed as a PDF at its real size: US Letter, or A4 where the\n"
-      "locale's paper is A4. The PDF is IN with its extension replaced by .pdf, or the\n"
-      "file -o names.\n"
+      "it would have printed as a PDF at its real size. The printer's switches are set for\n"
+      "the card (condensed, 1/8-inch lines, double strike), so a card fits its box with or\n"
+      "without the setup; --factory starts it at 10 characters per inch and 1/6-inch\n"
+      "lines instead. A sheet ends at the tallest gap between printed lines on it, so no\n"
+      "card is split. The paper is the system's (PAPERSIZE, the locale, /etc/papersize),\n"
+      "else US Letter. The PDF is IN with its extension replaced by .pdf, or the file -o\n"
+      "names. At most 1000000 characters and 2000 sheets are printed: what lies past\n"
+      "them is left out, and said on standard error.\n"
       "\n"
-      "Exit status: 0 when the PDF was written, 1 when IN could not be read, printed\n"
-      "nothing visible or the PDF could not be written, 2 for a wrong command line.";
+      "Exit status: 0 when the PDF was written whole, 1 when IN could not be read,\n"
+      "printed nothing visible, the PDF could not be written or characters were left\n"
+      "out, 2 for a wrong command line.";
   c.options = {
       {"output", 'o', "OUT.pdf", "the PDF to write (needed with - as IN)"},
+      {"factory", 0, "", "start at factory settings: 10 characters per inch, 1/6-inch lines"},
   };
   c.run = runRender;
   return c;

@@ -26,8 +26,10 @@ bool leavesInk(std::uint8_t code) {
 
 }  // namespace
 
-Interpreter::Interpreter(int printableHeight, std::size_t glyphLimit)
-    : height_(std::max(printableHeight, GlyphHeight)), glyphLimit_(glyphLimit) {}
+Interpreter::Interpreter(int printableHeight, Options options)
+    : height_(std::max(printableHeight, GlyphHeight)),
+      options_(options),
+      settings_(options.powerOn) {}
 
 void Interpreter::feed(std::string_view bytes) {
   for (const char byte : bytes) feed(static_cast<std::uint8_t>(byte));
@@ -219,7 +221,7 @@ void Interpreter::apply(Effect effect) {
     case Effect::None:
       break;
     case Effect::Reset:
-      settings_ = Settings{};
+      settings_ = options_.powerOn;
       break;
     case Effect::Condensed:
       settings_.pitch = Pitch::Condensed;
@@ -246,10 +248,20 @@ void Interpreter::apply(Effect effect) {
 void Interpreter::print(std::uint8_t code) {
   const int width = cellWidth(settings_.pitch);
   if (x_ + width > CarriageWidth) lineFeed();
+  const bool capture = options_.layout == Layout::Capture;
+  if (capture) captureLine();
   if (leavesInk(code)) {
-    if (kept_ < glyphLimit_) {
-      job_.push_back({jobY_, part_, Glyph{x_, 0, code, settings_.pitch, settings_.doubleStrike}});
+    if (printed_ < options_.glyphLimit) {
+      ++printed_;
       ++kept_;
+      // In a capture the glyph goes straight onto its sheet; in a job, it waits for the job's end.
+      const Glyph glyph{x_, capture ? static_cast<std::int32_t>(sheetY_) : 0, code, settings_.pitch,
+                        settings_.doubleStrike};
+      if (capture) {
+        keep(glyph);
+      } else {
+        job_.push_back({jobY_, part_, glyph});
+      }
     } else {
       ++dropped_;
     }
@@ -258,17 +270,79 @@ void Interpreter::print(std::uint8_t code) {
 }
 
 void Interpreter::lineFeed() {
-  jobY_ += settings_.lineSpacing;
+  if (options_.layout == Layout::Capture) {
+    sheetY_ += settings_.lineSpacing;
+  } else {
+    jobY_ += settings_.lineSpacing;
+  }
   x_ = 0;
 }
 
 void Interpreter::formFeed() {
+  x_ = 0;
+  if (options_.layout == Layout::Capture) {
+    endCapturedSheet();
+    return;
+  }
   ++part_;
   jobY_ = 0;
-  x_ = 0;
+}
+
+// In a capture, the head's line is about to be printed on: while it would reach past the bottom
+// margin, the sheet ends at its tallest gap and what lies below the gap goes onto the next one.
+void Interpreter::captureLine() {
+  while (sheetY_ + GlyphHeight > height_) {
+    // The gap before the head's line counts too; with no line printed, nothing moves along.
+    std::int64_t cut = sheetY_;
+    if (!printedLines_.empty()) {
+      std::int64_t widest = sheetY_ - printedLines_.back();
+      for (std::size_t i = printedLines_.size() - 1; i > 0; --i) {
+        const std::int64_t gap = printedLines_[i] - printedLines_[i - 1];
+        if (gap > widest) {
+          widest = gap;
+          cut = printedLines_[i];
+        }
+      }
+    }
+    std::vector<Glyph> moved;
+    if (lastPageSheet_ == sheet_ && lastPageKept_ && backIsCurrent_) {
+      std::vector<Glyph>& glyphs = pages_.back().glyphs;
+      const auto below = std::stable_partition(glyphs.begin(), glyphs.end(),
+                                               [cut](const Glyph& glyph) { return glyph.y < cut; });
+      moved.assign(below, glyphs.end());
+      glyphs.erase(below, glyphs.end());
+      kept_ -= moved.size();
+      // Only blanks stayed behind: the sheet has nothing on it after all.
+      if (glyphs.empty()) {
+        pages_.pop_back();
+        --sheetsUsed_;
+        backIsCurrent_ = false;
+        lastPageSheet_ = -1;
+      }
+    }
+    std::vector<std::int64_t> lines;
+    for (const std::int64_t line : printedLines_)
+      if (line >= cut) lines.push_back(line - cut);
+    printedLines_.swap(lines);
+    ++sheet_;
+    sheetY_ -= cut;
+    for (Glyph glyph : moved) {
+      glyph.y -= static_cast<std::int32_t>(cut);
+      ++kept_;
+      keep(glyph);
+    }
+  }
+  if (printedLines_.empty() || printedLines_.back() != sheetY_) printedLines_.push_back(sheetY_);
+}
+
+void Interpreter::endCapturedSheet() {
+  ++sheet_;
+  sheetY_ = 0;
+  printedLines_.clear();
 }
 
 void Interpreter::endJob() {
+  if (options_.layout == Layout::Capture) return;
   std::int64_t base = sheetY_;  // where on its sheet the current part's line `from` lies
   std::int64_t from = 0;
   std::uint32_t part = 0;
@@ -323,26 +397,60 @@ void Interpreter::endJob() {
   jobY_ = 0;
 }
 
-void Interpreter::keep(const Glyph& glyph) {
+// Whether what is printed on the head's sheet is kept: a sheet past the sheet limit is not.
+bool Interpreter::startPage() {
   if (lastPageSheet_ != sheet_) {
-    pages_.emplace_back();
     lastPageSheet_ = sheet_;
+    lastPageKept_ = sheetsUsed_ < options_.sheetLimit;
+    backIsCurrent_ = false;
+    if (lastPageKept_) ++sheetsUsed_;
   }
-  pages_.back().glyphs.push_back(glyph);
+  if (lastPageKept_ && !backIsCurrent_) {
+    pages_.emplace_back();
+    backIsCurrent_ = true;
+  }
+  return lastPageKept_;
+}
+
+void Interpreter::keep(const Glyph& glyph) {
+  if (startPage()) {
+    pages_.back().glyphs.push_back(glyph);
+  } else {
+    --kept_;
+    ++droppedForSheets_;
+  }
 }
 
 void Interpreter::newSheet() {
   endJob();
-  ++sheet_;
-  sheetY_ = 0;
+  if (options_.layout == Layout::Capture) {
+    endCapturedSheet();
+  } else {
+    ++sheet_;
+    sheetY_ = 0;
+  }
   x_ = 0;
+}
+
+const Page* Interpreter::openPage() const {
+  return lastPageSheet_ == sheet_ && lastPageKept_ && backIsCurrent_ ? &pages_.back() : nullptr;
 }
 
 std::vector<Page> Interpreter::takePages() {
   for (const Page& page : pages_) kept_ -= page.glyphs.size();
   std::vector<Page> taken;
   taken.swap(pages_);
-  lastPageSheet_ = -1;
+  backIsCurrent_ = false;
+  return taken;
+}
+
+std::vector<Page> Interpreter::takeFinishedPages() {
+  if (!openPage()) return takePages();
+  Page open = std::move(pages_.back());
+  pages_.pop_back();
+  std::vector<Page> taken = takePages();
+  pages_.push_back(std::move(open));
+  backIsCurrent_ = true;
   return taken;
 }
 

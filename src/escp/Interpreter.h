@@ -10,7 +10,7 @@
 
 namespace vorlix::escp {
 
-// The settings a reset gives back: 10 characters per inch, 1/6-inch lines, single strike.
+// What the print head does with the characters that follow.
 struct Settings {
   Pitch pitch = Pitch::Pica;
   int lineSpacing = UnitsPerInch / 6;
@@ -18,33 +18,65 @@ struct Settings {
   bool operator==(const Settings&) const = default;
 };
 
+// The settings a printer has at power-on and after ESC @, as its switches set them. A printer
+// as it leaves the factory prints 10 characters per inch on 1/6-inch lines; the virtual
+// printer's switches are set for the card: condensed, 1/8-inch lines, double strike (what the
+// printer setup string selects), so a card fits its box whether or not the setup was sent.
+inline constexpr Settings FactorySettings{Pitch::Pica, UnitsPerInch / 6, false};
+inline constexpr Settings CardSettings{Pitch::Condensed, UnitsPerInch / 8, true};
+
+// How what is printed is laid onto sheets.
+enum class Layout : std::uint8_t {
+  // A job is laid onto the sheets when it ends: one that would not fit in the rest of the sheet
+  // starts at the top of the next one, so a card is never split unless it is taller than a sheet.
+  Jobs,
+  // Bytes captured without their jobs (what file: collected): when a line would not fit, the
+  // sheet ends at the tallest gap between printed lines on it (the lowest of equal ones), and
+  // what follows the gap starts the next sheet. Between two cards lie nine lines the head was
+  // only fed past; inside a card no more than one, as every other line of it prints at least a
+  // blank: so no card is split, and a block of lines without a gap is split only where it is
+  // taller than a sheet.
+  Capture,
+};
+
 // A dot-matrix printer on continuous paper, fed one byte at a time: it keeps its settings and
 // its place on the paper for the whole run, as a printer does between jobs, so a command cut
-// across two jobs reads the same as in one.
-//
-// What a job prints is laid onto the sheets when the job ends: a job that would not fit in the
-// rest of the sheet starts at the top of the next one, so a card is never split unless it is
-// taller than a sheet. Sheets with nothing printed on them are left out of pages().
+// across two jobs reads the same as in one. Sheets with nothing printed on them are left out.
 class Interpreter {
  public:
-  // The most glyphs kept at once: the paper a run can use up. Past it, characters are counted
-  // in droppedGlyphs() and not kept, so no input makes memory grow without end.
+  // The most characters a run puts on paper, and the most sheets it uses: past either,
+  // characters are counted as left out and not kept, so no input makes the paper, the PDF or
+  // the memory that holds them grow without end.
   static constexpr std::size_t DefaultGlyphLimit = 1'000'000;
+  static constexpr std::size_t DefaultSheetLimit = 2'000;
 
-  explicit Interpreter(int printableHeight, std::size_t glyphLimit = DefaultGlyphLimit);
+  struct Options {
+    Settings powerOn = CardSettings;
+    Layout layout = Layout::Jobs;
+    std::size_t glyphLimit = DefaultGlyphLimit;
+    std::size_t sheetLimit = DefaultSheetLimit;
+  };
+
+  explicit Interpreter(int printableHeight) : Interpreter(printableHeight, Options{}) {}
+  Interpreter(int printableHeight, Options options);
 
   void feed(std::string_view bytes);
   void feed(std::uint8_t byte);
 
-  // Lays the job printed since the last endJob onto the sheets.
+  // Lays the job printed since the last endJob onto the sheets (in a capture, it already is).
   void endJob();
   // The next job starts at the top of a fresh sheet.
   void newSheet();
 
-  // The sheets of the jobs ended so far that have something printed on them.
+  // The sheets laid out so far that have something printed on them and have not been taken.
   const std::vector<Page>& pages() const { return pages_; }
   // Hands over those sheets and forgets them; later jobs go on from where the head is.
   std::vector<Page> takePages();
+  // Hands over the sheets the head has left, which nothing more can be printed on; the sheet
+  // it is on stays, as openPage().
+  std::vector<Page> takeFinishedPages();
+  // The sheet the head is on, when something is printed on it; later jobs may add to it.
+  const Page* openPage() const;
 
   const Settings& settings() const { return settings_; }
   // The head's place on the current line, from the left edge of the carriage.
@@ -53,7 +85,11 @@ class Interpreter {
   std::int64_t lineOnSheet() const { return sheetY_; }
   // The glyphs held, laid onto sheets or waiting for their job to end.
   std::size_t glyphsKept() const { return kept_; }
+  // The glyphs put on paper over the run, and the characters left out: past the glyph limit,
+  // and on sheets past the sheet limit.
+  std::size_t glyphsPrinted() const { return printed_; }
   std::size_t droppedGlyphs() const { return dropped_; }
+  std::size_t droppedPastSheetLimit() const { return droppedForSheets_; }
 
  private:
   // A glyph of the job not yet laid onto a sheet, its line measured from where the job began
@@ -65,6 +101,8 @@ class Interpreter {
   };
 
   void text(std::uint8_t byte);
+  void captureLine();
+  void endCapturedSheet();
   void control(std::uint8_t byte);
   void startCommand(std::uint8_t code);
   void parameter(std::uint8_t byte);
@@ -78,6 +116,7 @@ class Interpreter {
   void startRun(std::uint8_t counter);
   void nextUserCharacter();
   void keep(const Glyph& glyph);
+  bool startPage();
 
   enum class Mode : std::uint8_t {
     Text,
@@ -91,7 +130,7 @@ class Interpreter {
   };
 
   const int height_;
-  const std::size_t glyphLimit_;
+  const Options options_;
 
   Settings settings_;
   int x_ = 0;
@@ -112,13 +151,21 @@ class Interpreter {
   std::int64_t jobY_ = 0;  // the head's line within the current part
   std::uint32_t part_ = 0;
 
+  // A capture: the lines of the sheet the head is on where anything was printed, even a blank.
+  std::vector<std::int64_t> printedLines_;
+
   // The sheets.
   std::vector<Page> pages_;
   std::int64_t sheet_ = 0;   // the sheet the head is on, counted from the first
   std::int64_t sheetY_ = 0;  // the head's line on it
   std::int64_t lastPageSheet_ = -1;
+  bool lastPageKept_ = false;   // whether what is printed on sheet lastPageSheet_ is kept
+  bool backIsCurrent_ = false;  // pages_.back() is that sheet's page
+  std::size_t sheetsUsed_ = 0;
+  std::size_t printed_ = 0;  // glyphs put on paper over the run
   std::size_t kept_ = 0;
   std::size_t dropped_ = 0;
+  std::size_t droppedForSheets_ = 0;
 };
 
 }  // namespace vorlix::escp

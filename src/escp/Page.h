@@ -36,15 +36,17 @@ struct Page {
   std::vector<Glyph> glyphs;
 };
 
-// A sheet of paper, in PDF points (1/72 inch).
+// A sheet of paper, in PDF points (1/72 inch), named as libpaper names it.
 struct Paper {
-  const char* name;
-  double width;
-  double height;
+  char name[24] = "";
+  double width = 0;
+  double height = 0;
 };
 
-inline constexpr Paper Letter{"Letter", 612.0, 792.0};
-inline constexpr Paper A4{"A4", 595.2756, 841.8898};
+// The two sizes most paper is (libpaper's figures): what the tests print on, and Letter the
+// paper of last resort.
+inline constexpr Paper Letter{"letter", 612.0, 792.0};
+inline constexpr Paper A4{"a4", 595.275591, 841.889764};
 
 // The head's first position is a quarter of an inch from the top and the left edge of the
 // sheet; the same distance is kept free at the bottom. The carriage is 8 inches wide, so

@@ -4,9 +4,9 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <system_error>
 
-#include "escp/pdf/PdfRenderer.h"
 #include "escp/pdf/module/PdfModule.h"
 
 namespace vorlix {
@@ -16,10 +16,18 @@ namespace {
 namespace fs = std::filesystem;
 
 struct Module {
-  decltype(&vorlix_render_pdf) render = nullptr;
-  decltype(&vorlix_free_pdf) release = nullptr;
+  decltype(&vorlix_pdf_new) create = nullptr;
+  decltype(&vorlix_pdf_add) add = nullptr;
+  decltype(&vorlix_pdf_write) write = nullptr;
+  decltype(&vorlix_pdf_delete) destroy = nullptr;
+  decltype(&vorlix_system_paper) paper = nullptr;
   std::string problem;  // why it could not be loaded
 };
+
+template <typename Function>
+void find(void* handle, const char* name, Function& function) {
+  function = reinterpret_cast<Function>(::dlsym(handle, name));
+}
 
 // Beside the program (as built), else in its library folder (as installed). Found from the
 // program's own file, never from anything the user sets.
@@ -41,11 +49,14 @@ Module load() {
       module.problem = "cannot load " + path.string() + ": " + (why ? why : "unknown reason");
       return module;
     }
-    module.render = reinterpret_cast<decltype(module.render)>(::dlsym(handle, "vorlix_render_pdf"));
-    module.release = reinterpret_cast<decltype(module.release)>(::dlsym(handle, "vorlix_free_pdf"));
-    if (!module.render || !module.release) {
-      module.problem = path.string() + " is not the PDF renderer";
-      module.render = nullptr;
+    find(handle, "vorlix_pdf_new", module.create);
+    find(handle, "vorlix_pdf_add", module.add);
+    find(handle, "vorlix_pdf_write", module.write);
+    find(handle, "vorlix_pdf_delete", module.destroy);
+    find(handle, "vorlix_system_paper", module.paper);
+    if (!module.create || !module.add || !module.write || !module.destroy || !module.paper) {
+      module.problem = path.string() + " is not this program's PDF renderer";
+      module.create = nullptr;
     }
     return module;
   }
@@ -53,23 +64,52 @@ Module load() {
   return module;
 }
 
+const Module& module() {
+  static const Module loaded = load();
+  if (!loaded.create) throw escp::RenderFailure(loaded.problem);
+  return loaded;
+}
+
+struct Sink {
+  const escp::ByteSink& sink;
+  static int take(void* closure, const char* bytes, std::size_t size) {
+    return static_cast<Sink*>(closure)->sink(std::string_view(bytes, size)) ? 0 : 1;
+  }
+};
+
 }  // namespace
 
-std::string renderPdfThroughModule(const std::vector<escp::Page>& pages, const escp::Paper& paper) {
-  static const Module module = load();
-  if (!module.render) throw escp::RenderFailure(module.problem);
+PdfDocument::PdfDocument(const escp::Paper& paper) {
+  char error[256] = "";
+  document_ = module().create(paper.name, paper.width, paper.height, error, sizeof error);
+  if (!document_) throw escp::RenderFailure(error);
+}
+
+PdfDocument::~PdfDocument() {
+  module().destroy(document_);
+}
+
+void PdfDocument::add(const std::vector<escp::Page>& pages, bool replaceLast) {
   std::vector<VorlixPdfPage> plain;
   plain.reserve(pages.size());
   for (const escp::Page& page : pages) plain.push_back({page.glyphs.data(), page.glyphs.size()});
-  char* pdf = nullptr;
-  std::size_t size = 0;
   char error[256] = "";
-  if (module.render(plain.data(), plain.size(), paper.name, paper.width, paper.height, &pdf, &size,
-                    error, sizeof error) != 0)
+  if (module().add(document_, plain.data(), plain.size(), replaceLast ? 1 : 0, error,
+                   sizeof error) != 0)
     throw escp::RenderFailure(error);
-  std::string bytes(pdf, size);
-  module.release(pdf);
-  return bytes;
+}
+
+void PdfDocument::write(const escp::ByteSink& sink) {
+  Sink closure{sink};
+  char error[256] = "";
+  if (module().write(document_, &Sink::take, &closure, error, sizeof error) != 0)
+    throw escp::RenderFailure(error);
+}
+
+escp::Paper systemPaperThroughModule() {
+  escp::Paper paper;
+  module().paper(&paper);
+  return paper;
 }
 
 }  // namespace vorlix

@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <csignal>
@@ -20,9 +19,6 @@ namespace vorlix {
 namespace fs = std::filesystem;
 
 namespace {
-
-// Marks the program's own temporary files: nothing else names a file so.
-constexpr const char* TempMarker = ".vorlix-tmp-";
 
 FailureKind kindOfWriteError(int error) {
   switch (error) {
@@ -81,69 +77,7 @@ bool matchPart(std::string_view pattern, std::string_view text) {
   return i == text.size();
 }
 
-// The temporary file of the replacement under way, for a signal handler to remove: a path
-// written before it is published, read without allocating.
-struct InProgress {
-  char path[4096]{};
-  volatile std::sig_atomic_t set = 0;
-};
-InProgress inProgress;
-
-// The run a temporary file of this name belongs to: ".NAME.vorlix-tmp-PID-XXXXXX".
-std::optional<pid_t> temporaryOwner(const std::string& name) {
-  if (name.size() < 2 || name[0] != '.') return std::nullopt;
-  const auto marker = name.rfind(TempMarker);
-  if (marker == std::string::npos || marker < 2) return std::nullopt;
-  const std::string rest = name.substr(marker + std::strlen(TempMarker));
-  const auto dash = rest.find('-');
-  if (dash == 0 || dash == std::string::npos || rest.size() - dash - 1 != 6) return std::nullopt;
-  pid_t pid = 0;
-  for (std::size_t i = 0; i < dash; ++i) {
-    if (rest[i] < '0' || rest[i] > '9' || pid > 99999999) return std::nullopt;
-    pid = pid * 10 + (rest[i] - '0');
-  }
-  for (std::size_t i = dash + 1; i < rest.size(); ++i) {
-    if (!std::isalnum(static_cast<unsigned char>(rest[i]))) return std::nullopt;
-  }
-  return pid;
-}
-
 }  // namespace
-
-void recordTemporaryFile(const std::string& path) {
-  if (path.size() >= sizeof inProgress.path) return;  // too long to keep: left to start-up
-  std::memcpy(inProgress.path, path.c_str(), path.size() + 1);
-  std::atomic_signal_fence(std::memory_order_release);  // written before it is published
-  inProgress.set = 1;
-}
-
-void forgetTemporaryFile() {
-  inProgress.set = 0;
-  std::atomic_signal_fence(std::memory_order_release);
-}
-
-std::string temporaryFileTemplate(const std::string& name) {
-  // A long name is cut so that the temporary one still fits in a directory entry.
-  return "." + name.substr(0, 200) + TempMarker + std::to_string(::getpid()) + "-XXXXXX";
-}
-
-// So a temporary file is never created or renamed without its record saying so.
-EndingSignalsHeld::EndingSignalsHeld() {
-  sigset_t ending;
-  sigemptyset(&ending);
-  for (int s : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) sigaddset(&ending, s);
-  sigprocmask(SIG_BLOCK, &ending, &saved_);
-}
-
-EndingSignalsHeld::~EndingSignalsHeld() {
-  sigprocmask(SIG_SETMASK, &saved_, nullptr);
-}
-
-void removeTemporaryFileInProgress() noexcept {
-  if (!inProgress.set) return;
-  inProgress.set = 0;
-  ::unlink(inProgress.path);
-}
 
 PosixDisk::PosixDisk(fs::path root) : root_(std::move(root)) {}
 
@@ -296,87 +230,29 @@ void PosixDisk::replaceExactly(std::string_view name, std::string_view bytes) {
 
 void PosixDisk::writeAtomically(std::string_view name, const fs::path& target,
                                 std::string_view bytes) {
-  std::string temp = (root_ / temporaryFileTemplate(target.filename().string())).string();
   check(DiskOp::Create);
-  int fd = -1;
-  {
-    const EndingSignalsHeld held;
-    fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd >= 0) recordTemporaryFile(temp);
-  }
-  if (fd < 0) fail(kindOfWriteError(errno), name, errno);
-  auto drop = [&] {
-    const EndingSignalsHeld held;
-    ::unlink(temp.c_str());
-    forgetTemporaryFile();
-  };
-  auto abandon = [&](FailureKind kind, int error) {
-    ::close(fd);
-    drop();
-    fail(kind, name, error);
-  };
-  // The new file takes the place of the old one with its permissions (and, for root, its owner),
-  // so a private label stays private. What a symbolic link points to is not the old file.
-  struct stat old {};
-  if (::lstat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
-    // A file system without owners or modes (a FAT memory stick) refuses these; the label is
-    // saved all the same, with the modes that file system gives every file.
-    if (::geteuid() == 0) (void)!::fchown(fd, old.st_uid, old.st_gid);
-    (void)!::fchmod(fd, old.st_mode & 07777);
-  } else {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    (void)!::fchmod(fd, 0666 & ~mask);
-  }
-
-  std::string_view rest = bytes;
-  FailureKind kind{};
-  if (injected(DiskOp::Write, kind)) {
-    (void)!::write(fd, rest.data(), rest.size() / 2);
-    abandon(kind, 0);
-  }
-  while (!rest.empty()) {
-    const ssize_t n = ::write(fd, rest.data(), rest.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      abandon(kindOfWriteError(errno), errno);
+  try {
+    AtomicFile file(target);
+    FailureKind kind{};
+    if (injected(DiskOp::Write, kind)) {
+      file.write(bytes.substr(0, bytes.size() / 2));
+      fail(kind, name);
     }
-    rest.remove_prefix(static_cast<std::size_t>(n));
-  }
-  if (injected(DiskOp::Sync, kind)) abandon(kind, 0);
-  if (::fsync(fd) != 0) abandon(kindOfWriteError(errno), errno);
-  if (::close(fd) != 0) {
-    const int error = errno;
-    drop();
-    fail(kindOfWriteError(error), name, error);
-  }
-  if (beforeRename_) beforeRename_();
-  if (injected(DiskOp::Rename, kind)) {
-    drop();
-    fail(kind, name);
-  }
-  {
-    const EndingSignalsHeld held;
-    if (::rename(temp.c_str(), target.c_str()) != 0) {
-      const int error = errno;
-      ::unlink(temp.c_str());
-      forgetTemporaryFile();
-      fail(kindOfWriteError(error), name, error);
-    }
-    forgetTemporaryFile();
-  }
-  // Make the rename itself durable.
-  const int dir = ::open(root_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
+    file.write(bytes);
+    if (injected(DiskOp::Sync, kind)) fail(kind, name);
+    file.sync();
+    if (beforeRename_) beforeRename_();
+    if (injected(DiskOp::Rename, kind)) fail(kind, name);
+    file.commit();
+  } catch (const AtomicFile::Failure& failure) {
+    fail(kindOfWriteError(failure.error()), name, failure.error());
   }
 }
 
 void PosixDisk::removeStaleTemporaryFiles() {
   std::error_code ec;
   for (const auto& entry : fs::directory_iterator(root_, ec)) {
-    const auto owner = temporaryOwner(entry.path().filename().string());
+    const auto owner = temporaryFileOwner(entry.path().filename().string());
     if (!owner) continue;
     // A run still going may be saving right now; a gone run's file is left over.
     if (*owner == ::getpid() || ::kill(*owner, 0) == 0 || errno != ESRCH) continue;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "console/Disk.h"
+#include "platform/AtomicFile.h"
 
 namespace vorlix {
 
@@ -33,11 +33,10 @@ class PosixDisk : public Disk {
   std::string readLine(std::size_t limit = 64 * 1024) override;
   void close() override;
 
-  // Replaces the file, or creates it, with exactly these bytes. The bytes go to a temporary
-  // file beside it (".NAME.vorlix-tmp-PID-XXXXXX"), are flushed to the disk and renamed over
-  // the old file, so the old file stays whole until the new one is complete. Nothing is left
-  // behind on failure. The new file has the old one's permissions (as root, its owner and group
-  // too); a symbolic or hard link at the name is replaced, never written through.
+  // Replaces the file, or creates it, with exactly these bytes, as an AtomicFile: the old file
+  // stays whole until the new one is complete, nothing is left behind on failure, the new file
+  // has the old one's permissions, and a symbolic or hard link at the name is replaced, never
+  // written through.
   void replace(std::string_view name, std::string_view bytes) override;
   // As replace, but the file ends up under exactly this name: once the new file is in place,
   // a copy whose name differs only in case is removed, so one file of that name remains.
@@ -84,32 +83,6 @@ class PosixDisk : public Disk {
   std::vector<Fault> faults_;
   std::optional<std::uint64_t> freeBytesOverride_;
   std::function<void()> beforeRename_;
-};
-
-// For a handler of a signal that ends the program: removes the temporary file of a replacement
-// under way, if there is one. Async-signal-safe.
-void removeTemporaryFileInProgress() noexcept;
-
-// For other files written the same way (the virtual printer's PDF): the mkostemp template of a
-// temporary file that is to replace `name`, in the program's own pattern, so that a start-up
-// removes one that a killed run left.
-std::string temporaryFileTemplate(const std::string& name);
-// The temporary file under way, for removeTemporaryFileInProgress: recorded once it is made,
-// forgotten once it is renamed into place or removed, both while EndingSignalsHeld, so that the
-// record never lags behind the file. One file at a time.
-void recordTemporaryFile(const std::string& path);
-void forgetTemporaryFile();
-
-// Holds back the signals that end the program while it lives.
-class EndingSignalsHeld {
- public:
-  EndingSignalsHeld();
-  ~EndingSignalsHeld();
-  EndingSignalsHeld(const EndingSignalsHeld&) = delete;
-  EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
-
- private:
-  sigset_t saved_;
 };
 
 }  // namespace vorlix

@@ -509,7 +509,7 @@ std::unique_ptr<Printer> printerFor(const char* setting, Clock& clock) {
     const std::string rest = "/" + value.substr(5) + "/";
     return rest.find("/../") != std::string::npos;
   };
-  if (value.empty() || startsWith("pdf:") || startsWith("pdf|"))
+  if (value.empty() || startsWith("pdf:") || startsWith("pdf|") || startsWith("pdf,"))
     return virtualPrinterFor(value, clock);
   if (startsWith("/dev/") && value.size() > 5 && !leavesDev())
     return std::make_unique<DevicePrinter>(value, clock);
@@ -518,7 +518,8 @@ std::unique_ptr<Printer> printerFor(const char* setting, Clock& clock) {
   if (startsWith("|") && value.find_first_not_of(" \t", 1) != std::string::npos)
     return std::make_unique<CommandPrinter>(value.substr(1), clock);
   throw std::invalid_argument(
-      "VORLIX_PRINTER must be /dev/DEVICE, file:PATH, |COMMAND, pdf:PATH or pdf|COMMAND, not \"" +
+      "VORLIX_PRINTER must be /dev/DEVICE, file:PATH, |COMMAND, pdf:PATH, pdf|COMMAND or "
+      "pdf,factory, not \"" +
       value + "\"");
 }
 

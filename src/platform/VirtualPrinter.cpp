@@ -1,187 +1,220 @@
 #include "platform/VirtualPrinter.h"
 
-#include <fcntl.h>
-#include <langinfo.h>
-#include <locale.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <stdexcept>
 
 #include "console/DeviceFailure.h"
 #include "escp/pdf/PdfRenderer.h"
+#include "platform/AtomicFile.h"
 #include "platform/PdfModuleLoader.h"
-#include "platform/PosixDisk.h"
 #include "platform/PrinterPort.h"
 
 namespace vorlix {
 namespace {
 
-std::string errorText(int error) {
-  return std::strerror(error);
-}
+namespace fs = std::filesystem;
 
-std::string directoryOf(const std::string& path) {
-  const std::filesystem::path parent = std::filesystem::path(path).parent_path();
-  return parent.empty() ? "." : parent.string();
-}
+// A capture is read in pieces, and the sheets it has finished are drawn every so many of them,
+// so that what it holds does not grow with its size.
+constexpr std::size_t CapturePiece = 64 * 1024;
+constexpr std::size_t SheetsDrawnTogether = 16;
 
 std::string inDirectory(const std::string& directory, const std::string& name) {
-  return directory == "." ? name : (std::filesystem::path(directory) / name).string();
+  return directory == "." ? name : (fs::path(directory) / name).string();
 }
 
-// A new file beside the PDF that is to replace it, named `.NAME.vorlix-tmp-PID-XXXXXX` as the
-// disk's are: removed again unless it was put in place, by a signal that ends the program too,
-// and at the next start when the run was killed.
-class TempFile {
- public:
-  TempFile(const std::string& directory, const std::string& name) {
-    std::string path = inDirectory(directory, temporaryFileTemplate(name));
-    {
-      const EndingSignalsHeld held;
-      fd_ = ::mkostemp(path.data(), O_CLOEXEC);
-      error_ = fd_ < 0 ? errno : 0;
-      if (fd_ >= 0) recordTemporaryFile(path);
-    }
-    if (fd_ < 0) return;
-    path_ = std::move(path);
-    created_ = true;
-    // mkostemp makes it private; the PDF has the mode of any new file.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd_, 0666 & ~mask);
-  }
-  ~TempFile() {
-    if (fd_ >= 0) ::close(fd_);
-    if (created_ && !placed_) {
-      const EndingSignalsHeld held;
-      ::unlink(path_.c_str());
-      forgetTemporaryFile();
-    }
-  }
-  TempFile(const TempFile&) = delete;
-  TempFile& operator=(const TempFile&) = delete;
+std::string directoryOf(const fs::path& file) {
+  return file.has_parent_path() ? "the directory " + file.parent_path().string()
+                                : "the current directory";
+}
 
-  const std::string& path() const { return path_; }
-  // The error that stopped the file, 0 while there is none.
-  int error() const { return error_; }
+// The printer is not ready; the message names the file or the directory, and why, once.
+[[noreturn]] void notReady(const std::string& what) {
+  throw PrinterFailure(what);
+}
 
-  bool write(std::string_view bytes) {
-    while (error_ == 0 && !bytes.empty()) {
-      const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
-      if (n > 0) {
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-      } else if (n < 0 && errno != EINTR) {
-        error_ = errno;
-      } else if (n == 0) {
-        error_ = EIO;
+[[noreturn]] void notWritten(const fs::path& pdf, const AtomicFile::Failure& failure) {
+  const std::string name = pdf.string();
+  switch (failure.step()) {
+    case AtomicFile::Step::Create:
+      switch (failure.error()) {
+        case ENOENT:
+        case ENOTDIR:
+          notReady("cannot write the PDF " + name + ": " + directoryOf(pdf) + " does not exist");
+        case EACCES:
+        case EPERM:
+          notReady("cannot write the PDF " + name + ": " + directoryOf(pdf) +
+                   " may not be written in");
+        case EROFS:
+          notReady("cannot write the PDF " + name + ": " + directoryOf(pdf) +
+                   " is on a read-only file system");
+        default:
+          notReady("cannot write the PDF " + name + " in " + directoryOf(pdf) + ": " +
+                   failure.what());
       }
-    }
-    return error_ == 0;
+    case AtomicFile::Step::Write:
+    case AtomicFile::Step::Sync:
+      notReady("cannot write the PDF " + name + ": " + failure.what());
+    case AtomicFile::Step::Rename:
+      notReady("cannot put the PDF " + name + " in place: " + failure.what());
   }
-  // On the disk for good, so that the rename leaves a whole file whatever happens next.
-  bool close() {
-    if (error_ == 0 && ::fsync(fd_) != 0) error_ = errno;
-    if (::close(fd_) != 0 && error_ == 0) error_ = errno;
-    fd_ = -1;
-    return error_ == 0;
-  }
-  // Called while EndingSignalsHeld, with the rename that put it in place.
-  void placed() {
-    placed_ = true;
-    forgetTemporaryFile();
-  }
-
- private:
-  std::string path_;
-  int fd_ = -1;
-  int error_ = 0;
-  bool created_ = false;
-  bool placed_ = false;
-};
-
-[[noreturn]] void notWritten(const std::string& pdf, const std::string& why) {
-  throw PrinterFailure("cannot write the PDF " + pdf + ": " + why, 0, why);
+  notReady("cannot write the PDF " + name);
 }
 
-std::string renderOrNotReady(const std::vector<escp::Page>& pages, const escp::Paper& paper) {
-  try {
-    return renderPdfThroughModule(pages, paper);
-  } catch (const escp::RenderFailure& failure) {
-    throw PrinterFailure(std::string("cannot make the PDF: ") + failure.what(), 0, failure.what());
-  }
+[[noreturn]] void notMade(const escp::RenderFailure& failure) {
+  notReady(std::string("cannot make the PDF: ") + failure.what());
 }
 
-// The file that a PDF at `path` replaces: only ever a regular file; through a symbolic link,
-// the file it names, so the link stays.
-std::string fileToReplace(const std::string& path) {
+// A PDF goes only where a file is, or a symbolic link (which it replaces), or nothing yet.
+void checkPlaceFor(const fs::path& pdf) {
   struct stat existing {};
-  if (::stat(path.c_str(), &existing) != 0) return path;
-  if (!S_ISREG(existing.st_mode)) notWritten(path, "not a regular file");
-  std::error_code error;
-  const std::filesystem::path target = std::filesystem::canonical(path, error);
-  return error ? path : target.string();
-}
-
-bool isPlainLocale(std::string_view name) {
-  return name == "C" || name == "POSIX" || name.starts_with("C.");
+  if (::lstat(pdf.c_str(), &existing) != 0 || S_ISREG(existing.st_mode) ||
+      S_ISLNK(existing.st_mode))
+    return;
+  notReady("cannot write the PDF " + pdf.string() + ": " +
+           (S_ISDIR(existing.st_mode) ? "it is a directory" : "it is not a regular file"));
 }
 
 }  // namespace
 
-VirtualPrinter::VirtualPrinter(Target target, std::string place, escp::Paper paper)
-    : target_(target),
-      place_(std::move(place)),
-      paper_(paper),
-      interpreter_(escp::printableHeight(paper)) {}
+VirtualPrinter::VirtualPrinter(Target target, std::string place, Setup setup)
+    : target_(target), place_(std::move(place)), setup_(setup), paper_(setup.paper) {}
 
-std::unique_ptr<VirtualPrinter> VirtualPrinter::intoNewFile(std::string directory,
-                                                            escp::Paper paper, WallClock now) {
+VirtualPrinter::~VirtualPrinter() = default;
+
+std::unique_ptr<VirtualPrinter> VirtualPrinter::intoNewFile(std::string directory, Setup setup,
+                                                            WallClock now) {
   std::unique_ptr<VirtualPrinter> printer(
-      new VirtualPrinter(Target::NewFile, std::move(directory), paper));
+      new VirtualPrinter(Target::NewFile, std::move(directory), setup));
   printer->now_ = now ? std::move(now) : [] { return std::time(nullptr); };
   return printer;
 }
 
-std::unique_ptr<VirtualPrinter> VirtualPrinter::intoFile(std::string path, escp::Paper paper) {
-  return std::unique_ptr<VirtualPrinter>(new VirtualPrinter(Target::File, std::move(path), paper));
+std::unique_ptr<VirtualPrinter> VirtualPrinter::intoFile(std::string path, Setup setup) {
+  return std::unique_ptr<VirtualPrinter>(new VirtualPrinter(Target::File, std::move(path), setup));
 }
 
 std::unique_ptr<VirtualPrinter> VirtualPrinter::throughCommand(std::unique_ptr<Printer> command,
-                                                               escp::Paper paper) {
-  std::unique_ptr<VirtualPrinter> printer(new VirtualPrinter(Target::Command, "", paper));
+                                                               Setup setup) {
+  std::unique_ptr<VirtualPrinter> printer(new VirtualPrinter(Target::Command, "", setup));
   printer->command_ = std::move(command);
   return printer;
 }
 
+// The paper is only needed once something is printed: the system's is found then, through
+// the module that makes the PDFs, which a run that prints nothing never loads.
+escp::Interpreter& VirtualPrinter::interpreter() {
+  if (!interpreter_) {
+    if (!paper_) {
+      try {
+        paper_ = systemPaperThroughModule();
+      } catch (const escp::RenderFailure& failure) {
+        notMade(failure);
+      }
+    }
+    interpreter_.emplace(
+        escp::printableHeight(*paper_),
+        escp::Interpreter::Options{.powerOn = setup_.switches, .layout = setup_.layout});
+  }
+  return *interpreter_;
+}
+
+PdfDocument& VirtualPrinter::document() {
+  if (!document_) {
+    try {
+      document_ = std::make_unique<PdfDocument>(*paper_);
+    } catch (const escp::RenderFailure& failure) {
+      notMade(failure);
+    }
+  }
+  return *document_;
+}
+
+std::size_t VirtualPrinter::lostCharacters() const {
+  return interpreter_ ? interpreter_->droppedGlyphs() : 0;
+}
+
+std::size_t VirtualPrinter::lostToSheetLimit() const {
+  return interpreter_ ? interpreter_->droppedPastSheetLimit() : 0;
+}
+
 void VirtualPrinter::send(std::string_view bytes) {
-  interpreter_.feed(bytes);
+  escp::Interpreter& printer = interpreter();
   jobOpen_ = true;
+  if (setup_.layout != escp::Layout::Capture) {
+    printer.feed(bytes);
+    return;
+  }
+  while (!bytes.empty()) {
+    const std::string_view piece = bytes.substr(0, CapturePiece);
+    printer.feed(piece);
+    bytes.remove_prefix(piece.size());
+    // The finished sheets are drawn and let go. Sheets that cannot be drawn now are kept, and
+    // the failure is the end of the job's to report.
+    if (printer.pages().size() > SheetsDrawnTogether) {
+      try {
+        draw(printer.takeFinishedPages(), false);
+      } catch (const PrinterFailure&) {
+      }
+    }
+  }
 }
 
 void VirtualPrinter::endJob() {
+  if (!interpreter_) return;
+  escp::Interpreter& printer = *interpreter_;
   if (jobOpen_) {
     jobOpen_ = false;
     if (target_ == Target::Command) {
       // Each job is printed on paper of its own.
-      interpreter_.newSheet();
-      std::vector<escp::Page> pages = interpreter_.takePages();
+      printer.newSheet();
+      std::vector<escp::Page> pages = printer.takePages();
       if (!pages.empty()) toCommand_.push_back({std::move(pages), {}});
+    } else if (setup_.layout == escp::Layout::Capture) {
+      printer.newSheet();
     } else {
-      interpreter_.endJob();
-      if (interpreter_.glyphsKept() != glyphsWritten_) unwritten_ = true;
+      printer.endJob();
     }
   }
   if (target_ == Target::Command) {
     deliverJobs();
-  } else if (unwritten_) {
-    writeRunPdf();
+    return;
   }
+  // Only what changed is drawn: a job that printed nothing visible leaves the PDF as it is.
+  const escp::Page* open = printer.openPage();
+  const bool finished = printer.pages().size() > (open ? 1u : 0u);
+  if (!undrawn_.empty() || finished || (open && printer.glyphsPrinted() != glyphsDrawn_))
+    draw(printer.takeFinishedPages(), true);
+  if (unwritten_) writeRunPdf();
+}
+
+// Puts the finished sheets into the document, and the head's sheet, which later jobs may add
+// to, in place of what it was when last drawn.
+void VirtualPrinter::draw(std::vector<escp::Page> finished, bool withOpenSheet) {
+  for (escp::Page& page : finished) undrawn_.push_back(std::move(page));
+  const escp::Page* open = withOpenSheet ? interpreter_->openPage() : nullptr;
+  if (undrawn_.empty() && !open) return;
+  std::vector<escp::Page> pages;
+  pages.swap(undrawn_);
+  if (open) pages.push_back(*open);
+  try {
+    document().add(pages, openSheetDrawn_);
+  } catch (const escp::RenderFailure& failure) {
+    if (open) pages.pop_back();
+    undrawn_.swap(pages);
+    notMade(failure);
+  } catch (const PrinterFailure&) {
+    if (open) pages.pop_back();
+    undrawn_.swap(pages);
+    throw;
+  }
+  openSheetDrawn_ = open != nullptr;
+  glyphsDrawn_ = interpreter_->glyphsPrinted();
+  unwritten_ = true;
 }
 
 std::string VirtualPrinter::nameForRun() const {
@@ -194,67 +227,67 @@ std::string VirtualPrinter::nameForRun() const {
 }
 
 void VirtualPrinter::writeRunPdf() {
-  // The file replaced, and the directory where the new one is made beside it.
-  const std::string replaced =
-      target_ == Target::File ? fileToReplace(place_) : written_.value_or("");
-  const std::string directory = target_ == Target::File ? directoryOf(replaced) : place_;
-  const std::string shownName = written_ ? *written_
-                                : target_ == Target::File
-                                    ? place_
-                                    : inDirectory(directory, nameForRun() + ".pdf");
-  const std::string pdf = renderOrNotReady(interpreter_.pages(), paper_);
-
-  TempFile temp(directory, std::filesystem::path(shownName).filename().string());
-  if (temp.error() != 0 || !temp.write(pdf) || !temp.close())
-    notWritten(shownName, errorText(temp.error()));
-
-  // The rename and the record of the temporary file change together.
-  const EndingSignalsHeld held;
-  if (target_ == Target::NewFile && !written_) {
-    // The first PDF of the run takes a name no file has yet. The rename itself refuses a taken
-    // name, so no file that appears between a look and the rename is ever replaced.
-    const std::string base = nameForRun();
-    for (int number = 1;; ++number) {
-      const std::string candidate =
-          inDirectory(directory, base + (number == 1 ? "" : "-" + std::to_string(number)) + ".pdf");
-      int result =
-          ::renameat2(AT_FDCWD, temp.path().c_str(), AT_FDCWD, candidate.c_str(), RENAME_NOREPLACE);
-      if (result != 0 && (errno == EINVAL || errno == ENOSYS)) {
-        // A file system without that kind of rename: a new link is refused a taken name too.
-        result = ::link(temp.path().c_str(), candidate.c_str());
-        if (result == 0) {
-          ::unlink(temp.path().c_str());
-        } else if (errno == EPERM || errno == EOPNOTSUPP) {
-          // Nor links (FAT): look, then rename.
-          struct stat existing {};
-          if (::lstat(candidate.c_str(), &existing) == 0) {
-            errno = EEXIST;
-          } else {
-            result = ::rename(temp.path().c_str(), candidate.c_str());
-          }
+  // The first PDF of a new file takes a name no file has yet.
+  const bool naming = target_ == Target::NewFile && !written_;
+  const std::string base = naming ? nameForRun() : "";
+  const fs::path pdf = target_ == Target::File ? fs::path(place_)
+                       : written_              ? fs::path(*written_)
+                                               : fs::path(inDirectory(place_, base + ".pdf"));
+  if (!naming) checkPlaceFor(pdf);
+  try {
+    AtomicFile file(pdf);
+    std::optional<AtomicFile::Failure> refused;
+    try {
+      document().write([&](std::string_view bytes) {
+        try {
+          file.write(bytes);
+          return true;
+        } catch (const AtomicFile::Failure& failure) {
+          refused = failure;
+          return false;
         }
-      }
-      if (result == 0) {
-        temp.placed();
-        written_ = candidate;
-        break;
-      }
-      if (errno != EEXIST || number >= 9999) notWritten(candidate, errorText(errno));
+      });
+    } catch (const escp::RenderFailure& failure) {
+      if (refused) throw *refused;
+      notMade(failure);
     }
-  } else {
-    if (::rename(temp.path().c_str(), replaced.c_str()) != 0)
-      notWritten(shownName, errorText(errno));
-    temp.placed();
-    written_ = target_ == Target::File ? place_ : replaced;
+    if (!naming) {
+      file.commit();
+      written_ = pdf.string();
+    } else {
+      for (int number = 1;; ++number) {
+        const std::string candidate =
+            inDirectory(place_, base + (number == 1 ? "" : "-" + std::to_string(number)) + ".pdf");
+        if (file.commitIfAbsent(candidate)) {
+          written_ = candidate;
+          break;
+        }
+        if (number >= 9999) notReady("cannot write the PDF " + candidate + ": every name is taken");
+      }
+    }
+  } catch (const AtomicFile::Failure& failure) {
+    notWritten(pdf, failure);
   }
-  glyphsWritten_ = interpreter_.glyphsKept();
   unwritten_ = false;
 }
 
 void VirtualPrinter::deliverJobs() {
   while (!toCommand_.empty()) {
     Outgoing& job = toCommand_.front();
-    if (job.pdf.empty()) job.pdf = renderOrNotReady(job.pages, paper_);
+    if (job.pdf.empty()) {
+      try {
+        PdfDocument own(*paper_);
+        own.add(job.pages);
+        std::string pdf;
+        own.write([&pdf](std::string_view bytes) {
+          pdf.append(bytes);
+          return true;
+        });
+        job.pdf = std::move(pdf);
+      } catch (const escp::RenderFailure& failure) {
+        notMade(failure);
+      }
+    }
     if (!firstSent_) {
       try {
         command_->send(std::string_view(job.pdf).substr(sentOfFirst_));
@@ -279,40 +312,28 @@ void VirtualPrinter::deliverJobs() {
   }
 }
 
-escp::Paper localePaper() {
-  // The plain C locale says A4 too, but it is what a system with no locale set runs in.
-  const char* name = nullptr;
-  for (const char* variable : {"LC_ALL", "LC_PAPER", "LANG"}) {
-    const char* value = std::getenv(variable);
-    if (value && *value) {
-      name = value;
-      break;
-    }
-  }
-  if (!name || isPlainLocale(name)) return escp::Letter;
-  const locale_t locale = ::newlocale(LC_PAPER_MASK, "", static_cast<locale_t>(nullptr));
-  if (!locale) return escp::Letter;
-  // The paper's size in millimetres, an integer where a string would be.
-  union {
-    const char* string;
-    unsigned word;
-  } width{}, height{};
-  width.string = ::nl_langinfo_l(_NL_PAPER_WIDTH, locale);
-  height.string = ::nl_langinfo_l(_NL_PAPER_HEIGHT, locale);
-  ::freelocale(locale);
-  return width.word == 210 && height.word == 297 ? escp::A4 : escp::Letter;
-}
-
 std::unique_ptr<VirtualPrinter> virtualPrinterFor(std::string_view setting, Clock& clock) {
-  const escp::Paper paper = localePaper();
-  if (setting.empty()) return VirtualPrinter::intoNewFile(".", paper);
-  if (setting.starts_with("pdf:") && setting.size() > 4)
-    return VirtualPrinter::intoFile(std::string(setting.substr(4)), paper);
-  if (setting.starts_with("pdf|") && setting.find_first_not_of(" \t", 4) != std::string::npos)
+  VirtualPrinter::Setup setup;
+  std::string_view rest = setting;
+  if (rest == "pdf,factory" || rest.starts_with("pdf,factory:") ||
+      rest.starts_with("pdf,factory|")) {
+    setup.switches = escp::FactorySettings;
+    rest.remove_prefix(std::string_view("pdf,factory").size());
+    if (rest.empty()) return VirtualPrinter::intoNewFile(".", setup);
+  } else if (rest.starts_with("pdf")) {
+    rest.remove_prefix(3);
+  } else if (!rest.empty()) {
+    rest = "?";
+  }
+  if (setting.empty()) return VirtualPrinter::intoNewFile(".", setup);
+  if (rest.starts_with(":") && rest.size() > 1)
+    return VirtualPrinter::intoFile(std::string(rest.substr(1)), setup);
+  if (rest.starts_with("|") && rest.find_first_not_of(" \t", 1) != std::string::npos)
     return VirtualPrinter::throughCommand(
-        std::make_unique<CommandPrinter>(std::string(setting.substr(4)), clock), paper);
-  throw std::invalid_argument("the virtual printer takes pdf:PATH or pdf|COMMAND, not \"" +
-                              std::string(setting) + "\"");
+        std::make_unique<CommandPrinter>(std::string(rest.substr(1)), clock), setup);
+  throw std::invalid_argument(
+      "the virtual printer takes pdf:PATH, pdf|COMMAND, or pdf,factory in place of pdf, not \"" +
+      std::string(setting) + "\"");
 }
 
 }  // namespace vorlix

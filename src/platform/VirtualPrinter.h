@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/Backends.h"
 #include "escp/Interpreter.h"
@@ -14,52 +15,79 @@
 
 namespace vorlix {
 
+class PdfDocument;
+
+// How the virtual printer starts: its switches (the card's mode, or a printer as it leaves the
+// factory); the jobs of a run, or bytes captured without them (`render`); the paper, or none for
+// the system's (libpaper's), looked up with the first byte.
+struct VirtualPrinterSetup {
+  escp::Settings switches = escp::CardSettings;
+  escp::Layout layout = escp::Layout::Jobs;
+  std::optional<escp::Paper> paper;
+};
+
 // The built-in printer: it reads the bytes as a dot-matrix printer would and draws the paper it
-// would have printed as a PDF at its real size. A PDF that cannot be written is the printer not
-// being ready: endJob throws PrinterFailure, keeps the job, and writes it when called again.
+// would have printed as a PDF at its real size. A PDF that cannot be made or written is the
+// printer not being ready: send or endJob throws PrinterFailure, keeps what it was given, and
+// makes and writes it when called again.
 class VirtualPrinter : public Printer {
  public:
   using WallClock = std::function<std::time_t()>;
 
+  using Setup = VirtualPrinterSetup;
+
   // One PDF for the run in `directory`, named by the date and time of its first card
   // (vorlix-2026-12-24-0812.pdf); a name already taken gets a number (-2, -3, ...), so no
   // earlier file is ever replaced.
-  static std::unique_ptr<VirtualPrinter> intoNewFile(std::string directory, escp::Paper paper,
+  static std::unique_ptr<VirtualPrinter> intoNewFile(std::string directory, Setup setup = {},
                                                      WallClock now = nullptr);
-  // One PDF for the run at `path`.
-  static std::unique_ptr<VirtualPrinter> intoFile(std::string path, escp::Paper paper);
+  // One PDF for the run at `path`: a file there is replaced, and so is a symbolic link (the
+  // file it points to stays as it was); anything else there is refused.
+  static std::unique_ptr<VirtualPrinter> intoFile(std::string path, Setup setup = {});
   // Each job its own PDF, handed to `command` as one job of its own.
   static std::unique_ptr<VirtualPrinter> throughCommand(std::unique_ptr<Printer> command,
-                                                        escp::Paper paper);
+                                                        Setup setup = {});
+  ~VirtualPrinter() override;
 
   void send(std::string_view bytes) override;
-  // Writes the run's PDF again, complete: a temporary file beside it, renamed over it. A run
-  // that has printed nothing visible writes none.
+  // Draws the sheets the job printed on, each job's once (the sheet the head is on again when
+  // the next job adds to it), and writes the run's whole PDF again: a temporary file beside it,
+  // renamed over it. A run that has printed nothing visible writes none. In a capture, the end
+  // of the job is the end of the paper.
   void endJob() override;
 
   // The PDF this run has written, if any.
   std::optional<std::string> writtenPdf() const { return written_; }
-  // Characters printed past the most a run keeps (see escp::Interpreter), which are not in it.
-  std::size_t lostCharacters() const { return interpreter_.droppedGlyphs(); }
+  // Characters left out past the most a run prints (see escp::Interpreter): past the glyph
+  // limit, and on sheets past the sheet limit.
+  std::size_t lostCharacters() const;
+  std::size_t lostToSheetLimit() const;
 
  private:
   enum class Target { NewFile, File, Command };
-  VirtualPrinter(Target target, std::string place, escp::Paper paper);
+  VirtualPrinter(Target target, std::string place, Setup setup);
 
+  escp::Interpreter& interpreter();
+  PdfDocument& document();
+  void draw(std::vector<escp::Page> finished, bool withOpenSheet);
   void writeRunPdf();
   void deliverJobs();
   std::string nameForRun() const;
 
   Target target_;
   std::string place_;  // the directory of a new file, or the file
-  escp::Paper paper_;
-  escp::Interpreter interpreter_;
+  Setup setup_;
+  std::optional<escp::Paper> paper_;
+  std::optional<escp::Interpreter> interpreter_;
+  std::unique_ptr<PdfDocument> document_;
   WallClock now_;
   std::unique_ptr<Printer> command_;
 
   bool jobOpen_ = false;
-  std::size_t glyphsWritten_ = 0;
-  bool unwritten_ = false;  // the PDF on disk lacks a job
+  std::vector<escp::Page> undrawn_;  // finished sheets not yet in the document
+  bool openSheetDrawn_ = false;      // the document's last page is the head's sheet
+  std::size_t glyphsDrawn_ = 0;
+  bool unwritten_ = false;  // the PDF on disk lacks something drawn
   std::optional<std::string> written_;
 
   // The jobs still to go to the command, and how much of the first one's PDF it has taken.
@@ -72,11 +100,10 @@ class VirtualPrinter : public Printer {
   bool firstSent_ = false;
 };
 
-// The paper of the user's locale (LC_PAPER): A4 where it says A4, US Letter otherwise.
-escp::Paper localePaper();
-
 // The virtual printer for a VORLIX_PRINTER value: "" the new PDF of the run in the current
-// directory, "pdf:PATH" that file, "pdf|COMMAND" each job's PDF piped to COMMAND. Throws
+// directory, "pdf:PATH" that file, "pdf|COMMAND" each job's PDF piped to COMMAND; with
+// "pdf,factory" in place of "pdf" ("pdf,factory" alone for the new PDF), a printer that starts
+// at factory settings (10 characters per inch, 1/6-inch lines) instead of the card's. Throws
 // std::invalid_argument for any other value.
 std::unique_ptr<VirtualPrinter> virtualPrinterFor(std::string_view setting, Clock& clock);
 

@@ -17,3 +17,11 @@ for want in "The Reds" "Morning Song" "North Wind" "Summer Mix" "Tape Club"; do
 done
 "$E2E_BIN" render - -o again.pdf <card.prn >/dev/null || e2e_fail "render from standard input"
 cmp -s <(pdftotext again.pdf -) <(pdftotext card.pdf -) || e2e_fail "standard input renders otherwise"
+# Past the most sheets the virtual printer uses, what is left out is said, and it is a failure.
+for _ in $(seq 2001); do printf 'x\f'; done >long.prn
+status=0
+"$E2E_BIN" render long.prn </dev/null >/dev/null 2>long.err || status=$?
+e2e_expect "$status" 1 "render's status past the sheet limit"
+grep -qF "1 character was left out: the virtual printer prints on at most 2000 sheets" long.err ||
+  e2e_fail "render's report of what it left out: $(cat long.err)"
+e2e_expect "$(pdfinfo long.pdf | awk '/^Pages:/ {print $2}')" 2000 "pages past the sheet limit"

@@ -43,3 +43,8 @@ for want in "The Reds" "The Blues" "Morning Song" "North Wind" "Summer Mix" "Tap
   grep -qF "$want" <<<"$text" || e2e_fail "the PDF lacks \"$want\": $text"
 done
 e2e_expect "$(pdfinfo "${pdfs[0]}" | awk '/^Pages:/ {print $2}')" 1 "pages"
+# A whole PDF, which asks to be printed at its real size.
+qpdf --check "${pdfs[0]}" >/dev/null || e2e_fail "qpdf finds the PDF damaged"
+root=$(qpdf --show-object=trailer "${pdfs[0]}" | sed -n 's|.*/Root \([0-9]*\) 0 R.*|\1|p')
+qpdf --show-object="$root" "${pdfs[0]}" | grep -qF '/PrintScaling /None' ||
+  e2e_fail "the PDF's catalog lacks /PrintScaling /None"

@@ -1,6 +1,8 @@
 #include "PdfReading.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <regex>
@@ -43,6 +45,39 @@ std::vector<std::vector<Word>> wordsOf(const std::filesystem::path& pdf) {
     }
   }
   return pages;
+}
+
+CardMeasures measureCard(const std::vector<Word>& page) {
+  const auto named = [&](const std::string& text) {
+    std::vector<const Word*> found;
+    for (const Word& word : page)
+      if (word.text == text) found.push_back(&word);
+    std::sort(found.begin(), found.end(), [](const Word* a, const Word* b) {
+      return a->yMin != b->yMin ? a->yMin < b->yMin : a->xMin < b->xMin;
+    });
+    return found;
+  };
+  const auto left = named("+-");
+  const auto right = named("-+");
+  const auto folds = named("-");
+  if (left.size() != 2 || right.size() != 2 || folds.size() != 4)
+    return {};  // folds: columns 1, 71
+  const double top = left[0]->yMin;
+  // The plus sign is the first half of "+-" and the second half of "-+".
+  const double rightPlus = (right[0]->xMin + right[0]->xMax) / 2;
+  return {(rightPlus - left[0]->xMin) / 72, (folds[0]->yMin - top) / 72,
+          (folds[2]->yMin - top) / 72, (left[1]->yMin - top) / 72, folds[0]->xMin};
+}
+
+std::string pdfCatalog(const std::filesystem::path& pdf) {
+  std::smatch m;
+  const std::string trailer = commandOutput("qpdf --show-object=trailer " + quoted(pdf));
+  if (!std::regex_search(trailer, m, std::regex(R"(/Root (\d+) 0 R)"))) return "";
+  return commandOutput("qpdf --show-object=" + std::string(m[1]) + " " + quoted(pdf));
+}
+
+bool qpdfCheckPasses(const std::filesystem::path& pdf) {
+  return std::system(("qpdf --check " + quoted(pdf) + " >/dev/null 2>&1").c_str()) == 0;
 }
 
 std::string layoutText(const std::filesystem::path& pdf) {

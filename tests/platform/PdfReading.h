@@ -19,6 +19,22 @@ struct Word {
 // The words of each page.
 std::vector<std::vector<Word>> wordsOf(const std::filesystem::path& pdf);
 
+// A card on a page of the PDF, in inches: between the plus signs of its top corner marks, and
+// from the top marks down to each fold line and to the bottom marks. Zero where the page has
+// not exactly one card's marks.
+struct CardMeasures {
+  double plusApart = 0;
+  double firstFold = 0;
+  double secondFold = 0;
+  double bottomMarks = 0;
+  double left = 0;  // points from the left edge to the folds' first hyphen
+};
+CardMeasures measureCard(const std::vector<Word>& page);
+
+// The catalog of the PDF as qpdf reads it, and qpdf's check of the whole file.
+std::string pdfCatalog(const std::filesystem::path& pdf);
+bool qpdfCheckPasses(const std::filesystem::path& pdf);
+
 std::string layoutText(const std::filesystem::path& pdf);  // pdftotext -layout
 std::string pdfInfo(const std::filesystem::path& pdf);     // pdfinfo
 std::string pdfFonts(const std::filesystem::path& pdf);    // pdffonts

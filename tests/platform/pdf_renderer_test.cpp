@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <random>
+#include <set>
+#include <sstream>
 
 #include "PdfReading.h"
 #include "console/Cp437.h"
 #include "escp/Interpreter.h"
+#include "escp/pdf/PdfAssembly.h"
 #include "escp/pdf/PdfRenderer.h"
 #include "support/CardBytes.h"
 #include "support/Rig.h"
@@ -15,10 +18,11 @@ namespace {
 
 using escp::Interpreter;
 
-// The pages of these jobs, printed one after another on `paper`.
+// The pages of these jobs, printed one after another on `paper` by a printer with `switches`.
 std::vector<escp::Page> print(const std::vector<std::string>& jobs,
-                              const escp::Paper& paper = escp::Letter) {
-  Interpreter printer(escp::printableHeight(paper));
+                              const escp::Paper& paper = escp::Letter,
+                              const escp::Settings& switches = escp::FactorySettings) {
+  Interpreter printer(escp::printableHeight(paper), {.powerOn = switches});
   for (const std::string& job : jobs) {
     printer.feed(job);
     printer.endJob();
@@ -33,50 +37,33 @@ std::filesystem::path renderTo(const TempDir& dir, const std::vector<escp::Page>
   return path;
 }
 
-std::vector<const Word*> wordsNamed(const std::vector<Word>& words, const std::string& text) {
-  std::vector<const Word*> found;
-  for (const Word& word : words)
-    if (word.text == text) found.push_back(&word);
-  std::sort(found.begin(), found.end(), [](const Word* a, const Word* b) {
-    return a->yMin != b->yMin ? a->yMin < b->yMin : a->xMin < b->xMin;
-  });
-  return found;
-}
-
 struct Measured {
   const char* mode;
+  escp::Settings switches;
   std::string setup;
-  double plusApart;  // inches between the plus signs of the top corner marks
-  double firstFold;  // inches below the top corner marks
-  double secondFold;
-  double bottomMarks;
+  CardMeasures expected;
 };
 
 TEST(PdfRenderer, CardMeasuresOnThePdfAsOnPaper) {
+  const CardMeasures box{4.025, 2.5, 3.0, 3.625, 18.0};
   const Measured cases[] = {
-      {"after the setup", setupBytes(), 4.025, 2.5, 3.0, 3.625},
-      {"at power-on", "", 6.9, 10.0 / 3, 4.0, 29.0 / 6},
+      {"the virtual printer's switches", escp::CardSettings, "", box},
+      {"after the setup", escp::FactorySettings, setupBytes(), box},
+      {"factory settings", escp::FactorySettings, "", {6.9, 10.0 / 3, 4.0, 29.0 / 6, 18.0}},
   };
   for (const Measured& c : cases) {
     SCOPED_TRACE(c.mode);
     TempDir dir;
-    const auto pages = wordsOf(renderTo(dir, print({c.setup, cardBytes()})));
+    const auto pages =
+        wordsOf(renderTo(dir, print({c.setup, cardBytes()}, escp::Letter, c.switches)));
     ASSERT_EQ(pages.size(), 1u);
-    const auto left = wordsNamed(pages[0], "+-");
-    const auto right = wordsNamed(pages[0], "-+");
-    const auto folds = wordsNamed(pages[0], "-");
-    ASSERT_EQ(left.size(), 2u);
-    ASSERT_EQ(right.size(), 2u);
-    ASSERT_EQ(folds.size(), 4u);  // columns 1 and 71 of both fold lines
-    const double top = left[0]->yMin;
-    // The plus sign is the first half of "+-" and the second half of "-+".
-    const double rightPlus = (right[0]->xMin + right[0]->xMax) / 2;
-    EXPECT_NEAR((rightPlus - left[0]->xMin) / 72, c.plusApart, 0.001);
-    EXPECT_NEAR((folds[0]->yMin - top) / 72, c.firstFold, 0.001);
-    EXPECT_NEAR((folds[2]->yMin - top) / 72, c.secondFold, 0.001);
-    EXPECT_NEAR((left[1]->yMin - top) / 72, c.bottomMarks, 0.001);
+    const CardMeasures card = measureCard(pages[0]);
+    EXPECT_NEAR(card.plusApart, c.expected.plusApart, 0.001);
+    EXPECT_NEAR(card.firstFold, c.expected.firstFold, 0.001);
+    EXPECT_NEAR(card.secondFold, c.expected.secondFold, 0.001);
+    EXPECT_NEAR(card.bottomMarks, c.expected.bottomMarks, 0.001);
     // The head starts a quarter inch from the left edge: the folds' first hyphen is in column 1.
-    EXPECT_NEAR(folds[0]->xMin, 18.0, 0.001);
+    EXPECT_NEAR(card.left, c.expected.left, 0.001);
   }
 }
 
@@ -99,8 +86,9 @@ TEST(PdfRenderer, PaperAtItsRealSize) {
     escp::Paper paper;
     const char* size;
   };
-  for (const Case& c : {Case{escp::Letter, "612 x 792 pts (letter)"},
-                        Case{escp::A4, "595.276 x 841.89 pts (A4)"}}) {
+  for (const Case& c :
+       {Case{escp::Letter, "612 x 792 pts (letter)"}, Case{escp::A4, "595.276 x 841.89 pts (A4)"},
+        Case{escp::Paper{"a5", 419.528, 595.276}, "419.528 x 595.276 pts"}}) {
     TempDir dir;
     EXPECT_NE(pdfInfo(renderTo(dir, print({"A"}, c.paper), c.paper)).find(c.size),
               std::string::npos)
@@ -133,7 +121,8 @@ TEST(PdfRenderer, EmbedsOnlyTheFacesAndGlyphsUsed) {
   EXPECT_EQ(plain.find("Bold"), std::string::npos) << plain;
   EXPECT_EQ(plain.find(" no "), std::string::npos) << plain;  // embedded, subset, with Unicode
 
-  const std::string bold = pdfFonts(renderTo(dir, print({"\x1bG" + cardBytes()})));
+  const std::string bold =
+      pdfFonts(renderTo(dir, print({cardBytes()}, escp::Letter, escp::CardSettings)));
   EXPECT_NE(bold.find("+DejaVuSansMono-Bold "), std::string::npos) << bold;
   EXPECT_EQ(bold.find("+DejaVuSansMono "), std::string::npos) << bold;
   EXPECT_EQ(bold.find(" no "), std::string::npos) << bold;
@@ -146,7 +135,8 @@ TEST(PdfRenderer, RandomBytesMakeValidPdfs) {
   TempDir dir;
   for (int run = 0; run < 30; ++run) {
     SCOPED_TRACE(run);
-    Interpreter printer(escp::printableHeight(escp::Letter));
+    Interpreter printer(escp::printableHeight(escp::Letter),
+                        {.layout = run % 2 ? escp::Layout::Capture : escp::Layout::Jobs});
     for (int i = 0; i < 4000; ++i) {
       const int b = byte(random);
       printer.feed(static_cast<std::uint8_t>(
@@ -157,6 +147,59 @@ TEST(PdfRenderer, RandomBytesMakeValidPdfs) {
     const auto path = renderTo(dir, printer.pages());
     EXPECT_EQ(pageCount(path), std::max<int>(1, static_cast<int>(printer.pages().size())));
   }
+}
+
+// The pages of a run put together one job at a time: each page as drawn, the fonts once.
+TEST(PdfRenderer, AssemblyCopiesPagesAndKeepsOneCopyOfEachFont) {
+  TempDir dir;
+  escp::PdfAssembly assembly(escp::Letter);
+  Interpreter printer(escp::printableHeight(escp::Letter));
+  std::vector<int> songs;
+  bool openDrawn = false;
+  for (int card = 0; card < 9; ++card) {
+    // Cards of every length, and one with characters past ASCII.
+    const std::string bytes =
+        card == 4 ? "\r\n  \x82t\x82 \xc9\xcd\xbb\r\n" : programCardBytes(card + 1);
+    printer.feed(bytes);
+    printer.endJob();
+    std::vector<escp::Page> pages = printer.takeFinishedPages();
+    const escp::Page* open = printer.openPage();
+    if (open) pages.push_back(*open);
+    assembly.add(pages, openDrawn);
+    openDrawn = open != nullptr;
+  }
+  const auto path = dir.path() / "run.pdf";
+  std::string pdf;
+  assembly.write([&pdf](std::string_view bytes) {
+    pdf.append(bytes);
+    return true;
+  });
+  writeFile(path, pdf);
+  EXPECT_TRUE(qpdfCheckPasses(path));
+  EXPECT_EQ(pageCount(path), static_cast<int>(assembly.pageCount()));
+  EXPECT_EQ(assembly.pageCount(), 4u);  // two to a sheet, the short one beside two
+  // Every card's text as printed, on its own sheet, in order.
+  const std::string text = layoutText(path);
+  std::size_t from = 0;
+  for (const char* want : {"Song 1", "Song 2", "Song 3", "Song 4",
+                           "\u00e9t\u00e9 \u2554\u2550\u2557", "Song 6", "Song 9"}) {
+    const std::size_t at = text.find(want, from);
+    EXPECT_NE(at, std::string::npos) << want;
+    if (at != std::string::npos) from = at;
+  }
+  // One embedded font for the ASCII cards, one for the card past it.
+  const std::string fonts = pdfFonts(path);
+  std::set<std::string> objects;
+  std::istringstream lines(fonts);
+  std::string line;
+  while (std::getline(lines, line))
+    if (line.find("DejaVuSansMono") != std::string::npos)
+      objects.insert(line.substr(line.size() - 10));
+  EXPECT_LE(objects.size(), 3u) << fonts;
+  EXPECT_LT(pdf.size(), 60'000u);
+
+  // A sink that takes no more fails the writing.
+  EXPECT_THROW(assembly.write([](std::string_view) { return false; }), escp::RenderFailure);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <regex>
@@ -11,6 +12,7 @@
 
 #include "PdfReading.h"
 #include "console/DeviceFailure.h"
+#include "escp/pdf/SystemPaper.h"
 #include "platform/PrinterPort.h"
 #include "platform/SystemClock.h"
 #include "platform/VirtualPrinter.h"
@@ -47,11 +49,21 @@ std::string endJobFailure(Printer& printer) {
 }
 
 const std::time_t ChristmasEve = 1798100000;
+const VirtualPrinter::Setup OnLetter{.paper = escp::Letter};
+
+// How often a text is on the PDF's pages.
+std::size_t timesIn(const fs::path& pdf, const std::string& text) {
+  const std::string all = layoutText(pdf);
+  std::size_t count = 0;
+  for (std::size_t at = all.find(text); at != std::string::npos; at = all.find(text, at + 1))
+    ++count;
+  return count;
+}
 
 TEST(VirtualPrinter, RunPdfIsNamedByTimeAndReplacesNoEarlierFile) {
   TempDir dir;
   const auto fixedTime = [] { return ChristmasEve; };
-  auto first = VirtualPrinter::intoNewFile(dir.path(), escp::Letter, fixedTime);
+  auto first = VirtualPrinter::intoNewFile(dir.path(), OnLetter, fixedTime);
   EXPECT_EQ(first->writtenPdf(), std::nullopt);
   printJob(*first, cardBytes());
   ASSERT_TRUE(first->writtenPdf());
@@ -61,10 +73,10 @@ TEST(VirtualPrinter, RunPdfIsNamedByTimeAndReplacesNoEarlierFile) {
   EXPECT_TRUE(std::regex_match(name, std::regex(R"(vorlix-\d{4}-\d\d-\d\d-\d{4}\.pdf)"))) << name;
   const std::string firstBytes = readFile(firstPdf);
 
-  // A second run in the same minute, and a third.
-  auto second = VirtualPrinter::intoNewFile(dir.path(), escp::Letter, fixedTime);
-  printJob(*second, cardBytes() + cardBytes());
-  auto third = VirtualPrinter::intoNewFile(dir.path(), escp::Letter, fixedTime);
+  // A second run in the same minute, and a third. Cards are two to a sheet.
+  auto second = VirtualPrinter::intoNewFile(dir.path(), OnLetter, fixedTime);
+  printJob(*second, cardBytes() + cardBytes() + cardBytes());
+  auto third = VirtualPrinter::intoNewFile(dir.path(), OnLetter, fixedTime);
   printJob(*third, cardBytes());
   const std::string stem = name.substr(0, name.size() - 4);
   EXPECT_EQ(filesIn(dir.path()),
@@ -74,15 +86,21 @@ TEST(VirtualPrinter, RunPdfIsNamedByTimeAndReplacesNoEarlierFile) {
   EXPECT_EQ(pageCount(firstPdf), 1);
   EXPECT_EQ(pageCount(*second->writtenPdf()), 2);
 
-  // The run goes on in its own file.
+  // The run goes on in its own file: the second card on the first one's sheet, the third on
+  // a sheet of its own.
   printJob(*first, cardBytes());
   EXPECT_EQ(first->writtenPdf(), firstPdf.string());
+  EXPECT_EQ(pageCount(firstPdf), 1);
+  EXPECT_EQ(timesIn(firstPdf, "Track 16"), 2u);
+  printJob(*first, cardBytes());
   EXPECT_EQ(pageCount(firstPdf), 2);
+  EXPECT_EQ(timesIn(firstPdf, "Track 16"), 3u);
+  EXPECT_TRUE(qpdfCheckPasses(firstPdf));
 }
 
 TEST(VirtualPrinter, RunThatPrintedNothingVisibleWritesNoPdf) {
   TempDir dir;
-  auto printer = VirtualPrinter::intoNewFile(dir.path(), escp::Letter);
+  auto printer = VirtualPrinter::intoNewFile(dir.path(), OnLetter);
   printJob(*printer, setupBytes());
   printJob(*printer, "\r\n   \r\n\f");
   printJob(*printer, resetBytes());
@@ -94,13 +112,14 @@ TEST(VirtualPrinter, RunThatPrintedNothingVisibleWritesNoPdf) {
 TEST(VirtualPrinter, EachJobRewritesThePdfWholeInOneStep) {
   TempDir dir;
   const auto pdf = dir.path() / "cards.pdf";
-  auto printer = VirtualPrinter::intoFile(pdf, escp::Letter);
+  auto printer = VirtualPrinter::intoFile(pdf, OnLetter);
   printJob(*printer, cardBytes());
-  // What a reader opened after the first job stays whole while the second is written.
+  // What a reader opened after the first job stays whole while the second is written, and a
+  // hard link to the file is not written through.
   fs::create_hard_link(pdf, dir.path() / "seen.pdf");
   printJob(*printer, cardBytes());
-  EXPECT_EQ(pageCount(dir.path() / "seen.pdf"), 1);
-  EXPECT_EQ(pageCount(pdf), 2);
+  EXPECT_EQ(timesIn(dir.path() / "seen.pdf", "Track 16"), 1u);
+  EXPECT_EQ(timesIn(pdf, "Track 16"), 2u);
   EXPECT_EQ(filesIn(dir.path()), (std::vector<std::string>{"cards.pdf", "seen.pdf"}));
   // A job that prints nothing leaves the file as it is.
   struct stat before {};
@@ -114,9 +133,11 @@ TEST(VirtualPrinter, EachJobRewritesThePdfWholeInOneStep) {
 TEST(VirtualPrinter, PdfThatCannotBeWrittenIsNotReadyUntilItCan) {
   TempDir dir;
   const auto pdf = dir.path() / "later" / "cards.pdf";
-  auto printer = VirtualPrinter::intoFile(pdf, escp::Letter);
+  auto printer = VirtualPrinter::intoFile(pdf, OnLetter);
   printer->send(cardBytes());
-  EXPECT_NE(endJobFailure(*printer).find("cards.pdf"), std::string::npos);
+  // The message names the file and the directory, and the reason once.
+  EXPECT_EQ(endJobFailure(*printer), "cannot write the PDF " + pdf.string() + ": the directory " +
+                                         (dir.path() / "later").string() + " does not exist");
   EXPECT_NE(endJobFailure(*printer), "");
   EXPECT_EQ(printer->writtenPdf(), std::nullopt);
   fs::create_directory(dir.path() / "later");
@@ -126,24 +147,41 @@ TEST(VirtualPrinter, PdfThatCannotBeWrittenIsNotReadyUntilItCan) {
   EXPECT_EQ(filesIn(dir.path() / "later"), std::vector<std::string>{"cards.pdf"});
 }
 
-TEST(VirtualPrinter, ReplacesOnlyARegularFile) {
+TEST(VirtualPrinter, ReplacesALinkAndNeverWhatItPointsTo) {
   TempDir dir;
-  // Through a link, the file it names is rewritten and the link stays.
-  writeFile(dir.path() / "real.pdf", "old");
-  fs::create_symlink("real.pdf", dir.path() / "link.pdf");
-  auto linked = VirtualPrinter::intoFile(dir.path() / "link.pdf", escp::Letter);
-  printJob(*linked, cardBytes());
-  EXPECT_TRUE(fs::is_symlink(dir.path() / "link.pdf"));
-  EXPECT_EQ(pageCount(dir.path() / "real.pdf"), 1);
-  EXPECT_EQ(linked->writtenPdf(), (dir.path() / "link.pdf").string());
+  fs::create_directory(dir.path() / "elsewhere");
+  writeFile(dir.path() / "notes.txt", "precious");
+  writeFile(dir.path() / "elsewhere" / "notes.txt", "precious too");
+  for (const char* target : {"notes.txt", "elsewhere/notes.txt"}) {
+    SCOPED_TRACE(target);
+    fs::remove(dir.path() / "card.pdf");
+    fs::create_symlink(target, dir.path() / "card.pdf");
+    auto linked = VirtualPrinter::intoFile(dir.path() / "card.pdf", OnLetter);
+    printJob(*linked, cardBytes());
+    EXPECT_FALSE(fs::is_symlink(dir.path() / "card.pdf"));
+    EXPECT_EQ(pageCount(dir.path() / "card.pdf"), 1);
+    EXPECT_EQ(linked->writtenPdf(), (dir.path() / "card.pdf").string());
+  }
+  EXPECT_EQ(readFile(dir.path() / "notes.txt"), "precious");
+  EXPECT_EQ(readFile(dir.path() / "elsewhere" / "notes.txt"), "precious too");
 
   // Anything else is not a place for a PDF.
   ASSERT_EQ(::mkfifo((dir.path() / "fifo").c_str(), 0600), 0);
-  auto intoFifo = VirtualPrinter::intoFile(dir.path() / "fifo", escp::Letter);
-  intoFifo->send(cardBytes());
-  EXPECT_NE(endJobFailure(*intoFifo).find("not a regular file"), std::string::npos);
+  fs::create_directory(dir.path() / "folder.pdf");
+  struct Case {
+    const char* name;
+    const char* why;
+  };
+  for (const Case& c :
+       {Case{"fifo", "it is not a regular file"}, Case{"folder.pdf", "it is a directory"}}) {
+    auto refused = VirtualPrinter::intoFile(dir.path() / c.name, OnLetter);
+    refused->send(cardBytes());
+    EXPECT_EQ(endJobFailure(*refused),
+              "cannot write the PDF " + (dir.path() / c.name).string() + ": " + c.why);
+  }
   EXPECT_TRUE(fs::is_fifo(dir.path() / "fifo"));
-  EXPECT_EQ(filesIn(dir.path()), (std::vector<std::string>{"fifo", "link.pdf", "real.pdf"}));
+  EXPECT_EQ(filesIn(dir.path()),
+            (std::vector<std::string>{"card.pdf", "elsewhere", "fifo", "folder.pdf", "notes.txt"}));
 }
 
 TEST(VirtualPrinter, CommandGetsEachJobAsAPdfOfItsOwn) {
@@ -152,7 +190,7 @@ TEST(VirtualPrinter, CommandGetsEachJobAsAPdfOfItsOwn) {
   auto printer = VirtualPrinter::throughCommand(
       std::make_unique<CommandPrinter>(
           "cat > \"$(mktemp '" + dir.path().string() + "/job-XXXXXX')\"", clock),
-      escp::Letter);
+      OnLetter);
   printJob(*printer, setupBytes());
   EXPECT_TRUE(filesIn(dir.path()).empty());
   printJob(*printer, cardBytes());
@@ -182,7 +220,7 @@ TEST(VirtualPrinter, CommandThatFailsKeepsTheJobForTheRetry) {
       std::make_unique<CommandPrinter>("cat > '" + out.string() + "'; test -e '" + once.string() +
                                            "' || { touch '" + once.string() + "'; exit 1; }",
                                        clock),
-      escp::Letter);
+      OnLetter);
   printer->send(cardBytes());
   EXPECT_NE(endJobFailure(*printer), "");
   EXPECT_EQ(endJobFailure(*printer), "");
@@ -193,7 +231,7 @@ TEST(VirtualPrinter, CommandThatFailsKeepsTheJobForTheRetry) {
 TEST(VirtualPrinter, HostileInputStillMakesAValidPdf) {
   TempDir dir;
   const auto pdf = dir.path() / "cards.pdf";
-  auto printer = VirtualPrinter::intoFile(pdf, escp::Letter);
+  auto printer = VirtualPrinter::intoFile(pdf, OnLetter);
   printJob(*printer, std::string(100000, '\n') + "A" + std::string(100000, '\n'));
   printJob(*printer, std::string(1'100'000, 'x'));  // an endless line, wrapped, past the most kept
   printJob(*printer, "\x1b*\x21\xff\xff");          // a bit image cut off by the end of the run
@@ -208,7 +246,10 @@ TEST(VirtualPrinter, SettingChoosesTheTarget) {
   EXPECT_NE(virtualPrinterFor("", clock), nullptr);
   EXPECT_NE(virtualPrinterFor("pdf:cards.pdf", clock), nullptr);
   EXPECT_NE(virtualPrinterFor("pdf|lp", clock), nullptr);
-  for (const char* bad : {"pdf:", "pdf|", "pdf| ", "pdf", "file:x", "/dev/lp0"})
+  for (const char* factory : {"pdf,factory", "pdf,factory:cards.pdf", "pdf,factory|lp"})
+    EXPECT_NE(virtualPrinterFor(factory, clock), nullptr) << factory;
+  for (const char* bad : {"pdf:", "pdf|", "pdf| ", "pdf", "pdfx", "pdf,",
+                          "pdf,factory:", "pdf,factorial:x", "file:x", "/dev/lp0"})
     EXPECT_THROW(virtualPrinterFor(bad, clock), std::invalid_argument) << bad;
 }
 
@@ -241,49 +282,202 @@ class Environment {
 };
 
 // glibc keeps for good a little of what it allocates to find a locale in LOCPATH.
-escp::Paper paperOfTestLocale() {
+escp::Paper paperOfTestSystem() {
 #if defined(__SANITIZE_ADDRESS__)
   const __lsan::ScopedDisabler notOurs;
 #endif
-  return localePaper();
+  return escp::systemPaper();
 }
 
-TEST(VirtualPrinter, PaperIsLetterUnlessTheLocaleSaysA4) {
-  // Locales of our own, made from glibc's sources, so the test needs none installed.
-  TempDir locales;
+TEST(VirtualPrinter, PaperInTheOrderLibpaperGives) {
+  // Locales of our own, made from glibc's sources, so the test needs none installed; and
+  // papersize files of our own, where libpaper lets a test point (PAPERCONF).
+  TempDir dir;
   for (const char* name : {"en_GB", "en_US"}) {
-    ASSERT_EQ(
-        std::system(("localedef -i " + std::string(name) + " -f UTF-8 '" +
-                     (locales.path() / (std::string(name) + ".UTF-8")).string() + "' 2>/dev/null")
-                        .c_str()),
-        0)
+    ASSERT_EQ(std::system(("localedef -i " + std::string(name) + " -f UTF-8 '" +
+                           (dir.path() / (std::string(name) + ".UTF-8")).string() + "' 2>/dev/null")
+                              .c_str()),
+              0)
         << name;
   }
+  writeFile(dir.path() / "legal", "# the office's\n  legal\n");
+  writeFile(dir.path() / "a5", "a5\n");
+  const std::string none = (dir.path() / "none").string();
+  const std::string legal = (dir.path() / "legal").string();
+  const std::string a5 = (dir.path() / "a5").string();
   struct Case {
+    const char* papersize;
     const char* all;
     const char* paper;
     const char* lang;
+    std::string file;
     const char* expected;
   };
   const Case cases[] = {
-      {nullptr, nullptr, nullptr, "Letter"},
-      {"C", nullptr, nullptr, "Letter"},  // the plain locale, which says A4 itself
-      {nullptr, nullptr, "C.UTF-8", "Letter"},
-      {nullptr, nullptr, "en_GB.UTF-8", "A4"},
-      {nullptr, "en_GB.UTF-8", "en_US.UTF-8", "A4"},
-      {nullptr, "en_US.UTF-8", "en_GB.UTF-8", "Letter"},
-      {"en_US.UTF-8", "en_GB.UTF-8", nullptr, "Letter"},
-      {"C", "en_GB.UTF-8", nullptr, "Letter"},
+      {nullptr, nullptr, nullptr, nullptr, none, "letter"},  // nothing says: Letter
+      {nullptr, nullptr, nullptr, nullptr, legal, "legal"},  // the system's file
+      {nullptr, nullptr, nullptr, "C.UTF-8", a5, "a5"},      // a plain locale says nothing
+      {nullptr, "C", "en_GB.UTF-8", nullptr, legal, "legal"},
+      {nullptr, nullptr, nullptr, "en_GB.UTF-8", legal, "a4"},  // the locale before the file
+      {nullptr, nullptr, "en_US.UTF-8", "en_GB.UTF-8", a5, "letter"},
+      {nullptr, "en_GB.UTF-8", "en_US.UTF-8", nullptr, none, "a4"},
+      {"a5", "en_GB.UTF-8", nullptr, nullptr, legal, "a5"},  // PAPERSIZE first
+      {"A3", nullptr, nullptr, nullptr, none, "a3"},         // in any case
+      {"a44", nullptr, nullptr, "en_GB.UTF-8", none, "a4"},  // unknown: as if unset
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.all ? c.all : "-") + " " + (c.paper ? c.paper : "-") + " " +
-                 (c.lang ? c.lang : "-"));
+    SCOPED_TRACE(std::string(c.papersize ? c.papersize : "-") + " " + (c.all ? c.all : "-") + " " +
+                 (c.paper ? c.paper : "-") + " " + (c.lang ? c.lang : "-") + " " + c.file);
     Environment environment;
-    environment.set("LOCPATH", locales.path().c_str());
+    environment.set("LOCPATH", dir.path().c_str());
+    environment.set("PAPERSIZE", c.papersize);
     environment.set("LC_ALL", c.all);
     environment.set("LC_PAPER", c.paper);
     environment.set("LANG", c.lang);
-    EXPECT_STREQ(paperOfTestLocale().name, c.expected);
+    environment.set("PAPERCONF", c.file.c_str());
+    EXPECT_STREQ(paperOfTestSystem().name, c.expected);
+  }
+
+  // A size libpaper knows is drawn as it is: the PDF's page is A5, the card at its top left.
+  Environment environment;
+  environment.set("PAPERSIZE", "a5");
+  const fs::path pdf = dir.path() / "a5.pdf";
+  auto printer = VirtualPrinter::intoFile(pdf);
+  printJob(*printer, cardBytes());
+  EXPECT_NE(pdfInfo(pdf).find("419.528 x 595.276 pts"), std::string::npos) << pdfInfo(pdf);
+  const auto pages = wordsOf(pdf);
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_NEAR(measureCard(pages[0]).plusApart, 4.025, 0.001);
+}
+
+// Every way a card reaches a PDF gives the card at the size of its box, with or without the
+// setup; the PDF asks to be printed at that size, and says it is PDF 1.6 for it.
+TEST(VirtualPrinter, CardFitsItsBoxHoweverItIsPrinted) {
+  TempDir dir;
+  SystemClock clock;
+  struct Way {
+    const char* name;
+    std::function<std::unique_ptr<VirtualPrinter>(const fs::path&)> printer;
+  };
+  const Way ways[] = {
+      {"a new file",
+       [](const fs::path& out) {
+         return VirtualPrinter::intoNewFile(out.parent_path(), OnLetter,
+                                            [] { return ChristmasEve; });
+       }},
+      {"pdf:PATH", [](const fs::path& out) { return VirtualPrinter::intoFile(out, OnLetter); }},
+      {"pdf|COMMAND",
+       [&clock](const fs::path& out) {
+         return VirtualPrinter::throughCommand(
+             std::make_unique<CommandPrinter>("cat > '" + out.string() + "'", clock), OnLetter);
+       }},
+  };
+  for (const Way& way : ways) {
+    for (const bool setup : {false, true}) {
+      SCOPED_TRACE(std::string(way.name) + (setup ? ", after the setup" : ""));
+      const TempDir here;
+      const fs::path out = here.path() / "card.pdf";
+      auto printer = way.printer(out);
+      if (setup) printJob(*printer, setupBytes());
+      printJob(*printer, cardBytes());
+      printJob(*printer, resetBytes());
+      const fs::path pdf = printer->writtenPdf() ? fs::path(*printer->writtenPdf()) : out;
+      const auto pages = wordsOf(pdf);
+      ASSERT_EQ(pages.size(), 1u);
+      const CardMeasures card = measureCard(pages[0]);
+      EXPECT_NEAR(card.plusApart, 4.025, 0.001);
+      EXPECT_NEAR(card.firstFold, 2.5, 0.001);
+      EXPECT_NEAR(card.secondFold, 3.0, 0.001);
+      EXPECT_NEAR(card.bottomMarks, 3.625, 0.001);
+      EXPECT_TRUE(qpdfCheckPasses(pdf));
+      EXPECT_NE(pdfCatalog(pdf).find("/ViewerPreferences << /PrintScaling /None >>"),
+                std::string::npos)
+          << pdfCatalog(pdf);
+      EXPECT_NE(pdfInfo(pdf).find("PDF version:     1.6"), std::string::npos) << pdfInfo(pdf);
+    }
+  }
+
+  // Bytes made for a printer at factory settings print as on one.
+  const fs::path pica = dir.path() / "pica.pdf";
+  auto factory =
+      VirtualPrinter::intoFile(pica, {.switches = escp::FactorySettings, .paper = escp::Letter});
+  printJob(*factory, cardBytes());
+  const auto pages = wordsOf(pica);
+  ASSERT_EQ(pages.size(), 1u);
+  const CardMeasures card = measureCard(pages[0]);
+  EXPECT_NEAR(card.plusApart, 6.9, 0.001);
+  EXPECT_NEAR(card.firstFold, 10.0 / 3, 0.001);
+  EXPECT_NEAR(card.secondFold, 4.0, 0.001);
+}
+
+// The command line's ways to a PDF, the program itself run: print to the default virtual
+// printer and to pdf:PATH, render of what file: collected, with and without the setup.
+TEST(VirtualPrinter, CommandLineCardsFitTheBox) {
+  TempDir dir;
+  const std::string in =
+      "cd '" + dir.path().string() + "' && env -u VORLIX_PRINTER PAPERSIZE=letter ";
+  const std::string vorlix = std::string("'") + VORLIX_BINARY + "'";
+  writeFile(dir.path() / "vorlix.usr", "\"Tape Club\"\r\n");
+  writeFile(dir.path() / "list.txt", "Morning Song\nNoon\n---\nNorth Wind\n");
+  ASSERT_NE(commandOutput(in + vorlix + " import list.txt --name mix --title 'Summer Mix'"), "");
+  const std::string unset = commandOutput(in + vorlix + " print mix");
+  std::smatch named;
+  ASSERT_TRUE(std::regex_match(unset, named, std::regex(R"(Wrote (vorlix-[-0-9]+\.pdf)\n)")))
+      << unset;
+  EXPECT_EQ(commandOutput(in + vorlix + " print mix --setup --to pdf:setup.pdf"),
+            "Wrote setup.pdf\n");
+  commandOutput(in + vorlix + " print mix --to file:plain.prn");
+  commandOutput(in + vorlix + " print mix --setup --to file:setup.prn");
+  EXPECT_EQ(commandOutput(in + vorlix + " render plain.prn"), "Wrote plain.pdf\n");
+  EXPECT_EQ(commandOutput(in + vorlix + " render setup.prn -o rendered.pdf"),
+            "Wrote rendered.pdf\n");
+  for (const std::string& pdf : {std::string(named[1]), std::string("setup.pdf"),
+                                 std::string("plain.pdf"), std::string("rendered.pdf")}) {
+    SCOPED_TRACE(pdf);
+    const auto pages = wordsOf(dir.path() / pdf);
+    ASSERT_EQ(pages.size(), 1u);
+    const CardMeasures card = measureCard(pages[0]);
+    EXPECT_NEAR(card.plusApart, 4.025, 0.001);
+    EXPECT_NEAR(card.firstFold, 2.5, 0.001);
+    EXPECT_NEAR(card.secondFold, 3.0, 0.001);
+    EXPECT_NE(pdfCatalog(dir.path() / pdf).find("/PrintScaling /None"), std::string::npos);
+  }
+  // The factory option, at pica.
+  EXPECT_EQ(commandOutput(in + vorlix + " render plain.prn --factory -o pica.pdf"),
+            "Wrote pica.pdf\n");
+  const auto pages = wordsOf(dir.path() / "pica.pdf");
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_NEAR(measureCard(pages[0]).plusApart, 6.9, 0.001);
+  EXPECT_NEAR(measureCard(pages[0]).firstFold, 10.0 / 3, 0.001);
+}
+
+// A capture, as render has it: drawn and let go a few sheets at a time, no card split.
+TEST(VirtualPrinter, CaptureOfManyCardsSplitsNone) {
+  TempDir dir;
+  struct Case {
+    const char* name;
+    escp::Settings switches;
+    escp::Paper paper;
+    int cardsPerSheet;
+  };
+  for (const Case& c : {Case{"card switches, A4", escp::CardSettings, escp::A4, 2},
+                        Case{"factory settings, Letter", escp::FactorySettings, escp::Letter, 1}}) {
+    SCOPED_TRACE(c.name);
+    const fs::path pdf = dir.path() / "capture.pdf";
+    auto printer = VirtualPrinter::intoFile(
+        pdf, {.switches = c.switches, .layout = escp::Layout::Capture, .paper = c.paper});
+    std::string capture;
+    for (int card = 0; card < 40; ++card) capture += programCardBytes(4 + card % 13, card % 2 == 0);
+    printer->send(capture);
+    printer->endJob();
+    const auto pages = wordsOf(pdf);
+    EXPECT_EQ(static_cast<int>(pages.size()), 40 / c.cardsPerSheet);
+    for (const auto& page : pages) {
+      EXPECT_EQ(std::count_if(page.begin(), page.end(),
+                              [](const Word& word) { return word.text == "+-"; }),
+                2 * c.cardsPerSheet);
+    }
+    EXPECT_TRUE(qpdfCheckPasses(pdf));
   }
 }
 

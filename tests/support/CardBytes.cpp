@@ -3,6 +3,11 @@
 #include <initializer_list>
 #include <utility>
 
+#include "console/PrinterChannel.h"
+#include "entry/LabelRecord.h"
+#include "print/Card.h"
+#include "support/Doubles.h"
+
 namespace vorlix::test {
 namespace {
 
@@ -48,6 +53,23 @@ std::string cardBytes() {
 
 std::string resetBytes() {
   return "\x1b@\r\n";
+}
+
+std::string programCardBytes(int songs, bool twoLineTitle) {
+  LabelRecord label;
+  label.side1Artist = "The Reds";
+  label.side2Artist = "The Blues";
+  for (int side = 1; side <= 2; ++side)
+    for (int slot = 1; slot <= LabelRecord::Slots; ++slot)
+      label.titles(side)[static_cast<std::size_t>(slot)] =
+          slot <= songs ? "Song " + std::to_string(slot) : " ";
+  label.titleLine1 = "Summer Mix";
+  label.titleLine2 = twoLineTitle ? "Volume Two" : " ";
+  const std::string owner = "Tape Club";
+  RecordingPrinter printer;
+  PrinterChannel channel(printer);
+  printSteps(channel, cardSteps({label, owner}));
+  return printer.bytes;
 }
 
 }  // namespace vorlix::test

@@ -10,4 +10,8 @@ std::string setupBytes();
 std::string cardBytes();
 std::string resetBytes();
 
+// The card the program itself prints for a label of `songs` titles a side (the other slots
+// blank), a tape title of one or two lines, not centred: blank fields print as blanks.
+std::string programCardBytes(int songs, bool twoLineTitle = false);
+
 }  // namespace vorlix::test

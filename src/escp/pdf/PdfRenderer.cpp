@@ -102,14 +102,14 @@ Face loadFace(bool bold) {
   return loaded;
 }
 
-// The faces are loaded when the first PDF is made, and kept for the rest of the run.
-struct Fonts {
-  Face regular = loadFace(false);
-  Face bold = loadFace(true);
-};
-
-const Fonts& fonts() {
-  static const Fonts loaded;
+// Each face is loaded when the first PDF needs it, and kept for the rest of the run: a run of
+// cards in double strike never loads the regular one.
+const Face& face(bool bold) {
+  if (bold) {
+    static const Face loaded = loadFace(true);
+    return loaded;
+  }
+  static const Face loaded = loadFace(false);
   return loaded;
 }
 
@@ -151,19 +151,51 @@ void useStyle(cairo_t* cr, const Face& face, Pitch pitch) {
   cairo_set_font_matrix(cr, &matrix);
 }
 
-void drawPage(cairo_t* cr, const Page& page, const Fonts& loaded) {
+void drawPage(cairo_t* cr, const Page& page) {
   Run run;
   const Glyph* style = nullptr;
   for (const Glyph& glyph : page.glyphs) {
     if (!style || glyph.y != style->y || glyph.pitch != style->pitch ||
         glyph.doubleStrike != style->doubleStrike) {
       if (!run.empty()) run.draw(cr);
-      useStyle(cr, glyph.doubleStrike ? loaded.bold : loaded.regular, glyph.pitch);
+      useStyle(cr, face(glyph.doubleStrike), glyph.pitch);
       style = &glyph;
     }
-    run.add(glyph, glyph.doubleStrike ? loaded.bold : loaded.regular);
+    run.add(glyph, face(glyph.doubleStrike));
   }
   if (!run.empty()) run.draw(cr);
+}
+
+// Every character each face and pitch of the pages may need, one line of each in code order.
+Page fontPageFor(const std::vector<Page>& pages) {
+  bool plain = true;
+  std::array<bool, 4> used{};  // by pitch and strike
+  for (const Page& page : pages) {
+    for (const Glyph& glyph : page.glyphs) {
+      plain = plain && glyph.code < 127;
+      used[(glyph.pitch == Pitch::Condensed ? 2u : 0u) + (glyph.doubleStrike ? 1u : 0u)] = true;
+    }
+  }
+  Page page;
+  std::int32_t y = 0;
+  for (std::size_t style = 0; style < used.size(); ++style) {
+    if (!used[style]) continue;
+    const Pitch pitch = style >= 2 ? Pitch::Condensed : Pitch::Pica;
+    const int width = cellWidth(pitch);
+    std::int32_t x = 0;
+    // What leaves ink: from '!' on, without DEL (a control code) and the non-breaking space.
+    for (int code = '!'; code < (plain ? 127 : 255); ++code) {
+      if (code == 127) continue;
+      if (x + width > CarriageWidth) {
+        x = 0;
+        y += GlyphHeight;
+      }
+      page.glyphs.push_back({x, y, static_cast<std::uint8_t>(code), pitch, (style & 1) != 0});
+      x += width;
+    }
+    y += GlyphHeight;
+  }
+  return page;
 }
 
 cairo_status_t writeToSink(void* closure, const unsigned char* data, unsigned int length) {
@@ -175,16 +207,23 @@ cairo_status_t writeToSink(void* closure, const unsigned char* data, unsigned in
 
 }  // namespace
 
-void renderPdf(const std::vector<Page>& pages, const Paper& paper, const ByteSink& sink) {
-  const Fonts& loaded = fonts();
+void renderPdf(const std::vector<Page>& pages, const Paper& paper, const ByteSink& sink,
+               bool fontPage) {
+  // The font is there, or no PDF is begun.
+  for (const Page& page : pages)
+    for (const Glyph& glyph : page.glyphs) face(glyph.doubleStrike);
   cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(
       writeToSink, const_cast<ByteSink*>(&sink), paper.width, paper.height);
   cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, "Cassette cards");
   cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "Vorlix");
   cairo_t* cr = cairo_create(surface);
   cairo_set_source_rgb(cr, 0, 0, 0);
+  if (fontPage) {
+    drawPage(cr, fontPageFor(pages));
+    cairo_show_page(cr);
+  }
   for (const Page& page : pages) {
-    drawPage(cr, page, loaded);
+    drawPage(cr, page);
     cairo_show_page(cr);
   }
   cairo_status_t status = cairo_status(cr);
@@ -197,12 +236,15 @@ void renderPdf(const std::vector<Page>& pages, const Paper& paper, const ByteSin
     throw RenderFailure(std::string("cannot make the PDF: ") + cairo_status_to_string(status));
 }
 
-std::string renderPdf(const std::vector<Page>& pages, const Paper& paper) {
+std::string renderPdf(const std::vector<Page>& pages, const Paper& paper, bool fontPage) {
   std::string pdf;
-  renderPdf(pages, paper, [&pdf](std::string_view bytes) {
-    pdf.append(bytes);
-    return true;
-  });
+  renderPdf(
+      pages, paper,
+      [&pdf](std::string_view bytes) {
+        pdf.append(bytes);
+        return true;
+      },
+      fontPage);
   return pdf;
 }
 

@@ -1,12 +1,20 @@
 #include "escp/pdf/module/PdfModule.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <exception>
-#include <string>
+#include <memory>
+#include <new>
+#include <string_view>
 #include <vector>
 
-#include "escp/pdf/PdfRenderer.h"
+#include "escp/pdf/PdfAssembly.h"
+#include "escp/pdf/SystemPaper.h"
+
+#define VORLIX_EXPORT extern "C" __attribute__((visibility("default")))
+
+struct VorlixPdfDocument {
+  vorlix::escp::PdfAssembly assembly;
+};
 
 namespace {
 
@@ -16,24 +24,11 @@ void say(char* error, std::size_t size, const char* what) {
   error[size - 1] = '\0';
 }
 
-}  // namespace
-
-extern "C" __attribute__((visibility("default"))) int vorlix_render_pdf(
-    const VorlixPdfPage* pages, std::size_t pageCount, const char* paperName, double paperWidth,
-    double paperHeight, char** pdf, std::size_t* size, char* error, std::size_t errorSize) {
+// Runs `work`, turning whatever it throws into the message; 0 when it succeeds.
+template <typename Work>
+int guarded(char* error, std::size_t errorSize, Work work) {
   try {
-    std::vector<vorlix::escp::Page> copied(pageCount);
-    for (std::size_t i = 0; i < pageCount; ++i)
-      copied[i].glyphs.assign(pages[i].glyphs, pages[i].glyphs + pages[i].count);
-    const std::string bytes =
-        vorlix::escp::renderPdf(copied, vorlix::escp::Paper{paperName, paperWidth, paperHeight});
-    *pdf = static_cast<char*>(std::malloc(bytes.empty() ? 1 : bytes.size()));
-    if (!*pdf) {
-      say(error, errorSize, "out of memory");
-      return 1;
-    }
-    std::memcpy(*pdf, bytes.data(), bytes.size());
-    *size = bytes.size();
+    work();
     return 0;
   } catch (const std::exception& failure) {
     say(error, errorSize, failure.what());
@@ -43,6 +38,49 @@ extern "C" __attribute__((visibility("default"))) int vorlix_render_pdf(
   return 1;
 }
 
-extern "C" __attribute__((visibility("default"))) void vorlix_free_pdf(char* pdf) {
-  std::free(pdf);
+}  // namespace
+
+VORLIX_EXPORT VorlixPdfDocument* vorlix_pdf_new(const char* paperName, double paperWidth,
+                                                double paperHeight, char* error,
+                                                std::size_t errorSize) {
+  VorlixPdfDocument* made = nullptr;
+  guarded(error, errorSize, [&] {
+    vorlix::escp::Paper paper;
+    std::strncpy(paper.name, paperName, sizeof paper.name - 1);
+    paper.width = paperWidth;
+    paper.height = paperHeight;
+    made = new VorlixPdfDocument{vorlix::escp::PdfAssembly(paper)};
+  });
+  return made;
+}
+
+VORLIX_EXPORT int vorlix_pdf_add(VorlixPdfDocument* document, const VorlixPdfPage* pages,
+                                 std::size_t count, int replaceLast, char* error,
+                                 std::size_t errorSize) {
+  return guarded(error, errorSize, [&] {
+    std::vector<vorlix::escp::Page> copied(count);
+    for (std::size_t i = 0; i < count; ++i)
+      copied[i].glyphs.assign(pages[i].glyphs, pages[i].glyphs + pages[i].count);
+    document->assembly.add(copied, replaceLast != 0);
+  });
+}
+
+VORLIX_EXPORT int vorlix_pdf_write(VorlixPdfDocument* document, VorlixPdfSink sink, void* closure,
+                                   char* error, std::size_t errorSize) {
+  return guarded(error, errorSize, [&] {
+    document->assembly.write(
+        [&](std::string_view bytes) { return sink(closure, bytes.data(), bytes.size()) == 0; });
+  });
+}
+
+VORLIX_EXPORT void vorlix_pdf_delete(VorlixPdfDocument* document) {
+  delete document;
+}
+
+VORLIX_EXPORT void vorlix_system_paper(vorlix::escp::Paper* paper) {
+  try {
+    *paper = vorlix::escp::systemPaper();
+  } catch (...) {
+    *paper = vorlix::escp::Letter;
+  }
 }

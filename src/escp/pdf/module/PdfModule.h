@@ -1,9 +1,10 @@
 #pragma once
 
 // The PDF renderer as a module of its own, loaded by the program on its first PDF: cairo,
-// FreeType and the font cost start-up time and memory that a run printing no PDF never
-// needs. The module has a C++ library of its own, so only plain data crosses: the glyphs as
-// they are (a plain struct both sides compile alike), the PDF in a buffer the module frees.
+// FreeType, qpdf, libpaper and the font cost start-up time and memory that a run printing no
+// PDF never needs. The module has a C++ library of its own, so only plain data crosses: the
+// glyphs as they are (a plain struct both sides compile alike), the PDF in pieces handed to a
+// function of the program's, failures as a message in the program's buffer.
 #include <cstddef>
 
 #include "escp/Page.h"
@@ -15,12 +16,21 @@ struct VorlixPdfPage {
   std::size_t count;
 };
 
-// Renders the pages onto sheets of the paper. 0 on success, with the PDF in *pdf (freed by
-// vorlix_free_pdf) and its size in *size; otherwise why not, in `error` (cut to errorSize).
-int vorlix_render_pdf(const VorlixPdfPage* pages, std::size_t pageCount, const char* paperName,
-                      double paperWidth, double paperHeight, char** pdf, std::size_t* size,
-                      char* error, std::size_t errorSize);
-void vorlix_free_pdf(char* pdf);
+// A PDF put together page by page (escp::PdfAssembly). Every call but the last returns 0 on
+// success; otherwise why not is in `error` (cut to errorSize).
+struct VorlixPdfDocument;
+VorlixPdfDocument* vorlix_pdf_new(const char* paperName, double paperWidth, double paperHeight,
+                                  char* error, std::size_t errorSize);
+int vorlix_pdf_add(VorlixPdfDocument* document, const VorlixPdfPage* pages, std::size_t count,
+                   int replaceLast, char* error, std::size_t errorSize);
+// Hands the whole PDF to `sink` in pieces; a sink that returns non-zero ends the writing.
+using VorlixPdfSink = int (*)(void* closure, const char* bytes, std::size_t size);
+int vorlix_pdf_write(VorlixPdfDocument* document, VorlixPdfSink sink, void* closure, char* error,
+                     std::size_t errorSize);
+void vorlix_pdf_delete(VorlixPdfDocument* document);
+
+// The system's paper (escp::systemPaper).
+void vorlix_system_paper(vorlix::escp::Paper* paper);
 }
 
 namespace vorlix::escp {
