@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "Session.h"
-#include "console/Cp437.h"
+#include "charset/Cp437.h"
 #include "support/Rig.h"
 
 namespace vorlix::bench {

@@ -27,8 +27,8 @@
 #include <string>
 #include <vector>
 
+#include "charset/Cp437.h"
 #include "console/Console.h"
-#include "console/Cp437.h"
 #include "entry/LabelRecord.h"
 #include "owner/OwnerName.h"
 #include "platform/PosixDisk.h"

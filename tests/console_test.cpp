@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "console/Cp437.h"
+#include <cstring>
+
+#include "charset/Cp437.h"
+#include "charset/Utf8.h"
 #include "console/ScreenModel.h"
 #include "support/Rig.h"
 
@@ -135,6 +138,27 @@ TEST(Cp437, EveryByteRoundTripsThroughUnicode) {
   EXPECT_EQ(utf8ToCp437("Motörhead ½"), "Mot\x94rhead \xAB");
   EXPECT_FALSE(utf8ToCp437("€"));     // not in code page 437
   EXPECT_FALSE(utf8ToCp437("\xC3"));  // cut short
+}
+
+// A character has one UTF-8 form: the shorter one.
+TEST(Utf8, OnlyTheStandardFormsAreUtf8) {
+  const char* const notUtf8[] = {
+      "\xC0\x80",          // NUL, overlong
+      "\xC1\x81",          // A, overlong
+      "\xE0\x80\xAF",      // "/", overlong
+      "\xF0\x80\x80\xAF",  // "/", overlong in four bytes
+      "\xED\xA0\x80",      // a surrogate
+      "\xF4\x90\x80\x80",  // past U+10FFFF
+      "\x80",              // a continuation byte alone
+      "\xE2\x96",          // cut short
+  };
+  for (const char* bytes : notUtf8) {
+    EXPECT_FALSE(utf8ToCp437(bytes)) << bytes;
+    EXPECT_FALSE(decodeUtf8(bytes)) << bytes;
+    EXPECT_EQ(shownAsCp437(std::string("x") + bytes), "x" + std::string(std::strlen(bytes), '?'));
+  }
+  EXPECT_EQ(decodeUtf8("A\xC2\x80\xE0\xA0\x80\xF0\x90\x80\x80\xF4\x8F\xBF\xBF"),
+            (std::u32string{U'A', 0x80, 0x800, 0x10000, 0x10FFFF}));
 }
 
 // Typed lines, through the whole console.

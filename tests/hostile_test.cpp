@@ -212,15 +212,19 @@ TEST(HostileLabelFiles, ALabelTheUserMayNotReadIsSaidToBeSo) {
 }
 
 TEST(HostileLabelFiles, ANameOnDiskThatIsNotUtf8IsNotListedAndBreaksNothing) {
-  Jail rig;
-  rig.writeFile("A.LBL", lines(38));
-  rig.writeFile("\xFF\xFE.LBL", lines(38));
-  rig.writeFile("\xC3.LBL", lines(38));
-  rig.type("\xFF\r");
-  rig.run(recallLabel);
-  EXPECT_EQ(rig.trimmedRow(2), "A       .LBL") << rig.dump();
-  EXPECT_TRUE(rig.screenHolds("not found.")) << rig.dump();
-  rig.expectNothingOutside();
+  for (const char* typed : {"\xFF\r", "b\r"}) {
+    Jail rig;
+    rig.writeFile("A.LBL", lines(38));
+    rig.writeFile("\xFF\xFE.LBL", lines(38));
+    rig.writeFile("\xC3.LBL", lines(38));
+    rig.writeFile("\xC1\x82.LBL", lines(38));  // B in a form UTF-8 does not have
+    rig.type(typed);
+    rig.run(recallLabel);
+    EXPECT_EQ(rig.trimmedRow(2), "A       .LBL") << rig.dump();
+    EXPECT_TRUE(rig.screenHolds("not found.")) << rig.dump();
+    EXPECT_EQ(rig.program.label, LabelRecord{});
+    rig.expectNothingOutside();
+  }
 }
 
 TEST(HostileLabelFiles, SavingOverALinkReplacesTheLinkNotWhatItPointsTo) {

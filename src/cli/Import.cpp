@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "charset/Cp437.h"
 #include "cli/Playlist.h"
 #include "cli/PlaylistLabel.h"
-#include "console/Cp437.h"
 #include "console/Disk.h"
 #include "storage/LabelFile.h"
 

@@ -8,8 +8,9 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "charset/Cp437.h"
+#include "charset/Utf8.h"
 #include "cli/NearestCp437.h"
-#include "console/Cp437.h"
 
 namespace vorlix {
 

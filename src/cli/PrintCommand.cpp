@@ -4,8 +4,8 @@
 #include <ostream>
 #include <stdexcept>
 
+#include "charset/Cp437.h"
 #include "console/Console.h"
-#include "console/Cp437.h"
 #include "console/Disk.h"
 #include "console/PrinterChannel.h"
 #include "owner/OwnerName.h"

@@ -4,8 +4,9 @@
 #include <cstring>
 #include <vector>
 
+#include "charset/Cp437.h"
+#include "charset/Utf8.h"
 #include "console/Backends.h"
-#include "console/Cp437.h"
 
 namespace vorlix {
 
@@ -175,13 +176,6 @@ std::string ss3Key(std::string_view modifier, char final) {
   return finalKey(final, m);
 }
 
-std::size_t utf8LengthOf(unsigned char lead) {
-  if (lead >= 0xC2 && lead <= 0xDF) return 2;
-  if (lead >= 0xE0 && lead <= 0xEF) return 3;
-  if (lead >= 0xF0 && lead <= 0xF4) return 4;
-  return 0;
-}
-
 }  // namespace
 
 void KeyDecoder::feed(std::string_view bytes, Time now) {
@@ -249,7 +243,7 @@ void KeyDecoder::fresh(unsigned char byte) {
   if (byte == 8 || byte == 127) return emit(key::Backspace);
   if (byte == 0) return;  // Ctrl+Space: a lone "\0" would read as the start of a scan code
   if (byte < 0x80) return emit(std::string(1, static_cast<char>(byte)));
-  if (const std::size_t length = utf8LengthOf(byte)) {
+  if (const std::size_t length = utf8Length(byte)) {
     utf8_.assign(1, static_cast<char>(byte));
     utf8Length_ = length;
     utf8Dropped_ = false;

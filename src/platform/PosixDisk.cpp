@@ -13,7 +13,7 @@
 #include <cstring>
 #include <tuple>
 
-#include "console/Cp437.h"
+#include "charset/Cp437.h"
 
 namespace vorlix {
 
@@ -435,22 +435,8 @@ std::optional<std::uint64_t> PosixDisk::freeBytes() {
 std::string PosixDisk::directoryName() const {
   std::error_code ec;
   const std::string utf8 = fs::absolute(root_, ec).lexically_normal().string();
-  std::string out;
-  // Characters code page 437 lacks are shown as '?'.
-  std::size_t i = 0;
-  while (i < utf8.size()) {
-    std::size_t len = 1;
-    const auto lead = static_cast<unsigned char>(utf8[i]);
-    if (lead >= 0xF0)
-      len = 4;
-    else if (lead >= 0xE0)
-      len = 3;
-    else if (lead >= 0xC0)
-      len = 2;
-    auto ch = utf8ToCp437(utf8.substr(i, len));
-    out += ch && ch->size() == 1 ? *ch : "?";
-    i += len;
-  }
+  // Characters code page 437 lacks, and bytes that are not UTF-8, are shown as '?'.
+  std::string out = shownAsCp437(utf8);
   if (out.size() > 1 && out.back() == '/') out.pop_back();
   return out;
 }

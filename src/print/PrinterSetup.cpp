@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <string>
 
-#include "console/Cp437.h"
+#include "charset/Cp437.h"
 #include "print/Print.h"
 #include "shell/Program.h"
 #include "shell/Shell.h"

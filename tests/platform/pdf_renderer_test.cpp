@@ -4,7 +4,7 @@
 #include <random>
 
 #include "PdfReading.h"
-#include "console/Cp437.h"
+#include "charset/Cp437.h"
 #include "escp/Interpreter.h"
 #include "escp/pdf/PdfRenderer.h"
 #include "support/CardBytes.h"

@@ -12,7 +12,8 @@
 #include <memory>
 #include <string>
 
-#include "console/Cp437.h"
+#include "charset/Cp437.h"
+#include "charset/Utf8.h"
 
 namespace vorlix::escp {
 namespace {

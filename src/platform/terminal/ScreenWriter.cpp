@@ -7,7 +7,8 @@
 #include <string_view>
 #include <type_traits>
 
-#include "console/Cp437.h"
+#include "charset/Cp437.h"
+#include "charset/Utf8.h"
 
 namespace vorlix {
 
