@@ -128,6 +128,12 @@ TEST(ScreenModel, WrittenCellsCarryTheColoursInForce) {
   EXPECT_EQ(s.cursorRow(), 1);
 }
 
+TEST(ScreenModel, RowCellsRefusesARowOffTheScreen) {
+  const ScreenModel s;
+  EXPECT_EQ(s.rowCells(25)[79], (Cell{}));
+  for (int row : {0, 26, -1}) EXPECT_THROW((void)s.rowCells(row), std::out_of_range) << row;
+}
+
 TEST(Cp437, EveryByteRoundTripsThroughUnicode) {
   for (int b = 32; b < 256; ++b) {
     const std::string one(1, static_cast<char>(b));

@@ -127,18 +127,6 @@ std::string temporaryFileTemplate(const std::string& name) {
   return "." + name.substr(0, 200) + TempMarker + std::to_string(::getpid()) + "-XXXXXX";
 }
 
-// So a temporary file is never created or renamed without its record saying so.
-EndingSignalsHeld::EndingSignalsHeld() {
-  sigset_t ending;
-  sigemptyset(&ending);
-  for (int s : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) sigaddset(&ending, s);
-  sigprocmask(SIG_BLOCK, &ending, &saved_);
-}
-
-EndingSignalsHeld::~EndingSignalsHeld() {
-  sigprocmask(SIG_SETMASK, &saved_, nullptr);
-}
-
 void removeTemporaryFileInProgress() noexcept {
   if (!inProgress.set) return;
   inProgress.set = 0;

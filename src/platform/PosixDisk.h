@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "console/Disk.h"
+#include "platform/EndingSignals.h"
 
 namespace vorlix {
 
@@ -99,17 +100,5 @@ std::string temporaryFileTemplate(const std::string& name);
 // record never lags behind the file. One file at a time.
 void recordTemporaryFile(const std::string& path);
 void forgetTemporaryFile();
-
-// Holds back the signals that end the program while it lives.
-class EndingSignalsHeld {
- public:
-  EndingSignalsHeld();
-  ~EndingSignalsHeld();
-  EndingSignalsHeld(const EndingSignalsHeld&) = delete;
-  EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
-
- private:
-  sigset_t saved_;
-};
 
 }  // namespace vorlix
