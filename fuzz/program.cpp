@@ -15,7 +15,7 @@
 //                    then the number of job ends that fail (0-2)
 //   keystrokes       the rest; "\0" and a scan code is a key without a character
 
-#include "shell/Program.h"
+#include "program/Program.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -29,11 +29,11 @@
 
 #include "charset/Cp437.h"
 #include "console/Console.h"
-#include "entry/LabelRecord.h"
+#include "label/LabelFile.h"
+#include "label/LabelRecord.h"
 #include "owner/OwnerName.h"
 #include "platform/PosixDisk.h"
 #include "shell/Shell.h"
-#include "storage/LabelFile.h"
 #include "support/Doubles.h"
 #include "support/Harness.h"
 

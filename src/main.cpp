@@ -24,7 +24,7 @@
 #include "platform/terminal/Terminal.h"
 #include "platform/terminal/TerminalDisplay.h"
 #include "platform/terminal/TerminalKeyboard.h"
-#include "shell/Program.h"
+#include "program/Program.h"
 #include "shell/Shell.h"
 
 namespace {

@@ -12,9 +12,9 @@
 #include "cli/Playlist.h"
 #include "cli/PlaylistLabel.h"
 #include "console/Backends.h"
+#include "label/LabelFile.h"
 #include "platform/HostFiles.h"
 #include "platform/PosixDisk.h"
-#include "storage/LabelFile.h"
 #include "support/Rig.h"
 
 namespace vorlix::test {

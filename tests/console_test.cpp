@@ -5,6 +5,7 @@
 #include "charset/Cp437.h"
 #include "charset/Utf8.h"
 #include "console/ScreenModel.h"
+#include "console/ScreenRoutines.h"
 #include "support/Rig.h"
 
 namespace vorlix::test {

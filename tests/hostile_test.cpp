@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "entry/Entry.h"
+#include "label/LabelFile.h"
 #include "owner/OwnerName.h"
 #include "print/Print.h"
-#include "storage/LabelFile.h"
 #include "storage/Storage.h"
 #include "support/Rig.h"
 
@@ -32,7 +32,6 @@ namespace fs = std::filesystem;
 // one file of another directory, which nothing may change.
 struct Jail : Rig {
   Jail() : Rig("cwd") {
-    setStartUpValues();
     display.keepFrames = true;
     std::ofstream(dir.path() / "outside.lbl", std::ios::binary) << Outside;
   }

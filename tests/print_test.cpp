@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "label/LabelFile.h"
 #include "print/Card.h"
-#include "storage/LabelFile.h"
 #include "storage/Storage.h"
 #include "support/Rig.h"
 
@@ -61,7 +61,7 @@ LabelRecord blankLabel() {
 std::string printed(const LabelRecord& label, const std::string& owner, bool centred) {
   RecordingPrinter printer;
   PrinterChannel channel(printer);
-  printSteps(channel, cardSteps({label, owner, centred, 71}));
+  printSteps(channel, cardSteps({label, owner, centred}));
   return printer.bytes;
 }
 
@@ -163,7 +163,6 @@ TEST(Card, TapeTitlesOwnersAndOverlongLines) {
 // A program at the print dialog with a label and an owner, on the test doubles.
 struct PrintRig {
   PrintRig() {
-    rig.setStartUpValues();
     rig.program.ownerName = "Tape Club";
     rig.program.label = blankLabel();
     rig.program.label.side1Titles[1] = "First";

@@ -68,10 +68,6 @@ TEST(StartUp, ReadsTheOwnerFileThenShowsTheMenu) {
   EXPECT_TRUE(shown);
   EXPECT_GT(rig.clock.slept.count(), 0);
 
-  EXPECT_EQ(rig.program.dotGuide, std::string(30, '\xFA'));
-  EXPECT_EQ(rig.program.noHeaderText, "(no header specified)");
-  EXPECT_EQ(rig.program.frameRightColumn, 71);
-  EXPECT_EQ(rig.program.printerCodes.resetCode, "\x1b@");
   EXPECT_FALSE(rig.program.cardPrinted);
   EXPECT_EQ(rig.printer.bytes, "");
   EXPECT_EQ(rig.files(), std::vector<std::string>{"vorlix.usr"});
@@ -93,7 +89,6 @@ TEST(StartUp, AnUnreadableOwnerFileHandsOverToTheFirstRunDialog) {
 
 class Menu : public ::testing::Test {
  protected:
-  Menu() { rig.setStartUpValues(); }
   Rig rig;
 };
 

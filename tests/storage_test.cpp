@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "entry/Entry.h"
+#include "label/LabelFile.h"
 #include "owner/OwnerName.h"
 #include "print/Print.h"
-#include "storage/LabelFile.h"
 #include "support/Rig.h"
 
 namespace vorlix::test {
@@ -58,10 +58,7 @@ bool blank(const Rig& rig, int row, int column, int length) {
 
 class Storage : public ::testing::Test {
  protected:
-  Storage() {
-    rig.setStartUpValues();
-    rig.display.keepFrames = true;
-  }
+  Storage() { rig.display.keepFrames = true; }
   bool menuShown() const { return rig.menuShown(); }
   bool saveQuestionShown() const { return rig.text(23, 20, 40) == SavePrompt; }
   // Saves the record under the name through the dialog.
@@ -285,7 +282,6 @@ TEST(SaveAndRecall, KeysTypedAheadAnswerNoQuestionAndEndNoMessage) {
   };
   for (const auto& c : cases) {
     Rig rig;
-    rig.setStartUpValues();
     rig.writeFile("ABC.LBL", joined(numberedLines(38)));
     rig.writeFile("XYZ.LBL", joined(numberedLines(38)));
     rig.type(c.typed);
@@ -467,7 +463,6 @@ TEST_F(Storage, ARecalledSlotSeventeenIsSavedAgain) {
 TEST_F(Storage, ManyLabelsScrollAndTheNameIsTypedBesideFileName) {
   for (int count : {56, 60, 64, 72, 90, 200}) {
     Rig r;
-    r.setStartUpValues();
     for (int i = 0; i < count; ++i) {
       char name[16];
       std::snprintf(name, sizeof name, "F%03d.LBL", i);
@@ -493,7 +488,6 @@ TEST_F(Storage, ManyLabelsScrollAndTheNameIsTypedBesideFileName) {
 
     // Messages go on the row of "File Name:".
     Rig notFound;
-    notFound.setStartUpValues();
     for (int i = 0; i < count; ++i) {
       char name[16];
       std::snprintf(name, sizeof name, "F%03d.LBL", i);
@@ -590,13 +584,11 @@ TEST_F(Storage, WithNoLabelFilesTheBlueScreenLeadsBackToTheMenu) {
 
   // Keys typed before the screen do not end it; the next key goes to the menu.
   Rig ahead;
-  ahead.setStartUpValues();
   ahead.keys.typeAhead("x");
   ahead.run(recallLabel);
   EXPECT_EQ(ahead.keys.left(), 0u);
   EXPECT_EQ(ahead.text(8, 20, 10), "No \"label\"");
   Rig after;
-  after.setStartUpValues();
   after.type("k");
   after.run(recallLabel);
   EXPECT_EQ(after.text(3, 18, 44), OptionsBand);
@@ -632,7 +624,6 @@ TEST_F(Storage, AnEmptyNameGoesBackToTheMenu) {
 // handler leaves that handler running, so each such run gets a rig of its own.
 struct TwoLabels : Rig {
   TwoLabels() {
-    setStartUpValues();
     display.keepFrames = true;
     writeFile("MIXTAPE2.LBL", joined(numberedLines(38)));
     writeFile("ABC.LBL", joined(numberedLines(38)));
@@ -725,7 +716,6 @@ TEST_F(Storage, ADamagedLabelFileIsNamedWithWhatIsWrong) {
   for (const Case& c : cases) {
     const std::string file = std::string(c.name) + ".LBL";
     Rig r;
-    r.setStartUpValues();
     r.writeFile(file, c.bytes);
     const FailureKind kind =
         c.failOp == DiskOp::Open ? FailureKind::FileNotFound : FailureKind::DamagedFile;
@@ -757,7 +747,6 @@ TEST_F(Storage, ADamagedLabelFileIsNamedWithWhatIsWrong) {
 
     // A key, and the menu; the trap is ready for the next failure.
     Rig again;
-    again.setStartUpValues();
     again.writeFile(file, c.bytes);
     if (c.skip >= 0) again.disk.failOn(c.failOp, kind, c.skip);
     again.type(std::string(c.name) + "\rk2\rnosuch\r");

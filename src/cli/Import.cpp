@@ -6,7 +6,7 @@
 #include "cli/Playlist.h"
 #include "cli/PlaylistLabel.h"
 #include "console/Disk.h"
-#include "storage/LabelFile.h"
+#include "label/LabelFile.h"
 
 namespace vorlix {
 
@@ -127,10 +127,7 @@ int runImport(const Arguments& args, CommandContext& context) {
 }  // namespace
 
 std::string labelNameFor(std::string_view given, std::string_view from) {
-  std::string_view name = trimBlanks(given);
-  if (name.size() > LabelFileExtension.size() &&
-      upperCaseAscii(name.substr(name.size() - LabelFileExtension.size())) == LabelFileExtension)
-    name.remove_suffix(LabelFileExtension.size());
+  const std::string_view name = withoutLabelExtension(trimBlanks(given));
   const std::string shown = "'" + std::string(given) + "'";
   if (name.empty()) throw UsageError(std::string(from) + " gives an empty label name");
   const auto cp437 = utf8ToCp437(name);
@@ -141,7 +138,7 @@ std::string labelNameFor(std::string_view given, std::string_view from) {
     if (from != "--name") why += "; give one with --name";
     throw UsageError(why);
   }
-  return upperCaseAscii(cp437->substr(0, 8));
+  return labelNameOf(*cp437).text;
 }
 
 Command importCommand() {

@@ -1,16 +1,21 @@
 #include <string>
 
-#include "entry/Centring.h"
+#include "console/Colours.h"
+#include "console/ScreenRoutines.h"
 #include "entry/Entry.h"
-#include "shell/Program.h"
+#include "label/Centring.h"
+#include "program/Program.h"
 
 namespace vorlix {
 
 namespace {
 
+// Over a side whose artist is blank.
+constexpr std::string_view NoHeaderText = "(no header specified)";
+
 void drawHeading(Program& p, int column, const std::string& artist) {
   p.console.moveTo(1, column);
-  p.console.writeText(isBlank(artist) ? "    " + p.noHeaderText : artist);
+  p.console.writeText(isBlank(artist) ? "    " + std::string(NoHeaderText) : artist);
 }
 
 void drawCentredLine(Console& c, int row, const std::string& text) {
@@ -42,6 +47,14 @@ void blankLabelRows(Program& p) {
 void drawTapeTitle(Program& p) {
   drawCentredLine(p.console, 20, p.label.titleLine1);
   drawCentredLine(p.console, 21, p.label.titleLine2);
+}
+
+Step reviewLabel(Program& p) {
+  Console& c = p.console;
+  c.clearScreen();
+  c.setColours(White, Black);
+  drawLabelView(p);
+  return reviewQuestion;
 }
 
 // Writes in the caller's colours. Rows 19-21 are not blanked first: the callers have them blank.

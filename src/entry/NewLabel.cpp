@@ -1,9 +1,10 @@
 #include <string>
 
+#include "console/Colours.h"
+#include "console/ScreenRoutines.h"
 #include "entry/Answers.h"
 #include "entry/Entry.h"
-#include "shell/Program.h"
-#include "shell/Shell.h"
+#include "program/Program.h"
 
 namespace vorlix {
 
@@ -25,8 +26,9 @@ void drawExplanationPanel(Console& c) {
   showKeyName(c, " Return ", Gray, Gray, Green);
   c.writeLine(" key for the  ");
   c.writeLine();
-  c.writeLine("  above entries; the card will be printed with defaults " + Quote + "Side-1" +
-              Quote + " or " + Quote + "Side-2" + Quote);
+  c.writeLine("  above entries; the card will be printed with defaults " + Quote +
+              std::string(defaultArtist(1)) + Quote + " or " + Quote +
+              std::string(defaultArtist(2)) + Quote);
   c.writeLine();
   c.writeText("  labels.  Or, use a single ");
   showKeyName(c, " space ", Gray, Gray, Green);
@@ -37,9 +39,9 @@ void drawArtistPrompts(Program& p) {
   Console& c = p.console;
   c.setColours(White, Black);
   c.moveTo(3, 13);
-  c.writeText("Side-1 Artist's Name:   " + p.dotGuide + " ");
+  c.writeText("Side-1 Artist's Name:   " + DotGuide + " ");
   c.moveTo(5, 13);
-  c.writeText("Side-2 Artist's Name:   " + p.dotGuide + " ");
+  c.writeText("Side-2 Artist's Name:   " + DotGuide + " ");
   c.moveTo(8, 8);
   c.writeText("Enter a single ");
   showKeyName(c, " space ", Gray, White, Black);
@@ -119,11 +121,11 @@ Step newLabelEntry(Program& p) {
 
     const std::string side1 = readArtist(c, 3);
     if (side1 == "/") return runOptionsMenu;
-    p.label.side1Artist = artistAnswer(side1, "Side-1");
+    p.label.side1Artist = artistAnswer(side1, 1);
     showArtist(c, 3, p.label.side1Artist);
     blankRow(c, 10, 80);
 
-    p.label.side2Artist = artistAnswer(readArtist(c, 5), "Side-2");
+    p.label.side2Artist = artistAnswer(readArtist(c, 5), 2);
     showArtist(c, 5, p.label.side2Artist);
   } while (askArtistsCorrect(c) == Confirmation::No);
 
@@ -142,9 +144,9 @@ Step songTitleEntry(Program& p) {
     c.writeText(lineNumberLabel(line));
     c.setColours(LightGreen, Black);
     c.moveTo(line + 2, 9);
-    c.writeText(p.dotGuide);
+    c.writeText(DotGuide);
     c.moveTo(line + 2, 43);
-    c.writeText(p.dotGuide);
+    c.writeText(DotGuide);
   }
   c.setColours(White, Black);
   drawSideHeadings(p);

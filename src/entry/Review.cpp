@@ -1,10 +1,11 @@
 #include <array>
 #include <string>
 
+#include "console/Colours.h"
+#include "console/ScreenRoutines.h"
 #include "entry/Answers.h"
 #include "entry/Entry.h"
-#include "print/Print.h"
-#include "shell/Program.h"
+#include "program/Program.h"
 
 namespace vorlix {
 
@@ -66,7 +67,7 @@ void runCorrections(Program& p, int correctionSide) {
     c.moveTo(line + 2, 6);
     c.writeText(working[static_cast<std::size_t>(line)]);
     c.moveTo(line + 2, 46);
-    c.writeText(p.dotGuide);
+    c.writeText(DotGuide);
   }
   for (int line = 1; line <= LabelRecord::Lines; ++line) correctLine(p, working, line);
 

@@ -1,9 +1,10 @@
 #include <string>
 
+#include "console/Colours.h"
+#include "console/ScreenRoutines.h"
 #include "entry/Answers.h"
 #include "entry/Entry.h"
-#include "shell/Program.h"
-#include "storage/Storage.h"
+#include "program/Program.h"
 
 namespace vorlix {
 

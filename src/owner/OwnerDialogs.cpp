@@ -1,9 +1,10 @@
 #include <string>
 #include <string_view>
 
+#include "console/Colours.h"
+#include "console/ScreenRoutines.h"
 #include "owner/OwnerName.h"
-#include "shell/Program.h"
-#include "shell/Shell.h"
+#include "program/Program.h"
 
 namespace vorlix {
 

@@ -5,21 +5,15 @@
 #include <string_view>
 
 #include "console/DeviceFailure.h"
-#include "console/Step.h"
+#include "program/Steps.h"
 
 namespace vorlix {
-
-struct Program;
 
 // The program's file of the owner's name, in the current directory.
 inline constexpr const char* OwnerFile = "vorlix.usr";
 
-// Reads OwnerName from the owner file under a trap whose handler is the first-run dialog.
-Step checkOwnerFile(Program& program);
 // Asks for the owner's name when start-up could not read the owner file.
 Step firstRunOwnerDialog(Program& program);
-// Menu choice 3: shows the owner's name and asks whether it is OK.
-Step confirmOwnerName(Program& program);
 // Asks for a new owner's name and saves it.
 Step editOwnerName(Program& program);
 

@@ -2,7 +2,8 @@
 
 #include "console/Console.h"
 #include "console/PrinterChannel.h"
-#include "entry/Centring.h"
+#include "label/Centring.h"
+#include "print/PrinterCodes.h"
 
 namespace vorlix {
 
@@ -37,7 +38,7 @@ int length(const std::string& text) {
 
 std::vector<PrintStep> cardSteps(const CardContent& card) {
   const LabelRecord& label = card.label;
-  const int right = card.frameRightColumn;
+  constexpr int right = FrameRightColumn;
   std::vector<PrintStep> steps;
   CardWriter out(steps);
 

@@ -1,9 +1,11 @@
 #include <string>
 
-#include "entry/Centring.h"
+#include "console/Colours.h"
+#include "console/ScreenRoutines.h"
+#include "label/Centring.h"
 #include "print/Card.h"
 #include "print/Print.h"
-#include "shell/Program.h"
+#include "program/Program.h"
 
 namespace vorlix {
 
@@ -89,7 +91,7 @@ Step printCard(Program& p) {
 
   installPrinterTrap(p);
   p.cardPrinted = true;
-  printSteps(c, cardSteps({p.label, p.ownerName, p.centreTitles, p.frameRightColumn}));
+  printSteps(c, cardSteps({p.label, p.ownerName, p.centreTitles}));
   return printAgainQuestion;
 }
 

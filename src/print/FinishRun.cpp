@@ -1,8 +1,10 @@
 #include <string>
 
+#include "console/Colours.h"
+#include "console/ScreenRoutines.h"
 #include "print/Print.h"
-#include "shell/Program.h"
-#include "shell/Shell.h"
+#include "print/PrinterCodes.h"
+#include "program/Program.h"
 
 namespace vorlix {
 
@@ -11,7 +13,7 @@ Step finishRun(Program& p) {
   installPrinterTrap(p);
   c.setColours(White, Black);
   c.clearScreen();
-  c.printLine(p.printerCodes.resetCode);
+  c.printLine(ResetCode);
   alertTones(c);
   if (!p.cardPrinted) return endProgramScreen;
   return showCuttingTemplate;

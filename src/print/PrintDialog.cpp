@@ -1,9 +1,9 @@
 #include <string>
 
-#include "entry/Entry.h"
+#include "console/Colours.h"
+#include "console/ScreenRoutines.h"
 #include "print/Print.h"
-#include "shell/Program.h"
-#include "shell/Shell.h"
+#include "program/Program.h"
 
 namespace vorlix {
 

@@ -2,9 +2,11 @@
 #include <string>
 
 #include "charset/Cp437.h"
+#include "console/Colours.h"
+#include "console/ScreenRoutines.h"
 #include "print/Print.h"
-#include "shell/Program.h"
-#include "shell/Shell.h"
+#include "print/PrinterCodes.h"
+#include "program/Program.h"
 
 namespace vorlix {
 
@@ -31,7 +33,7 @@ Step printerSetup(Program& p) {
   shortPause(c);
 
   installPrinterTrap(p);
-  for (const std::string* code : p.printerCodes.setupSteps()) c.printText(*code);
+  for (const std::string_view code : SetupSteps) c.printText(code);
   return runOptionsMenu;
 }
 

@@ -2,10 +2,13 @@
 #include <cstdlib>
 #include <string>
 
+#include "console/Colours.h"
+#include "console/ScreenRoutines.h"
 #include "entry/Entry.h"
 #include "owner/OwnerName.h"
 #include "print/Print.h"
-#include "shell/Program.h"
+#include "print/PrinterCodes.h"
+#include "program/Program.h"
 #include "shell/Shell.h"
 #include "storage/Storage.h"
 
@@ -127,7 +130,7 @@ Step quitProgram(Program& p) {
   c.setColours(White, Black);
   c.clearScreen();
   if (!p.cardPrinted) return endProgramScreen;
-  c.printLine(p.printerCodes.resetCode);
+  c.printLine(ResetCode);
   return finishRun;
 }
 

@@ -1,8 +1,10 @@
 #include <array>
 #include <string>
 
+#include "console/Colours.h"
+#include "console/ScreenRoutines.h"
 #include "owner/OwnerName.h"
-#include "shell/Program.h"
+#include "program/Program.h"
 #include "shell/Shell.h"
 
 namespace vorlix {
@@ -56,11 +58,6 @@ void showTitleScreen(Program& p) {
 }
 
 Step startUp(Program& p) {
-  p.dotGuide = std::string(30, '\xFA');
-  p.printerCodes = PrinterCodes::build();
-  p.noHeaderText = "(no header specified)";
-  p.frameRightColumn = FrameRightColumn;
-
   showTitleScreen(p);
 
   Console& c = p.console;

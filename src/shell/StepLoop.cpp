@@ -1,4 +1,6 @@
-#include "shell/Program.h"
+#include "console/Colours.h"
+#include "console/ScreenRoutines.h"
+#include "program/Program.h"
 #include "shell/Shell.h"
 
 namespace vorlix {

@@ -1,10 +1,10 @@
 #include <optional>
 #include <string>
 
-#include "entry/Entry.h"
-#include "shell/Program.h"
-#include "shell/Shell.h"
-#include "storage/LabelFile.h"
+#include "console/Colours.h"
+#include "console/ScreenRoutines.h"
+#include "label/LabelFile.h"
+#include "program/Program.h"
 #include "storage/Storage.h"
 
 namespace vorlix {
@@ -87,12 +87,12 @@ Step emptyRecallName(Program& p) {
 Step loadLabel(Program& p, const std::string& answer) {
   Console& c = p.console;
   c.setColours(White, Black);
-  const std::string name = upperCaseAscii(answer.substr(0, 8));
-  p.labelFileName = name + std::string(LabelFileExtension);
+  const LabelName name = labelNameOf(answer);
+  p.labelFileName = name.text + std::string(LabelFileExtension);
   c.closeFiles();
   c.trap().continueAt(labelNotFoundHandler);
   // A name no DOS file could have (a path, a device, "abc.lbl") finds nothing.
-  if (!isLabelName(name)) return labelNotFoundHandler;
+  if (!name.usable) return labelNotFoundHandler;
 
   // Tried while the listing is still up, so that "not found" is shown beside the prompt.
   c.openForReading(p.labelFileName);
@@ -116,10 +116,7 @@ Step loadLabel(Program& p, const std::string& answer) {
   if (failure) damage = DamagedLabelFile(*failure, 0);
   if (damage) return damagedLabelScreen(p, *damage);
   c.closeFiles();
-  c.clearScreen();
-  c.setColours(White, Black);
-  drawLabelView(p);
-  return reviewQuestion;
+  return reviewLabel;
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 #include <string>
 
-#include "print/Print.h"
-#include "shell/Program.h"
-#include "storage/LabelFile.h"
+#include "console/Colours.h"
+#include "console/ScreenRoutines.h"
+#include "label/LabelFile.h"
+#include "program/Program.h"
 #include "storage/Storage.h"
 
 namespace vorlix {
@@ -98,13 +99,11 @@ Step labelNameStep(Program& p) {
     return saveQuestion;
   }
 
-  const std::string name = upperCaseAscii(answer.substr(0, 8));
-  // The name becomes a file of the current directory: only the characters of a DOS name, so
-  // it never names a path.
-  if (!isLabelName(name)) {
+  const LabelName name = labelNameOf(answer);
+  if (!name.usable) {
     alertTones(c);
     showSaveProblem(c, "Label names take letters, digits and ! # $ % & ' ( ) - @ ^ _ ` { } ~ only.",
-                    "\"" + name + "\" cannot be used: nothing was saved.  " + PressAnyKey);
+                    "\"" + name.text + "\" cannot be used: nothing was saved.  " + PressAnyKey);
     return saveQuestion;
   }
 
@@ -112,8 +111,8 @@ Step labelNameStep(Program& p) {
   c.moveTo(23, 20);
   c.setColours(LightRed, Black);
   c.writeText("One moment, please ... saving ");
-  c.writeLine(name);
-  p.labelFileName = name + std::string(LabelFileExtension);
+  c.writeLine(name.text);
+  p.labelFileName = name.text + std::string(LabelFileExtension);
   c.setColours(White, Black);
   c.present();  // readable while a slow disk writes
 

@@ -41,13 +41,6 @@ Outcome Rig::run(Step first) {
   return outcome;
 }
 
-void Rig::setStartUpValues() {
-  program.dotGuide = std::string(30, '\xFA');
-  program.noHeaderText = "(no header specified)";
-  program.frameRightColumn = FrameRightColumn;
-  program.printerCodes = PrinterCodes::build();
-}
-
 std::string Rig::text(int row, int column, int length) const {
   std::string out;
   for (int i = 0; i < length && column + i <= ScreenModel::Columns; ++i)

@@ -5,8 +5,9 @@
 #include <string_view>
 
 #include "console/Console.h"
+#include "console/ScreenRoutines.h"
 #include "platform/PosixDisk.h"
-#include "shell/Program.h"
+#include "program/Program.h"
 #include "shell/Shell.h"
 #include "support/Doubles.h"
 
@@ -62,8 +63,6 @@ class Rig {
   }
   // Runs from `first` (start-up by default) until the keys run out or the program ends.
   Outcome run(Step first = startUp);
-  // Start-up values, as start-up sets them, for a run that begins at a later screen.
-  void setStartUpValues();
 
   // The screen.
   std::string text(int row, int column, int length) const;

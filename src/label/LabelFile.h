@@ -5,7 +5,8 @@
 #include <string_view>
 
 #include "console/DeviceFailure.h"
-#include "entry/LabelRecord.h"
+#include "label/LabelName.h"
+#include "label/LabelRecord.h"
 
 namespace vorlix {
 
@@ -14,7 +15,6 @@ class Disk;
 // A label file: 38 lines, each one field of the record exactly as it holds it, ended by 13 10.
 // Lines 1-2 are the artists, 3-19 and 20-36 the 17 slots of each side, 37-38 the tape title.
 inline constexpr int LabelFileLines = 38;
-inline constexpr std::string_view LabelFileExtension = ".LBL";
 
 // The fields of the record in the order of the file's lines.
 std::array<std::string*, LabelFileLines> labelFileFields(LabelRecord& record);
@@ -39,8 +39,5 @@ class DamagedLabelFile : public DeviceFailure {
 // whatever follows line 38 is ignored. A failed line throws DamagedLabelFile and leaves the
 // fields read before it with their new values and the rest as they were.
 void readLabelFile(Disk& disk, LabelRecord& record);
-
-// Whether a label name (without the extension) is 1-8 characters a DOS file name allows.
-bool isLabelName(std::string_view name);
 
 }  // namespace vorlix

@@ -2,34 +2,28 @@
 
 #include <string>
 
-#include "console/Colours.h"
 #include "console/Console.h"
-#include "console/ScreenRoutines.h"
-#include "console/Step.h"
-#include "entry/LabelRecord.h"
-#include "print/PrinterCodes.h"
+#include "label/LabelRecord.h"
 
 namespace vorlix {
 
-// Every program-wide value, and the console all screens go through.
+// The state of a run that every screen may read or change, and the console all screens go
+// through. Fixed values live where they are used; a screen's own places stay in the screen.
 struct Program {
   explicit Program(Console& c) : console(c) {}
 
   Console& console;
 
   LabelRecord label;
+  // The label was typed or corrected since its tape title was: the title is asked for again.
   bool tapeTitlePending = false;
   std::string ownerName;
+  // A card went to the printer in this run: the end resets it and shows the cutting template.
   bool cardPrinted = false;
+  // The answer to "Want song titles centered?".
   bool centreTitles = false;
-  PrinterCodes printerCodes;
   // The label file last saved or recalled, NAME.LBL.
   std::string labelFileName;
-
-  // Start-up values.
-  std::string dotGuide;
-  std::string noHeaderText;
-  int frameRightColumn = 0;
 
   // Rows of the recall screen: after the listing (L) and of "File Name:" (P).
   int listingEndRow = 0;
