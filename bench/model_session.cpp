@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "Session.h"
-#include "charset/Cp437.h"
 #include "support/Rig.h"
+#include "text/Cp437.h"
 
 namespace vorlix::bench {
 namespace {

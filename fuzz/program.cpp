@@ -27,7 +27,6 @@
 #include <string>
 #include <vector>
 
-#include "charset/Cp437.h"
 #include "console/Console.h"
 #include "label/LabelFile.h"
 #include "label/LabelRecord.h"
@@ -36,6 +35,7 @@
 #include "shell/Shell.h"
 #include "support/Doubles.h"
 #include "support/Harness.h"
+#include "text/Cp437.h"
 
 namespace vorlix::fuzz {
 namespace {

@@ -2,11 +2,11 @@
 
 #include <cstring>
 
-#include "charset/Cp437.h"
-#include "charset/Utf8.h"
 #include "console/ScreenModel.h"
 #include "console/ScreenRoutines.h"
 #include "support/Rig.h"
+#include "text/Cp437.h"
+#include "text/Utf8.h"
 
 namespace vorlix::test {
 namespace {
@@ -369,11 +369,20 @@ TEST(Files, ADiskThatCannotTellItsFreeSpaceIsNotSaidToHaveNone) {
 
 TEST(Files, NothingToListFailsAfterTheDirectoryLine) {
   Rig rig;
-  rig.console.trap().continueAt(endProgramScreen);
-  EXPECT_THROW(rig.console.listFiles("*.LBL"), ContinueAt);
+  std::optional<FailureKind> failed;
+  const ErrorTrap::FileHandler handler(rig.console.trap(),
+                                       [&](Program&, const DeviceFailure& failure) {
+                                         failed = failure.kind();
+                                         return Step{};
+                                       });
+  try {
+    rig.console.listFiles("*.LBL");
+    FAIL() << "nothing to list, and no failure";
+  } catch (const ContinueAt& handled) {
+    handled.screen(rig.program);
+  }
   EXPECT_EQ(rig.cursorRow(), 2);
-  ASSERT_TRUE(rig.console.trap().lastFailure());
-  EXPECT_EQ(rig.console.trap().lastFailure()->kind(), FailureKind::FileNotFound);
+  EXPECT_EQ(failed, FailureKind::FileNotFound);
 }
 
 TEST(Files, ReplacingIsAllOrNothing) {

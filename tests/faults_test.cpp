@@ -24,7 +24,7 @@ struct Fault {
 const Fault Faults[] = {
     {FailureKind::FileNotFound, "the current directory is gone.", "the current directory is gone"},
     {FailureKind::DiskFull, "the disk is full.", "the disk is full"},
-    {FailureKind::DiskUnwritable, "the disk cannot be written to.",
+    {FailureKind::DiskUnwritable, "the disk or directory cannot be written to.",
      "the disk or directory cannot be written to"},
     {FailureKind::DiskError, "the disk reported an input/output error.",
      "the disk reported an input/output error"},

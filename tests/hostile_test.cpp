@@ -244,7 +244,7 @@ TEST(HostileLabelFiles, ADirectoryInTheWayOfASaveIsNamed) {
   rig.type("y\rmixtape2\r");
   rig.run(saveQuestion);
   EXPECT_EQ(rig.trimmedRow(22),
-            "   MIXTAPE2.LBL was not saved: a directory or device of that name is in the way.")
+            "   MIXTAPE2.LBL was not saved: MIXTAPE2.LBL is in the way: it is not a file.")
       << rig.dump();
   EXPECT_TRUE(fs::is_directory(rig.cwd / "MIXTAPE2.LBL"));
   EXPECT_EQ(rig.files(), std::vector<std::string>{"MIXTAPE2.LBL"});

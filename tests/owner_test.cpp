@@ -213,7 +213,7 @@ struct WriteFault {
 const WriteFault WriteFaults[] = {
     {DiskOp::Rename, FailureKind::DiskFull, "the disk is full"},
     {DiskOp::Write, FailureKind::DiskUnwritable, "the disk or directory cannot be written to"},
-    {DiskOp::Create, FailureKind::BadFileName, "the file name was refused"},
+    {DiskOp::Create, FailureKind::BadFileName, "the disk refuses that name"},
 };
 
 TEST(FirstRunDialog, AFailedWriteIsReportedAndTheNameServesThisRun) {

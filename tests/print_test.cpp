@@ -458,12 +458,12 @@ TEST_F(Printing, AJobThatFailsAsItEndsIsRetriedAndTheWaitingScreenComesBack) {
 }
 
 TEST_F(Printing, APrinterFailureAfterARecallIsStillThePrinters) {
-  // The recall installs its own handler; a reset failing later is the printer's, not a
-  // label file "not found".
+  // The recall has handlers of its own, gone with its work; a reset failing later is the
+  // printer's, not a label file "not found".
   rig.writeFile("A.LBL", labelFileBytes(blankLabel()));
   const std::string card = cardBytes(false);
   run(runPrintDialog, "y\rn\r n\ry\r2\ra\r");
-  ASSERT_EQ(rig.console.trap().continueStep(), Step(labelNotFoundHandler));
+  ASSERT_FALSE(rig.fileFailuresTrapped());
   rig.printer.failuresLeft = 1;
   rig.printer.onFailure = [&] { rig.keys.typeNext("k"); };
   const Outcome out = rig.run(quitProgram);

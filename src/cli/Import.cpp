@@ -2,11 +2,12 @@
 
 #include <algorithm>
 
-#include "charset/Cp437.h"
 #include "cli/Playlist.h"
 #include "cli/PlaylistLabel.h"
 #include "console/Disk.h"
 #include "label/LabelFile.h"
+#include "text/Blanks.h"
+#include "text/Cp437.h"
 
 namespace vorlix {
 
@@ -14,12 +15,6 @@ namespace {
 
 constexpr std::string_view NameCharacters =
     "letters, digits and ! # $ % & ' ( ) - @ ^ _ ` { } ~ only";
-
-std::string_view trimBlanks(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
-}
 
 // The file name of a path, and that without its extension.
 std::string_view fileNameOf(std::string_view path) {

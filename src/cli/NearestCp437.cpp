@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdio>
 
-#include "charset/Cp437.h"
+#include "text/Cp437.h"
 
 namespace vorlix {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "charset/Utf8.h"
+#include "text/Utf8.h"
 
 namespace vorlix {
 

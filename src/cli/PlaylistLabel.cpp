@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <charconv>
 
-#include "charset/Cp437.h"
 #include "cli/NearestCp437.h"
+#include "text/Cp437.h"
 
 namespace vorlix {
 

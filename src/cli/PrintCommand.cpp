@@ -4,7 +4,6 @@
 #include <ostream>
 #include <stdexcept>
 
-#include "charset/Cp437.h"
 #include "console/Console.h"
 #include "console/Disk.h"
 #include "console/PrinterChannel.h"
@@ -12,6 +11,7 @@
 #include "owner/OwnerName.h"
 #include "print/Card.h"
 #include "print/PrinterCodes.h"
+#include "text/Cp437.h"
 
 namespace vorlix {
 

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <vector>
 
-#include "charset/Cp437.h"
-#include "charset/Utf8.h"
 #include "console/Backends.h"
+#include "text/Cp437.h"
+#include "text/Utf8.h"
 
 namespace vorlix {
 

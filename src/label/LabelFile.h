@@ -23,16 +23,12 @@ std::array<const std::string*, LabelFileLines> labelFileFields(const LabelRecord
 // The file's bytes for the record.
 std::string labelFileBytes(const LabelRecord& record);
 
-// A label file that could not be read to its 38th line.
+// A label file that could not be read to its 38th line: line() is the line that could not be
+// read, 1-38, or 0 when the file could not be opened.
 class DamagedLabelFile : public DeviceFailure {
  public:
   DamagedLabelFile(const DeviceFailure& failure, int line)
-      : DeviceFailure(failure.kind(), failure.what()), line_(line) {}
-  // The line that could not be read, 1-38; 0 when the file could not be opened.
-  int line() const { return line_; }
-
- private:
-  int line_;
+      : DeviceFailure(failure.kind(), failure.what(), line) {}
 };
 
 // Reads the 38 lines of the file open on the disk into the record, one field after the other;

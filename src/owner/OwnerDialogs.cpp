@@ -20,25 +20,6 @@ std::string ownerNameOf(std::string typed) {
   return typed.empty() ? std::string(" ") : typed;
 }
 
-const char* reasonNotSaved(FailureKind kind) {
-  switch (kind) {
-    case FailureKind::DiskFull:
-      return "the disk is full";
-    case FailureKind::DiskUnwritable:
-      return "the disk or directory cannot be written to";
-    case FailureKind::BadFileName:
-      return "the file name was refused";
-    case FailureKind::NotAFile:
-      return "vorlix.usr is in the way: it is not a file";
-    case FailureKind::DiskError:
-      return "the disk reported an input/output error";
-    case FailureKind::FileNotFound:
-      return "the current directory is gone";
-    default:
-      return "the disk could not be written";
-  }
-}
-
 // A refused name that ran past its row left its tail on the rows below; cleared, so that it is
 // not read as part of the name typed next. No line end: row 24 must not scroll.
 void clearRefusedEcho(Console& c, int promptRow) {
@@ -98,14 +79,15 @@ void drawFirstRunExplanation(Console& c) {
 
 // The first-run name could not be written: it serves this run, and the user is told so on
 // the blue bar before the menu.
-void showFirstRunNotSaved(Console& c, FailureKind why) {
+Step firstRunNameNotSaved(Program& p, const DeviceFailure& failure) {
+  Console& c = p.console;
   c.setColours(BrightWhite, Blue);
   c.moveTo(22, 1);
   c.writeLine(fullRow(""));
   c.writeLine(fullRow(""));
   c.writeText(fullRow(""));  // row 24: no line end, so nothing scrolls
   c.moveTo(22, 4);
-  c.writeText(std::string("Your name could not be saved: ") + reasonNotSaved(why) + ".");
+  c.writeText("Your name could not be saved: " + whyNotWritten(failure.kind(), OwnerFile) + ".");
   c.setColours(White, Blue);
   c.moveTo(23, 4);
   c.writeText("It is used for this run only, and asked for again at the next start.");
@@ -114,16 +96,18 @@ void showFirstRunNotSaved(Console& c, FailureKind why) {
   failureTones(c);
   flushKeys(c);
   waitForKey(c);
+  return runOptionsMenu;
 }
 
 // The new name could not be written: the old file stays as it was, the new name serves the
 // rest of this run, and the user is told both below the saving message.
-void showNewNameNotSaved(Console& c, FailureKind why) {
+Step newNameNotSaved(Program& p, const DeviceFailure& failure) {
+  Console& c = p.console;
   c.setColours(White, Black);
   c.writeLine(fullRow(""));
   c.setColours(BrightWhite, Black);
-  c.writeLine(
-      fullRow(std::string("The new name could not be saved: ") + reasonNotSaved(why) + "."));
+  c.writeLine(fullRow(
+      "The new name could not be saved: " + whyNotWritten(failure.kind(), OwnerFile) + "."));
   c.setColours(White, Black);
   c.writeLine(
       fullRow("It is used until the program ends; the owner file on the disk is unchanged."));
@@ -132,6 +116,7 @@ void showNewNameNotSaved(Console& c, FailureKind why) {
   failureTones(c);
   flushKeys(c);
   waitForKey(c);
+  return runOptionsMenu;
 }
 
 }  // namespace
@@ -179,7 +164,8 @@ Step firstRunOwnerDialog(Program& p) {
   shortPause(c);
 
   c.setColours(White, Black);
-  if (auto failed = writeOwnerFile(p)) showFirstRunNotSaved(c, *failed);
+  const ErrorTrap::FileHandler notSaved(c.trap(), firstRunNameNotSaved);
+  writeOwnerFile(p);
   return runOptionsMenu;
 }
 
@@ -238,7 +224,8 @@ Step editOwnerName(Program& p) {
   c.writeLine("  for future reference ...");
   shortPause(c);
 
-  if (auto failed = writeOwnerFile(p)) showNewNameNotSaved(c, *failed);
+  const ErrorTrap::FileHandler notSaved(c.trap(), newNameNotSaved);
+  writeOwnerFile(p);
   return runOptionsMenu;
 }
 

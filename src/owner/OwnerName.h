@@ -1,10 +1,8 @@
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 
-#include "console/DeviceFailure.h"
 #include "program/Steps.h"
 
 namespace vorlix {
@@ -19,8 +17,8 @@ Step editOwnerName(Program& program);
 
 // The owner file's one line: the name in double quotes, then 13 10.
 std::string ownerFileLine(std::string_view name);
-// Replaces the owner file with OwnerName, the old file staying whole until the new one is
-// complete. Handles a failure itself: returns what went wrong, or nothing when it was saved.
-std::optional<FailureKind> writeOwnerFile(Program& program);
+// Replaces the owner file with the owner's name, the old file staying whole until the new one
+// is complete. A failure goes to the file handler of the calling screen.
+void writeOwnerFile(Program& program);
 
 }  // namespace vorlix

@@ -13,7 +13,7 @@
 #include <cstring>
 #include <tuple>
 
-#include "charset/Cp437.h"
+#include "text/Cp437.h"
 
 namespace vorlix {
 

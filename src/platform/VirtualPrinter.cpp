@@ -15,16 +15,13 @@
 
 #include "console/DeviceFailure.h"
 #include "escp/pdf/PdfRenderer.h"
+#include "platform/ErrorText.h"
 #include "platform/PdfModuleLoader.h"
 #include "platform/PosixDisk.h"
 #include "platform/PrinterPort.h"
 
 namespace vorlix {
 namespace {
-
-std::string errorText(int error) {
-  return std::strerror(error);
-}
 
 std::string directoryOf(const std::string& path) {
   const std::filesystem::path parent = std::filesystem::path(path).parent_path();

@@ -89,7 +89,6 @@ Step printCard(Program& p) {
   c.writeLine("P R I N T I N G");
   c.setColours(White, Black);
 
-  installPrinterTrap(p);
   p.cardPrinted = true;
   printSteps(c, cardSteps({p.label, p.ownerName, p.centreTitles}));
   return printAgainQuestion;

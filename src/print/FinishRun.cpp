@@ -10,7 +10,6 @@ namespace vorlix {
 
 Step finishRun(Program& p) {
   Console& c = p.console;
-  installPrinterTrap(p);
   c.setColours(White, Black);
   c.clearScreen();
   c.printLine(ResetCode);

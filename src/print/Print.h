@@ -16,9 +16,8 @@ Step printAgainQuestion(Program& program);
 // "More to do?": back to the options menu with the label kept, or the end of the run.
 Step askMoreToDo(Program& program);
 
-// Makes the NOT READY screen the handler of printer failures.
-void installPrinterTrap(Program& program);
-// The NOT READY screen: tones, a key, then the failed printer step is sent again.
+// The NOT READY screen, the handler of the run's printer failures: tones, a key, then the
+// failed printer step is sent again.
 void printerTrap(Console& console, const PrinterFailure& failure);
 
 // Rows 2-21: the card as it will be printed, without its tape title and owner.

@@ -1,12 +1,12 @@
 #include <algorithm>
 #include <string>
 
-#include "charset/Cp437.h"
 #include "console/Colours.h"
 #include "console/ScreenRoutines.h"
 #include "print/Print.h"
 #include "print/PrinterCodes.h"
 #include "program/Program.h"
+#include "text/Cp437.h"
 
 namespace vorlix {
 
@@ -32,14 +32,8 @@ Step printerSetup(Program& p) {
   c.writeLine("Setting up printer ...");
   shortPause(c);
 
-  installPrinterTrap(p);
   for (const std::string_view code : SetupSteps) c.printText(code);
   return runOptionsMenu;
-}
-
-void installPrinterTrap(Program& p) {
-  Console& c = p.console;
-  c.trap().onPrinterFailure([&c](const PrinterFailure& failure) { printerTrap(c, failure); });
 }
 
 void printerTrap(Console& c, const PrinterFailure& failure) {

@@ -24,10 +24,6 @@ struct Program {
   bool centreTitles = false;
   // The label file last saved or recalled, NAME.LBL.
   std::string labelFileName;
-
-  // Rows of the recall screen: after the listing (L) and of "File Name:" (P).
-  int listingEndRow = 0;
-  int promptRow = 0;
 };
 
 }  // namespace vorlix

@@ -35,23 +35,16 @@ void showSaveProblem(Console& c, const std::string& first, const std::string& se
   waitForKey(c);
 }
 
-std::string whyNotSaved(FailureKind kind) {
-  switch (kind) {
-    case FailureKind::DiskFull:
-      return "the disk is full.";
-    case FailureKind::BadFileName:
-      return "the disk refuses that name.";
-    case FailureKind::DiskUnwritable:
-      return "the disk cannot be written to.";
-    case FailureKind::NotAFile:
-      return "a directory or device of that name is in the way.";
-    case FailureKind::DiskError:
-      return "the disk reported an input/output error.";
-    case FailureKind::FileNotFound:
-      return "the current directory is gone.";
-    default:
-      return std::string(describe(kind)) + ".";
-  }
+// The label file could not be written: the new file went beside the old one and was to be
+// renamed over it, so the old label is whole.
+Step labelNotSaved(Program& p, const DeviceFailure& failure) {
+  Console& c = p.console;
+  failureTones(c);
+  showSaveProblem(
+      c,
+      p.labelFileName + " was not saved: " + whyNotWritten(failure.kind(), p.labelFileName) + ".",
+      "Any earlier file of that name is unchanged.  " + PressAnyKey);
+  return saveQuestion;
 }
 
 Step labelNameStep(Program& p);
@@ -116,16 +109,9 @@ Step labelNameStep(Program& p) {
   c.setColours(White, Black);
   c.present();  // readable while a slow disk writes
 
-  // Handled here rather than by whatever trap another screen left installed: the new file is
-  // written beside the old one and renamed over it, so a failure leaves the old label whole.
   c.closeFiles();
-  if (const auto failure = c.attempt(
-          [&](Disk& disk) { disk.replaceExactly(p.labelFileName, labelFileBytes(p.label)); })) {
-    failureTones(c);
-    showSaveProblem(c, p.labelFileName + " was not saved: " + whyNotSaved(failure->kind()),
-                    "Any earlier file of that name is unchanged.  " + PressAnyKey);
-    return saveQuestion;
-  }
+  const ErrorTrap::FileHandler notSaved(c.trap(), labelNotSaved);
+  c.withDisk([&](Disk& disk) { disk.replaceExactly(p.labelFileName, labelFileBytes(p.label)); });
   return runPrintDialog;
 }
 

@@ -4,10 +4,7 @@
 
 namespace vorlix {
 
-// The recall's failure handlers; both end at the options menu.
-// No label file in the current directory: the blue screen.
+// The recall finds no label file in the current directory: the blue screen, then the menu.
 Step noLabelFilesHandler(Program& program);
-// The chosen name leads to no file that can be opened: the message on the prompt row.
-Step labelNotFoundHandler(Program& program);
 
 }  // namespace vorlix

@@ -4,11 +4,11 @@
 #include <random>
 
 #include "PdfReading.h"
-#include "charset/Cp437.h"
 #include "escp/Interpreter.h"
 #include "escp/pdf/PdfRenderer.h"
 #include "support/CardBytes.h"
 #include "support/Rig.h"
+#include "text/Cp437.h"
 
 namespace vorlix::test {
 namespace {

@@ -85,6 +85,17 @@ bool Rig::wasShown(int row, int column, std::string_view text) const {
   return false;
 }
 
+bool Rig::fileFailuresTrapped() {
+  try {
+    console.openForReading("NO SUCH FILE");
+  } catch (const ContinueAt&) {
+    return true;
+  } catch (const ProgramExit&) {
+    return false;
+  }
+  throw std::logic_error("a file of that name exists");
+}
+
 bool Rig::menuShown() const {
   return text(3, 18, 44) == OptionsBand;
 }

@@ -81,6 +81,8 @@ class Rig {
   bool wasShown(int row, int column, std::string_view text) const;
   // Whether the options menu stands on the screen.
   bool menuShown() const;
+  // Whether a file failure now would go to a handler, rather than end the program.
+  bool fileFailuresTrapped();
 
   // Files of the current directory (`cwd`), byte for byte.
   void writeFile(const std::string& name, std::string_view bytes) const;

@@ -11,7 +11,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "charset/Cp437.h"
+#include "text/Cp437.h"
 
 namespace vorlix::screenshots {
 namespace {

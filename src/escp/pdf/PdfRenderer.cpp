@@ -12,8 +12,8 @@
 #include <memory>
 #include <string>
 
-#include "charset/Cp437.h"
-#include "charset/Utf8.h"
+#include "text/Cp437.h"
+#include "text/Utf8.h"
 
 namespace vorlix::escp {
 namespace {

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <type_traits>
 
-#include "charset/Cp437.h"
-#include "charset/Utf8.h"
 #include "platform/terminal/Terminfo.h"
+#include "text/Cp437.h"
+#include "text/Utf8.h"
 
 namespace vorlix {
 

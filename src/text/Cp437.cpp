@@ -1,9 +1,9 @@
-#include "charset/Cp437.h"
+#include "text/Cp437.h"
 
 #include <array>
 #include <unordered_map>
 
-#include "charset/Utf8.h"
+#include "text/Utf8.h"
 
 namespace vorlix {
 namespace {

@@ -1,4 +1,4 @@
-#include "charset/Utf8.h"
+#include "text/Utf8.h"
 
 #include <array>
 
