@@ -129,6 +129,24 @@ TEST(ScreenModel, WrittenCellsCarryTheColoursInForce) {
   EXPECT_EQ(s.cursorRow(), 1);
 }
 
+TEST(Questions, EachAnswerRuleTakesItsAnswers) {
+  struct Case {
+    const char* typed;
+    Answer firstCharacter;
+    Answer wholeAnswer;
+  };
+  const Case cases[] = {
+      {"y", Answer::Yes, Answer::Yes},          {"N", Answer::No, Answer::No},
+      {"yes", Answer::Yes, Answer::Neither},    {"Nope", Answer::No, Answer::Neither},
+      {"", Answer::Neither, Answer::Neither},   {"x", Answer::Neither, Answer::Neither},
+      {"1y", Answer::Neither, Answer::Neither},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(answerOf(c.typed, AnswerRule::FirstCharacter), c.firstCharacter) << c.typed;
+    EXPECT_EQ(answerOf(c.typed, AnswerRule::WholeAnswer), c.wholeAnswer) << c.typed;
+  }
+}
+
 TEST(ScreenModel, RowCellsRefusesARowOffTheScreen) {
   const ScreenModel s;
   EXPECT_EQ(s.rowCells(25)[79], (Cell{}));

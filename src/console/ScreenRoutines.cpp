@@ -32,6 +32,26 @@ void failureTones(Console& console) {
   console.tone(311, 7);
 }
 
+Answer answerOf(std::string_view typed, AnswerRule rule) {
+  if (typed.empty() || (rule == AnswerRule::WholeAnswer && typed.size() != 1))
+    return Answer::Neither;
+  switch (typed.front()) {
+    case 'Y':
+    case 'y':
+      return Answer::Yes;
+    case 'N':
+    case 'n':
+      return Answer::No;
+    default:
+      return Answer::Neither;
+  }
+}
+
+Answer askYesNo(Console& console, std::string_view prompt, AnswerRule rule) {
+  flushKeys(console);
+  return answerOf(console.readField(prompt), rule);
+}
+
 void writeBlankLine(Console& console, int width) {
   console.writeLine(std::string(static_cast<std::size_t>(width > 0 ? width : 0), ' '));
 }

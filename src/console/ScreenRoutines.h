@@ -18,6 +18,17 @@ void waitKeyThenClear(Console& console);
 void alertTones(Console& console);
 // 440 Hz for 4 ticks then 311 Hz for 7: a failure.
 void failureTones(Console& console);
+// Which typed answers a y/n question takes as yes or no, either in any case.
+enum class AnswerRule {
+  FirstCharacter,  // the answer's first character: "yes", "Nope"
+  WholeAnswer,     // the answer alone: "y", "N"
+};
+enum class Answer { Yes, No, Neither };
+Answer answerOf(std::string_view typed, AnswerRule rule);
+// A y/n question at the cursor, in the current colours: flushKeys, then readField with the
+// prompt, the answer judged by the rule.
+Answer askYesNo(Console& console, std::string_view prompt, AnswerRule rule);
+
 // Row 22: a rule of 79 x 196 (column 80 blank); row 23: 79 blanks; cursor at row 24, column 1.
 void resetPromptRows(Console& console);
 // A short fixed wait that keeps the message above it readable.

@@ -73,19 +73,17 @@ void showArtist(Console& c, int row, const std::string& name) {
   }
 }
 
-enum class Confirmation { Yes, No };
-
-Confirmation askArtistsCorrect(Console& c) {
+// Asks until the answer is yes or no.
+Answer askArtistsCorrect(Console& c) {
   for (;;) {
     blankRow(c, 8, 79);
     blankRow(c, 10, 79);
     c.moveTo(8, 22);
     c.setColours(Yellow, Black);
-    flushKeys(c);
-    const std::string answer = firstLetter(c.readField("Are above entries correct?  (y/n)  "));
+    const Answer answer =
+        askYesNo(c, "Are above entries correct?  (y/n)  ", AnswerRule::FirstCharacter);
     c.setColours(White, Black);
-    if (answer == "Y") return Confirmation::Yes;
-    if (answer == "N") return Confirmation::No;
+    if (answer != Answer::Neither) return answer;
     c.setColours(Yellow, Black);
     alertTones(c);
   }
@@ -127,7 +125,7 @@ Step newLabelEntry(Program& p) {
 
     p.label.side2Artist = artistAnswer(readArtist(c, 5), 2);
     showArtist(c, 5, p.label.side2Artist);
-  } while (askArtistsCorrect(c) == Confirmation::No);
+  } while (askArtistsCorrect(c) == Answer::No);
 
   return songTitleEntry;
 }

@@ -87,12 +87,12 @@ Step reviewQuestion(Program& p) {
     drawSideHeadings(p);
     resetPromptRows(c);
     c.moveTo(23, 22);
-    flushKeys(c);
     c.setColours(Yellow, Black);
-    const std::string answer = firstLetter(c.readField("Are above entries correct?  (y/n)  "));
+    const Answer answer =
+        askYesNo(c, "Are above entries correct?  (y/n)  ", AnswerRule::FirstCharacter);
     c.setColours(White, Black);
-    if (answer == "Y") return runPrintDialog;
-    if (answer == "N") return sideQuestion;
+    if (answer == Answer::Yes) return runPrintDialog;
+    if (answer == Answer::No) return sideQuestion;
     alertTones(c);
   }
 }

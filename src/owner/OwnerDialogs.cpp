@@ -191,11 +191,9 @@ Step confirmOwnerName(Program& p) {
     c.moveTo(15, 1);
     c.writeLine(std::string(80, ' '));
     c.moveTo(15, 1);
-    flushKeys(c);
-    const std::string answer = c.readField("Is this OK?  (y/n)    ");
-    const char first = answer.empty() ? '\0' : answer.front();
-    if (first == 'Y' || first == 'y') return runOptionsMenu;
-    if (first == 'N' || first == 'n') return editOwnerName;
+    const Answer answer = askYesNo(c, "Is this OK?  (y/n)    ", AnswerRule::FirstCharacter);
+    if (answer == Answer::Yes) return runOptionsMenu;
+    if (answer == Answer::No) return editOwnerName;
     alertTones(c);
   }
 }

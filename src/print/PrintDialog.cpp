@@ -7,27 +7,17 @@
 
 namespace vorlix {
 
-namespace {
-
-// The first character of the answer, or none for Return alone.
-char firstOf(const std::string& answer) {
-  return answer.empty() ? '\0' : answer.front();
-}
-
-}  // namespace
-
 Step runPrintDialog(Program& p) {
   if (p.tapeTitlePending) return tapeTitleEntry;
   Console& c = p.console;
   resetPromptRows(c);
   blankRow(c, 23, 79);
   c.moveTo(23, 25);
-  flushKeys(c);
   c.setColours(Yellow, Black);
-  const std::string answer = upperCaseAscii(c.readField("Print this label now?  (y/n)  "));
+  const Answer answer = askYesNo(c, "Print this label now?  (y/n)  ", AnswerRule::WholeAnswer);
   c.setColours(White, Black);
-  if (answer == "Y") return centringQuestion;
-  if (answer == "N") return askMoreToDo;
+  if (answer == Answer::Yes) return centringQuestion;
+  if (answer == Answer::No) return askMoreToDo;
   alertTones(c);
   return runPrintDialog;
 }
@@ -38,12 +28,11 @@ Step centringQuestion(Program& p) {
     p.centreTitles = false;
     resetPromptRows(c);
     c.moveTo(23, 23);
-    flushKeys(c);
     c.setColours(White, Black);
-    const char answer = firstOf(c.readField("Want song titles centered?  (y/n)  "));
-    if (answer == 'N' || answer == 'n') return printCard;
-    if (answer == 'Y' || answer == 'y') {
-      p.centreTitles = true;
+    const Answer answer =
+        askYesNo(c, "Want song titles centered?  (y/n)  ", AnswerRule::FirstCharacter);
+    if (answer != Answer::Neither) {
+      p.centreTitles = answer == Answer::Yes;
       return printCard;
     }
     alertTones(c);
@@ -64,10 +53,9 @@ Step printAgainQuestion(Program& p) {
     c.setColours(Yellow, Black);
     c.writeText("THIS");
     c.setColours(White, Black);
-    flushKeys(c);
-    const char answer = firstOf(c.readField(" label again?  (y/n)  "));
-    if (answer == 'Y' || answer == 'y') return centringQuestion;
-    if (answer == 'N' || answer == 'n') {
+    const Answer answer = askYesNo(c, " label again?  (y/n)  ", AnswerRule::FirstCharacter);
+    if (answer == Answer::Yes) return centringQuestion;
+    if (answer == Answer::No) {
       c.clearScreen();
       return askMoreToDo;
     }
@@ -79,13 +67,12 @@ Step askMoreToDo(Program& p) {
   for (;;) {
     c.setColours(White, Black);
     c.clearScreen();
-    flushKeys(c);
     c.moveTo(23, 29);
     c.setColours(Yellow, Black);
-    const std::string answer = upperCaseAscii(c.readField("More to do?  (y/n)  "));
+    const Answer answer = askYesNo(c, "More to do?  (y/n)  ", AnswerRule::WholeAnswer);
     c.setColours(White, Black);
-    if (answer == "Y") return runOptionsMenu;
-    if (answer == "N") return finishRun;
+    if (answer == Answer::Yes) return runOptionsMenu;
+    if (answer == Answer::No) return finishRun;
     alertTones(c);
   }
 }

@@ -56,13 +56,12 @@ Step saveQuestion(Program& p) {
   c.setColours(White, Black);
   clearPromptRows(c);
   c.moveTo(23, 20);
-  flushKeys(c);
   c.setColours(Yellow, Black);
-  const std::string answer =
-      upperCaseAscii(c.readField("Save this label for future use?  (y/n)  "));
+  const Answer answer =
+      askYesNo(c, "Save this label for future use?  (y/n)  ", AnswerRule::WholeAnswer);
   c.setColours(White, Black);
-  if (answer == "Y") return labelNameStep;
-  if (answer == "N") return runPrintDialog;
+  if (answer == Answer::Yes) return labelNameStep;
+  if (answer == Answer::No) return runPrintDialog;
   alertTones(c);
   return saveQuestion;
 }
