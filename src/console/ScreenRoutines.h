@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "console/Console.h"
+#include "console/ScreenLayout.h"
 
 namespace vorlix {
 
@@ -29,6 +30,9 @@ Answer answerOf(std::string_view typed, AnswerRule rule);
 // prompt, the answer judged by the rule.
 Answer askYesNo(Console& console, std::string_view prompt, AnswerRule rule);
 
+// Rows 22-24 blanked in columns 1-79, the cursor left at the end of row 24 (a line end there
+// would scroll the screen).
+void blankFootRows(Console& console);
 // Row 22: a rule of 79 x 196 (column 80 blank); row 23: 79 blanks; cursor at row 24, column 1.
 void resetPromptRows(Console& console);
 // A short fixed wait that keeps the message above it readable.
@@ -36,11 +40,14 @@ void shortPause(Console& console);
 // Writes a key name (already padded with one blank either side) in `reverseFg` on White,
 // then sets the colours back to those of the surrounding text.
 void showKeyName(Console& console, std::string_view name, int reverseFg, int textFg, int textBg);
-// A line of `width` blanks in the current colours from the cursor, then the line ends (once,
-// for a line that reaches column 80).
-void writeBlankLine(Console& console, int width);
-// Row `row` blanked from column 1: 80 blanks for the whole row, 79 to leave column 80 as it is.
+// Blanks, in the current colours. The row from column 1, WholeRow or ToColumn79 wide; the
+// line then ends, once for a whole row, so the cursor is at the start of the next row:
 void blankRow(Console& console, int row, int width);
+// The same from the cursor, `width` blanks:
+void writeBlankLine(Console& console, int width);
+// `count` blanks from the cursor, without a line end (where one would scroll the screen, or
+// the text goes on after them).
+void writeBlanks(Console& console, int count);
 // n x 196 followed by 16 (a dashed leader ending in an arrow); no line end.
 void drawLeader(Console& console, int dashes);
 

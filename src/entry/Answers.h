@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 
+#include "console/ScreenLayout.h"
 #include "label/LabelRecord.h"
 
 namespace vorlix {
@@ -24,16 +25,8 @@ inline std::string lineAnswer(const std::string& typed, std::size_t limit) {
   return line.empty() ? std::string(" ") : line;
 }
 
-// The first character of a y/n or choice answer, upper-cased; "" for an empty answer.
-inline std::string firstLetter(const std::string& answer) {
-  if (answer.empty()) return {};
-  char c = answer.front();
-  if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return std::string(1, c);
-}
-
 // The guide dots over which a name or a song-title line is typed.
-inline const std::string DotGuide(NameLength, '\xFA');
+inline const std::string DotGuide(NameLength, glyph::GuideDot);
 
 // " 1-" ... "16-": a line number right-aligned in two columns.
 inline std::string lineNumberLabel(int line) {

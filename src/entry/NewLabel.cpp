@@ -15,7 +15,7 @@ const std::string Quote = "\"";
 // The green panel over rows 13-23 that explains the artist names.
 void drawExplanationPanel(Console& c) {
   c.setColours(Gray, Green);
-  for (int row = 13; row <= 23; ++row) blankRow(c, row, 79);
+  for (int row = 13; row <= PromptRow; ++row) blankRow(c, row, ToColumn79);
   c.moveTo(14, 1);
   c.writeLine("  Each " + Quote + "side" + Quote +
               " on a cassette could have different Artist names (for recording   ");
@@ -76,8 +76,8 @@ void showArtist(Console& c, int row, const std::string& name) {
 // Asks until the answer is yes or no.
 Answer askArtistsCorrect(Console& c) {
   for (;;) {
-    blankRow(c, 8, 79);
-    blankRow(c, 10, 79);
+    blankRow(c, 8, ToColumn79);
+    blankRow(c, 10, ToColumn79);
     c.moveTo(8, 22);
     c.setColours(Yellow, Black);
     const Answer answer =
@@ -93,14 +93,14 @@ Answer askArtistsCorrect(Console& c) {
 // line are wiped: a longer echo stays until the label view is drawn.
 void enterSongTitle(Program& p, int side, int line) {
   Console& c = p.console;
-  const int row = line + 2;
-  const int column = side == 1 ? 9 : 43;
+  const int row = titleRow(line);
+  const int column = sideColumn(side);
   c.moveTo(row, column);
   flushKeys(c);
   const std::string stored = lineAnswer(c.readLine(""), NameLength);
   p.label.titles(side)[static_cast<std::size_t>(line)] = stored;
   c.moveTo(row, column);
-  c.writeText(std::string(NameLength, ' '));
+  writeBlanks(c, static_cast<int>(NameLength));
   c.moveTo(row, column);
   c.writeText(stored);
 }
@@ -121,7 +121,7 @@ Step newLabelEntry(Program& p) {
     if (side1 == "/") return runOptionsMenu;
     p.label.side1Artist = artistAnswer(side1, 1);
     showArtist(c, 3, p.label.side1Artist);
-    blankRow(c, 10, 80);
+    blankRow(c, 10, WholeRow);
 
     p.label.side2Artist = artistAnswer(readArtist(c, 5), 2);
     showArtist(c, 5, p.label.side2Artist);
@@ -134,21 +134,21 @@ Step songTitleEntry(Program& p) {
   Console& c = p.console;
   p.tapeTitlePending = true;
   c.setColours(White, Black);
-  for (int row = 1; row <= 23; ++row) blankRow(c, row, 79);
+  for (int row = ArtistRow; row <= PromptRow; ++row) blankRow(c, row, ToColumn79);
 
   for (int line = 1; line <= LabelRecord::Lines; ++line) {
     c.setColours(BrightWhite, Black);
-    c.moveTo(line + 2, 2);
+    c.moveTo(titleRow(line), 2);
     c.writeText(lineNumberLabel(line));
     c.setColours(LightGreen, Black);
-    c.moveTo(line + 2, 9);
+    c.moveTo(titleRow(line), Side1Column);
     c.writeText(DotGuide);
-    c.moveTo(line + 2, 43);
+    c.moveTo(titleRow(line), Side2Column);
     c.writeText(DotGuide);
   }
   c.setColours(White, Black);
   drawSideHeadings(p);
-  c.moveTo(22, 22);
+  c.moveTo(PromptRuleRow, 22);
   c.writeText("(Press only ");
   showKeyName(c, " Return ", Black, White, Black);
   c.writeText(" for blank line)");

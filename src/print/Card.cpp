@@ -9,8 +9,8 @@ namespace vorlix {
 
 namespace {
 
-// The rule under each artist: 30 hyphens.
-const std::string Rule(30, '-');
+// The rule under each artist, as long as an artist's name may be.
+const std::string Rule(NameLength, '-');
 const std::string Indent(4, ' ');
 
 class CardWriter {

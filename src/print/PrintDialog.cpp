@@ -11,8 +11,7 @@ Step runPrintDialog(Program& p) {
   if (p.tapeTitlePending) return tapeTitleEntry;
   Console& c = p.console;
   resetPromptRows(c);
-  blankRow(c, 23, 79);
-  c.moveTo(23, 25);
+  c.moveTo(PromptRow, 25);
   c.setColours(Yellow, Black);
   const Answer answer = askYesNo(c, "Print this label now?  (y/n)  ", AnswerRule::WholeAnswer);
   c.setColours(White, Black);
@@ -27,7 +26,7 @@ Step centringQuestion(Program& p) {
   for (;;) {
     p.centreTitles = false;
     resetPromptRows(c);
-    c.moveTo(23, 23);
+    c.moveTo(PromptRow, 23);
     c.setColours(White, Black);
     const Answer answer =
         askYesNo(c, "Want song titles centered?  (y/n)  ", AnswerRule::FirstCharacter);
@@ -44,10 +43,8 @@ Step printAgainQuestion(Program& p) {
   for (;;) {
     alertTones(c);
     c.setColours(White, Black);
-    blankRow(c, 22, 79);
-    writeBlankLine(c, 79);
-    c.writeText(std::string(79, ' '));
-    c.moveTo(23, 23);
+    blankFootRows(c);
+    c.moveTo(PromptRow, 23);
     c.setColours(White, Black);
     c.writeText("Print ");
     c.setColours(Yellow, Black);
@@ -67,7 +64,7 @@ Step askMoreToDo(Program& p) {
   for (;;) {
     c.setColours(White, Black);
     c.clearScreen();
-    c.moveTo(23, 29);
+    c.moveTo(PromptRow, 29);
     c.setColours(Yellow, Black);
     const Answer answer = askYesNo(c, "More to do?  (y/n)  ", AnswerRule::WholeAnswer);
     c.setColours(White, Black);

@@ -1,5 +1,6 @@
 #include <array>
 #include <string>
+#include <string_view>
 
 #include "console/Colours.h"
 #include "console/ScreenRoutines.h"
@@ -11,25 +12,24 @@ namespace vorlix {
 
 namespace {
 
-// The name in block letters: a bar of 220 over and under six letters of 219.
-constexpr std::array<const char*, 8> BannerLetters = {
-    "\xDB\xDB   \xDB\xDB  \xDB\xDB\xDB\xDB\xDB  \xDB\xDB\xDB\xDB\xDB\xDB  \xDB\xDB      "
-    "\xDB\xDB\xDB\xDB\xDB\xDB\xDB \xDB\xDB  \xDB\xDB",
-    "\xDB\xDB   \xDB\xDB \xDB\xDB   \xDB\xDB \xDB\xDB   \xDB\xDB \xDB\xDB        \xDB\xDB\xDB   "
-    "\xDB\xDB  \xDB\xDB",
-    "\xDB\xDB   \xDB\xDB \xDB\xDB   \xDB\xDB \xDB\xDB   \xDB\xDB \xDB\xDB        \xDB\xDB\xDB    "
-    "\xDB\xDB\xDB\xDB ",
-    "\xDB\xDB   \xDB\xDB \xDB\xDB   \xDB\xDB \xDB\xDB\xDB\xDB\xDB\xDB  \xDB\xDB        "
-    "\xDB\xDB\xDB     \xDB\xDB  ",
-    " \xDB\xDB \xDB\xDB  \xDB\xDB   \xDB\xDB \xDB\xDB \xDB\xDB   \xDB\xDB        \xDB\xDB\xDB     "
-    "\xDB\xDB  ",
-    " \xDB\xDB \xDB\xDB  \xDB\xDB   \xDB\xDB \xDB\xDB  \xDB\xDB  \xDB\xDB        \xDB\xDB\xDB    "
-    "\xDB\xDB\xDB\xDB ",
-    "  \xDB\xDB\xDB   \xDB\xDB   \xDB\xDB \xDB\xDB   \xDB\xDB \xDB\xDB        \xDB\xDB\xDB   "
-    "\xDB\xDB  \xDB\xDB",
-    "   \xDB     \xDB\xDB\xDB\xDB\xDB  \xDB\xDB   \xDB\xDB \xDB\xDB\xDB\xDB\xDB\xDB\xDB "
-    "\xDB\xDB\xDB\xDB\xDB\xDB\xDB \xDB\xDB  \xDB\xDB",
+// The name in block letters, each # a full block, between bars of lower half blocks.
+constexpr std::array<std::string_view, 8> BannerLetters = {
+    "##   ##  #####  ######  ##      ####### ##  ##",
+    "##   ## ##   ## ##   ## ##        ###   ##  ##",
+    "##   ## ##   ## ##   ## ##        ###    #### ",
+    "##   ## ##   ## ######  ##        ###     ##  ",
+    " ## ##  ##   ## ## ##   ##        ###     ##  ",
+    " ## ##  ##   ## ##  ##  ##        ###    #### ",
+    "  ###   ##   ## ##   ## ##        ###   ##  ##",
+    "   #     #####  ##   ## ####### ####### ##  ##",
 };
+
+std::string bannerRow(std::string_view letters) {
+  std::string row(letters);
+  for (char& ch : row)
+    if (ch == '#') ch = glyph::FullBlock;
+  return row;
+}
 
 }  // namespace
 
@@ -37,12 +37,12 @@ void showTitleScreen(Program& p) {
   Console& c = p.console;
   c.setColours(BrightWhite, Blue);
   c.clearScreen();
-  const std::string bar(47, '\xDC');
+  const std::string bar = repeated(glyph::LowerHalfBlock, 47);
   c.moveTo(4, 17);
   c.writeLine(bar);
-  for (const char* row : BannerLetters) {
+  for (const std::string_view letters : BannerLetters) {
     c.moveToColumn(17);
-    c.writeLine(row);
+    c.writeLine(bannerRow(letters));
   }
   c.moveToColumn(17);
   c.writeLine(bar);

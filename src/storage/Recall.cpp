@@ -12,6 +12,9 @@ namespace {
 
 const std::string Quote = "\"";
 
+// Where the name is typed on the prompt row, after "File Name:", under its eight hyphens.
+constexpr int NameColumn = 13;
+
 // What is wrong with a label file that could not be read to its end, in a few words.
 std::string damageOf(const DeviceFailure& damage) {
   const int line = damage.line();
@@ -52,9 +55,9 @@ Step emptyRecallName(Program& p, int prompt) {
   Console& c = p.console;
   c.setColours(White, Black);
   c.moveTo(prompt - 4, 1);
-  for (int i = 0; i < 6; ++i) writeBlankLine(c, 80);
+  for (int i = 0; i < 6; ++i) writeBlankLine(c, WholeRow);
   c.setColours(Yellow, Black);
-  c.moveTo(prompt, 13);
+  c.moveTo(prompt, NameColumn);
   c.writeLine("No " + Quote + "Label" + Quote + " name was specified.  Press any key to continue:");
   waitForKey(c);
   return runOptionsMenu;
@@ -65,12 +68,12 @@ Step labelNotOpened(Program& p, int prompt, const DeviceFailure& failure) {
   Console& c = p.console;
   c.closeFiles();
   c.setColours(White, Black);
-  blankRow(c, prompt, 80);
-  c.moveTo(prompt, 13);
+  blankRow(c, prompt, WholeRow);
+  c.moveTo(prompt, NameColumn);
   c.setColours(Yellow, Black);
   c.writeText(Quote + p.labelFileName + Quote);
   c.writeLine(" " + std::string(whyNotOpened(failure.kind())) + ".  Press any key to continue:");
-  writeBlankLine(c, 79);
+  writeBlankLine(c, ToColumn79);
   failureTones(c);
   waitForKey(c);
   c.setColours(White, Black);
@@ -128,12 +131,12 @@ Step recallLabel(Program& p) {
   }
   const int listingEnd = c.cursorRow();
   // The directory line is blanked where it stands; a long listing has scrolled it away.
-  if (c.screen().scrolls() == scrollsBefore) blankRow(c, 1, 80);
+  if (c.screen().scrolls() == scrollsBefore) blankRow(c, 1, WholeRow);
 
-  blankRow(c, listingEnd - 1, 80);
+  blankRow(c, listingEnd - 1, WholeRow);
   c.moveTo(listingEnd - 1, 1);
   c.setColours(Yellow, Black);
-  c.writeLine(std::string(79, '_'));
+  c.writeLine(repeated('_', ToColumn79));
 
   c.setColours(White, Black);
   c.writeLine();
@@ -144,15 +147,17 @@ Step recallLabel(Program& p) {
   c.setColours(BrightWhite, Black);
   c.writeText("File Name:");
   c.setColours(White, Black);
-  c.writeText(std::string(10, ' ') + ".LBL");
+  writeBlanks(c, 10);
+  c.writeText(LabelFileExtension);
   int prompt = c.cursorRow();
   const auto scrollsAtPrompt = c.screen().scrolls();
   c.writeLine();
-  c.writeLine(std::string(12, ' ') + "--------");
+  writeBlanks(c, NameColumn - 1);
+  c.writeLine("--------");
   // Near the foot of the screen these lines scroll it; follow "File Name:" up.
   prompt -= static_cast<int>(c.screen().scrolls() - scrollsAtPrompt);
 
-  c.moveTo(prompt, 13);
+  c.moveTo(prompt, NameColumn);
   c.setColours(BrightWhite, Black);
   flushKeys(c);
   const auto scrollsAtAnswer = c.screen().scrolls();
@@ -169,11 +174,11 @@ Step noLabelFilesHandler(Program& p) {
   c.clearScreen();
   c.setColours(Yellow, Red);
   c.moveTo(7, 12);
-  c.writeText(std::string(56, ' '));
+  writeBlanks(c, 56);
   c.moveTo(8, 12);
   c.writeText("        No " + Quote + "label" + Quote + " files found on current drive         ");
   c.moveTo(9, 12);
-  c.writeText(std::string(56, ' '));
+  writeBlanks(c, 56);
   c.setColours(BrightWhite, Blue);
   c.moveTo(13, 12);
   c.writeText("One or more cassette Vorlix labels must first be defined");

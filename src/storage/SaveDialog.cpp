@@ -12,23 +12,15 @@ namespace {
 
 const std::string PressAnyKey = "Press any key to continue:";
 
-// Rows 22-23 cleared for a question: the rule on row 22, row 23 blank.
-void clearPromptRows(Console& c) {
-  resetPromptRows(c);
-  c.moveTo(23, 1);
-  c.writeText(std::string(79, ' '));
-}
-
 // A two-line message on the prompt rows, then a key; the save question redraws the rows.
 void showSaveProblem(Console& c, const std::string& first, const std::string& second) {
   c.setColours(White, Black);
-  c.moveTo(22, 1);
-  c.writeLine(std::string(80, ' '));
-  c.writeText(std::string(79, ' '));
+  blankRow(c, PromptRuleRow, WholeRow);
+  writeBlanks(c, ToColumn79);
   c.setColours(LightRed, Black);
-  c.moveTo(22, 4);
+  c.moveTo(PromptRuleRow, 4);
   c.writeText(first);
-  c.moveTo(23, 4);
+  c.moveTo(PromptRow, 4);
   c.writeText(second);
   c.setColours(White, Black);
   flushKeys(c);
@@ -54,8 +46,8 @@ Step labelNameStep(Program& p);
 Step saveQuestion(Program& p) {
   Console& c = p.console;
   c.setColours(White, Black);
-  clearPromptRows(c);
-  c.moveTo(23, 20);
+  resetPromptRows(c);
+  c.moveTo(PromptRow, 20);
   c.setColours(Yellow, Black);
   const Answer answer =
       askYesNo(c, "Save this label for future use?  (y/n)  ", AnswerRule::WholeAnswer);
@@ -70,21 +62,20 @@ namespace {
 
 Step labelNameStep(Program& p) {
   Console& c = p.console;
-  clearPromptRows(c);
-  c.moveTo(23, 13);
+  resetPromptRows(c);
+  c.moveTo(PromptRow, 13);
   c.setColours(White, Black);
   flushKeys(c);
   c.writeLine("Name for THIS label (8 characters maximum): [........]");
   c.setColours(BrightWhite, Black);
-  c.moveTo(23, 58);
+  c.moveTo(PromptRow, 58);
   const std::string answer = c.readField("");
   c.setColours(White, Black);
 
   if (answer.empty()) {
-    c.moveTo(22, 1);
-    c.writeLine(std::string(80, ' '));
+    blankRow(c, PromptRuleRow, WholeRow);
     c.setColours(LightRed, Black);
-    c.moveTo(22, 14);
+    c.moveTo(PromptRuleRow, 14);
     c.writeLine("No label name specified.  " + PressAnyKey);
     c.setColours(White, Black);
     waitForKey(c);
@@ -99,8 +90,8 @@ Step labelNameStep(Program& p) {
     return saveQuestion;
   }
 
-  clearPromptRows(c);
-  c.moveTo(23, 20);
+  resetPromptRows(c);
+  c.moveTo(PromptRow, 20);
   c.setColours(LightRed, Black);
   c.writeText("One moment, please ... saving ");
   c.writeLine(name.text);
