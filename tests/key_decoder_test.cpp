@@ -5,6 +5,7 @@
 
 #include "console/Backends.h"
 #include "console/KeyDecoder.h"
+#include "support/Keys.h"
 
 namespace vorlix {
 namespace {

@@ -10,6 +10,7 @@
 #include "program/Program.h"
 #include "shell/Shell.h"
 #include "support/Doubles.h"
+#include "support/Keys.h"
 
 namespace vorlix::test {
 
