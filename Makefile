@@ -50,8 +50,8 @@ fuzz: fuzz-build
 
 fuzz-build:
 	@bash tools/install-deps.sh clang libclang-rt-14-dev
-	@cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-	  -DVORLIX_FUZZ=ON >/dev/null
+	@cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
+	  -DCMAKE_CXX_COMPILER=clang++ -DVORLIX_FUZZ=ON >/dev/null
 	@cmake --build build-fuzz -j $(JOBS)
 
 format:

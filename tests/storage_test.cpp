@@ -244,7 +244,7 @@ TEST_F(Storage, AnExistingLabelIsReplacedUnderItsUpperCaseName) {
   EXPECT_EQ(rig.readFile("MIXTAPE2.LBL"), labelFileBytes(sampleLabel("-a")));
 
   // A copy from a case-sensitive disk is replaced by the upper-case file, not kept beside it.
-  rig.disk.remove("MIXTAPE2.LBL");
+  std::filesystem::remove(rig.cwd / "MIXTAPE2.LBL");
   rig.writeFile("mixtape2.lbl", "old\r\n");
   rig.writeFile("other.lbl", "kept\r\n");
   rig.disk.failOn(DiskOp::Rename, FailureKind::DiskUnwritable);

@@ -139,29 +139,6 @@ PosixDisk::~PosixDisk() {
   close();
 }
 
-void PosixDisk::failOn(DiskOp op, FailureKind kind, int skip) {
-  faults_.push_back({op, kind, skip});
-}
-
-bool PosixDisk::injected(DiskOp op, FailureKind& kind) {
-  for (auto it = faults_.begin(); it != faults_.end(); ++it) {
-    if (it->op != op) continue;
-    if (it->skip > 0) {
-      --it->skip;
-      return false;
-    }
-    kind = it->kind;
-    faults_.erase(it);
-    return true;
-  }
-  return false;
-}
-
-void PosixDisk::check(DiskOp op) {
-  FailureKind kind{};
-  if (injected(op, kind)) throw DeviceFailure(kind, "injected");
-}
-
 fs::path PosixDisk::pathOf(std::string_view name) const {
   // A name is one entry of the current directory, never a path.
   if (name.empty() || name == "." || name == ".." ||
@@ -185,7 +162,6 @@ std::optional<fs::path> PosixDisk::find(std::string_view name) const {
 
 void PosixDisk::openForReading(std::string_view name) {
   close();
-  check(DiskOp::Open);
   auto path = find(name);
   if (!path) fail(FailureKind::FileNotFound, name);
   // Only a regular file is read. A device is not even opened (opening one can do things); a
@@ -228,7 +204,6 @@ void PosixDisk::openForReading(std::string_view name) {
 
 std::string PosixDisk::readLine(std::size_t limit) {
   if (!file_) fail(FailureKind::ReadPastEnd, "no open file");
-  check(DiskOp::Read);
   std::string line;
   int c = std::fgetc(file_);
   if (c == EOF) {
@@ -285,7 +260,6 @@ void PosixDisk::replaceExactly(std::string_view name, std::string_view bytes) {
 void PosixDisk::writeAtomically(std::string_view name, const fs::path& target,
                                 std::string_view bytes) {
   std::string temp = (root_ / temporaryFileTemplate(target.filename().string())).string();
-  check(DiskOp::Create);
   int fd = -1;
   {
     const EndingSignalsHeld held;
@@ -318,11 +292,6 @@ void PosixDisk::writeAtomically(std::string_view name, const fs::path& target,
   }
 
   std::string_view rest = bytes;
-  FailureKind kind{};
-  if (injected(DiskOp::Write, kind)) {
-    (void)!::write(fd, rest.data(), rest.size() / 2);
-    abandon(kind, 0);
-  }
   while (!rest.empty()) {
     const ssize_t n = ::write(fd, rest.data(), rest.size());
     if (n < 0) {
@@ -331,17 +300,11 @@ void PosixDisk::writeAtomically(std::string_view name, const fs::path& target,
     }
     rest.remove_prefix(static_cast<std::size_t>(n));
   }
-  if (injected(DiskOp::Sync, kind)) abandon(kind, 0);
   if (::fsync(fd) != 0) abandon(kindOfWriteError(errno), errno);
   if (::close(fd) != 0) {
     const int error = errno;
     drop();
     fail(kindOfWriteError(error), name, error);
-  }
-  if (beforeRename_) beforeRename_();
-  if (injected(DiskOp::Rename, kind)) {
-    drop();
-    fail(kind, name);
   }
   {
     const EndingSignalsHeld held;
@@ -374,15 +337,7 @@ void PosixDisk::removeStaleTemporaryFiles() {
   }
 }
 
-void PosixDisk::remove(std::string_view name) {
-  check(DiskOp::Delete);
-  auto path = find(name);
-  if (!path) fail(FailureKind::FileNotFound, name);
-  if (::unlink(path->c_str()) != 0) fail(kindOfWriteError(errno), name, errno);
-}
-
 std::vector<DirEntry> PosixDisk::list(std::string_view pattern) {
-  check(DiskOp::List);
   const std::string upper = upperCaseAscii(pattern);
   const auto dot = upper.rfind('.');
   const std::string basePattern = dot == std::string::npos ? upper : upper.substr(0, dot);
@@ -413,8 +368,6 @@ std::vector<DirEntry> PosixDisk::list(std::string_view pattern) {
 }
 
 std::optional<std::uint64_t> PosixDisk::freeBytes() {
-  check(DiskOp::FreeSpace);
-  if (freeBytesOverride_) return *freeBytesOverride_;
   struct statvfs info {};
   if (::statvfs(root_.c_str(), &info) != 0) return std::nullopt;
   return static_cast<std::uint64_t>(info.f_bavail) * info.f_frsize;

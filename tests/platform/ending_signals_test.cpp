@@ -31,7 +31,7 @@ TEST(EndingSignals, ASaveCutShortLeavesTheOldFileAndNoTemporaryOne) {
     EXPECT_EXIT(
         {
           rescueOnEndingSignal(removeTemporaryFileInProgress);
-          PosixDisk disk(dir.path());
+          FaultyDisk disk(dir.path());
           disk.beforeRename([signal] { std::raise(signal); });
           disk.replace("X.LBL", "new\r\n");
           std::_Exit(0);

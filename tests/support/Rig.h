@@ -6,10 +6,10 @@
 
 #include "console/Console.h"
 #include "console/ScreenRoutines.h"
-#include "platform/PosixDisk.h"
 #include "program/Program.h"
 #include "shell/Shell.h"
 #include "support/Doubles.h"
+#include "support/FaultyDisk.h"
 #include "support/Keys.h"
 
 namespace vorlix::test {
@@ -53,7 +53,7 @@ class Rig {
   NoSleepClock clock;
   TempDir dir;
   std::filesystem::path cwd;  // the program's current directory
-  PosixDisk disk{cwd};
+  FaultyDisk disk{cwd};
   Console console{display, keys, speaker, printer, disk, clock};
   Program program{console};
 
