@@ -55,7 +55,7 @@ fuzz-build:
 	@cmake --build build-fuzz -j $(JOBS)
 
 format:
-	clang-format -i $$(git ls-files '*.cpp' '*.h')
+	clang-format -i $$(git ls-files '*.cpp' '*.h' '*.c')
 
 clean:
 	rm -rf build build-sanitize build-bench build-screenshots build-fuzz

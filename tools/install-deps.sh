@@ -4,8 +4,9 @@ set -euo pipefail
 packages=(g++ make cmake pkg-config libncurses-dev libgtest-dev libvterm-dev tmux strace
   libcairo2-dev fonts-dejavu-core poppler-utils locales "$@")
 missing=()
-# The .deb (dpkg-shlibdeps), the man page check; cairo, the font and poppler for the pictures.
-packages+=(dpkg-dev mandoc libcairo2-dev fonts-dejavu-core poppler-utils)
+# The .deb (dpkg-shlibdeps), the man page check; cairo, the font and poppler for the pictures;
+# the layout check of the sources.
+packages+=(dpkg-dev mandoc libcairo2-dev fonts-dejavu-core poppler-utils clang-format)
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
