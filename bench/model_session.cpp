@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "Session.h"
-#include "console/Cp437.h"
 #include "support/Rig.h"
+#include "text/Cp437.h"
 
 namespace vorlix::bench {
 namespace {

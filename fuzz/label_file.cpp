@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "label/LabelFile.h"
 #include "platform/PosixDisk.h"
-#include "storage/LabelFile.h"
 #include "support/Harness.h"
 
 namespace vorlix::fuzz {

@@ -9,7 +9,7 @@
 #include "console/Console.h"
 #include "owner/OwnerName.h"
 #include "platform/PosixDisk.h"
-#include "shell/Program.h"
+#include "program/Program.h"
 #include "support/Harness.h"
 
 namespace vorlix::fuzz {

@@ -18,8 +18,8 @@
 
 #include "cli/NearestCp437.h"
 #include "cli/PlaylistLabel.h"
+#include "label/LabelFile.h"
 #include "platform/PosixDisk.h"
-#include "storage/LabelFile.h"
 #include "support/Harness.h"
 
 namespace vorlix::fuzz {

@@ -15,7 +15,7 @@
 //                    then the number of job ends that fail (0-2)
 //   keystrokes       the rest; "\0" and a scan code is a key without a character
 
-#include "shell/Program.h"
+#include "program/Program.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -28,26 +28,27 @@
 #include <vector>
 
 #include "console/Console.h"
-#include "console/Cp437.h"
-#include "entry/LabelRecord.h"
+#include "label/LabelFile.h"
+#include "label/LabelRecord.h"
 #include "owner/OwnerName.h"
-#include "platform/PosixDisk.h"
 #include "shell/Shell.h"
-#include "storage/LabelFile.h"
 #include "support/Doubles.h"
+#include "support/FaultyDisk.h"
 #include "support/Harness.h"
+#include "text/Cp437.h"
 
 namespace vorlix::fuzz {
 namespace {
 
+using test::DiskOp;
+using test::FaultyDisk;
 using test::KeysRanOut;
 using test::NoSleepClock;
 using test::RecordingSpeaker;
 using test::ScriptedKeyboard;
 
-constexpr DiskOp Ops[] = {DiskOp::Open,   DiskOp::Read, DiskOp::Create,
-                          DiskOp::Write,  DiskOp::Sync, DiskOp::Rename,
-                          DiskOp::Delete, DiskOp::List, DiskOp::FreeSpace};
+constexpr DiskOp Ops[] = {DiskOp::Open, DiskOp::Read,   DiskOp::Create, DiskOp::Write,
+                          DiskOp::Sync, DiskOp::Rename, DiskOp::List,   DiskOp::FreeSpace};
 // In the order fuzz/seeds.py numbers them.
 constexpr FailureKind Kinds[] = {FailureKind::FileNotFound,   FailureKind::DiskFull,
                                  FailureKind::DiskUnwritable, FailureKind::DamagedFile,
@@ -92,7 +93,13 @@ Plan decode(const std::uint8_t* data, std::size_t size) {
   if (flags & 2) plan.files["FUZZ.LBL"] = in.text(in.word());
   for (int n = in.byte() % 4; n > 0; --n) {
     const DiskOp op = Ops[in.byte() % std::size(Ops)];
-    const FailureKind kind = Kinds[in.byte() % std::size(Kinds)];
+    FailureKind kind = Kinds[in.byte() % std::size(Kinds)];
+    // A step of a replacement fails as a write can; any other kind stands for an I/O error.
+    const bool writing =
+        op == DiskOp::Create || op == DiskOp::Write || op == DiskOp::Sync || op == DiskOp::Rename;
+    const bool writeKind = kind != FailureKind::DamagedFile && kind != FailureKind::ReadPastEnd &&
+                           kind != FailureKind::LineTooLong && kind != FailureKind::FileUnreadable;
+    if (writing && !writeKind) kind = FailureKind::DiskError;
     plan.diskFaults.push_back({op, kind, in.byte() % 16});
   }
   for (int n = in.byte() % 4; n > 0; --n) {
@@ -110,15 +117,14 @@ std::string dosName(const std::string& onDisk) {
   return cp437 ? upperCaseAscii(*cp437) : onDisk;
 }
 
-// The POSIX disk, with a note of every content the program asked to have written under each
-// name: what a file may hold later.
+// The disk, with a note of every content the program asked to have written under each name:
+// what a file may hold later.
 class WatchedDisk : public Disk {
  public:
-  WatchedDisk(PosixDisk& disk, const std::map<std::string, std::string>& start) : disk_(disk) {
+  WatchedDisk(Disk& disk, const std::map<std::string, std::string>& start) : disk_(disk) {
     for (const auto& [name, bytes] : start) allowed_[dosName(name)].insert(bytes);
   }
   void openForReading(std::string_view name) override { disk_.openForReading(name); }
-  bool isOpen() const override { return disk_.isOpen(); }
   std::string readLine(std::size_t limit) override { return disk_.readLine(limit); }
   void close() override { disk_.close(); }
   void replace(std::string_view name, std::string_view bytes) override {
@@ -130,10 +136,6 @@ class WatchedDisk : public Disk {
     changed_ = true;
     allowed_[upperCaseAscii(name)].insert(std::string(bytes));
     disk_.replaceExactly(name, bytes);
-  }
-  void remove(std::string_view name) override {
-    changed_ = true;
-    disk_.remove(name);
   }
   std::vector<DirEntry> list(std::string_view pattern) override { return disk_.list(pattern); }
   std::optional<std::uint64_t> freeBytes() override { return disk_.freeBytes(); }
@@ -155,7 +157,7 @@ class WatchedDisk : public Disk {
   }
 
  private:
-  PosixDisk& disk_;
+  Disk& disk_;
   std::map<std::string, std::set<std::string>> allowed_;
   mutable bool changed_ = false;
 };
@@ -236,9 +238,9 @@ Result runOnce(const Plan& plan, bool printerFails) {
   ws.clear();
   for (const auto& [name, bytes] : plan.files) ws.write(name, bytes);
 
-  PosixDisk posix(ws.dir());
-  for (const DiskFault& f : plan.diskFaults) posix.failOn(f.op, f.kind, f.skip);
-  WatchedDisk disk(posix, plan.files);
+  FaultyDisk faulty(ws.dir());
+  for (const DiskFault& f : plan.diskFaults) faulty.failOn(f.op, f.kind, f.skip);
+  WatchedDisk disk(faulty, plan.files);
   CheckingKeyboard keyboard;
   keyboard.keys.type(plan.keys);
   keyboard.atWait = [&] {

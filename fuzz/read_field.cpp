@@ -24,12 +24,10 @@ using test::KeysRanOut;
 class NoDisk : public Disk {
  public:
   void openForReading(std::string_view) override { broken("line input opened a file"); }
-  bool isOpen() const override { return false; }
   std::string readLine(std::size_t) override { broken("line input read a file"); }
   void close() override {}
   void replace(std::string_view, std::string_view) override { broken("line input wrote"); }
   void replaceExactly(std::string_view, std::string_view) override { broken("line input wrote"); }
-  void remove(std::string_view) override { broken("line input deleted"); }
   std::vector<DirEntry> list(std::string_view) override { return {}; }
   std::optional<std::uint64_t> freeBytes() override { return 0; }
   std::string directoryName() const override { return "/"; }

@@ -4,7 +4,7 @@ change to an input layout; libFuzzer grows its own corpus from these in build-fu
 import os
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-OPS = ["Open", "Read", "Create", "Write", "Sync", "Rename", "Delete", "List", "FreeSpace"]
+OPS = ["Open", "Read", "Create", "Write", "Sync", "Rename", "List", "FreeSpace"]
 KINDS = ["FileNotFound", "DiskFull", "DiskUnwritable", "DamagedFile", "BadFileName",
          "ReadPastEnd", "LineTooLong", "FileUnreadable", "NotAFile", "DiskError"]
 

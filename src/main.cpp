@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <streambuf>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "cli/CommandLine.h"
@@ -23,7 +24,7 @@
 #include "platform/terminal/Terminal.h"
 #include "platform/terminal/TerminalDisplay.h"
 #include "platform/terminal/TerminalKeyboard.h"
-#include "shell/Program.h"
+#include "program/Program.h"
 #include "shell/Shell.h"
 
 namespace {
@@ -126,7 +127,11 @@ int main(int argc, char** argv) {
 
   // A save cut short by a signal takes its temporary file with it; first, as the terminal may
   // be slow to take the bytes that give it back.
-  rescueOnEndingSignal(removeTemporaryFileInProgress);
+  try {
+    rescueOnEndingSignal(removeTemporaryFileInProgress);
+  } catch (const std::system_error& refused) {
+    return complain(refused.what());
+  }
 
   std::string problem;
   const std::unique_ptr<Terminal> terminal = Terminal::open(problem);

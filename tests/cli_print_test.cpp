@@ -3,8 +3,8 @@
 #include <sstream>
 
 #include "cli/PrintCommand.h"
+#include "label/LabelFile.h"
 #include "print/Print.h"
-#include "storage/LabelFile.h"
 #include "support/Rig.h"
 
 namespace vorlix::test {
@@ -42,7 +42,6 @@ Printed printWith(Rig& rig, const PrintRequest& request) {
 // The bytes the print dialog sends for the same files.
 std::string dialogCard(const LabelRecord& label, const std::string& owner, bool centred) {
   Rig rig;
-  rig.setStartUpValues();
   rig.program.label = label;
   rig.program.ownerName = owner;
   rig.type(centred ? "y\ry\r " : "y\rn\r ");

@@ -12,9 +12,9 @@
 #include "cli/Playlist.h"
 #include "cli/PlaylistLabel.h"
 #include "console/Backends.h"
+#include "label/LabelFile.h"
 #include "platform/HostFiles.h"
 #include "platform/PosixDisk.h"
-#include "storage/LabelFile.h"
 #include "support/Rig.h"
 
 namespace vorlix::test {
@@ -50,7 +50,7 @@ struct Ran {
 class CommandLineTest : public ::testing::Test {
  protected:
   TempDir dir;
-  PosixDisk disk{dir.path()};
+  FaultyDisk disk{dir.path()};
   RecordingPrinter printer;
   std::string printerAskedFor;
   // What render asked the virtual printer for, and what the test has it answer.
@@ -606,8 +606,8 @@ TEST_F(CommandLineTest, AFailedWriteLeavesTheOldLabelAndSaysSo) {
   const Ran r = run({"import", txt, "--force"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err,
-            "vorlix import: SONGS.LBL was not written: Disk full; any earlier file of that name is "
-            "unchanged\n");
+            "vorlix import: SONGS.LBL was not written: Disk full (No space left on device); any "
+            "earlier file of that name is unchanged\n");
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(label("SONGS.LBL"), "old");
 }

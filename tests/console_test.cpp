@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "console/Cp437.h"
+#include <cstring>
+
 #include "console/ScreenModel.h"
+#include "console/ScreenRoutines.h"
 #include "support/Rig.h"
+#include "text/Cp437.h"
+#include "text/Utf8.h"
 
 namespace vorlix::test {
 namespace {
@@ -125,6 +129,30 @@ TEST(ScreenModel, WrittenCellsCarryTheColoursInForce) {
   EXPECT_EQ(s.cursorRow(), 1);
 }
 
+TEST(Questions, EachAnswerRuleTakesItsAnswers) {
+  struct Case {
+    const char* typed;
+    Answer firstCharacter;
+    Answer wholeAnswer;
+  };
+  const Case cases[] = {
+      {"y", Answer::Yes, Answer::Yes},          {"N", Answer::No, Answer::No},
+      {"yes", Answer::Yes, Answer::Neither},    {"Nope", Answer::No, Answer::Neither},
+      {"", Answer::Neither, Answer::Neither},   {"x", Answer::Neither, Answer::Neither},
+      {"1y", Answer::Neither, Answer::Neither},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(answerOf(c.typed, AnswerRule::FirstCharacter), c.firstCharacter) << c.typed;
+    EXPECT_EQ(answerOf(c.typed, AnswerRule::WholeAnswer), c.wholeAnswer) << c.typed;
+  }
+}
+
+TEST(ScreenModel, RowCellsRefusesARowOffTheScreen) {
+  const ScreenModel s;
+  EXPECT_EQ(s.rowCells(25)[79], (Cell{}));
+  for (int row : {0, 26, -1}) EXPECT_THROW((void)s.rowCells(row), std::out_of_range) << row;
+}
+
 TEST(Cp437, EveryByteRoundTripsThroughUnicode) {
   for (int b = 32; b < 256; ++b) {
     const std::string one(1, static_cast<char>(b));
@@ -135,6 +163,27 @@ TEST(Cp437, EveryByteRoundTripsThroughUnicode) {
   EXPECT_EQ(utf8ToCp437("Motörhead ½"), "Mot\x94rhead \xAB");
   EXPECT_FALSE(utf8ToCp437("€"));     // not in code page 437
   EXPECT_FALSE(utf8ToCp437("\xC3"));  // cut short
+}
+
+// A character has one UTF-8 form: the shorter one.
+TEST(Utf8, OnlyTheStandardFormsAreUtf8) {
+  const char* const notUtf8[] = {
+      "\xC0\x80",          // NUL, overlong
+      "\xC1\x81",          // A, overlong
+      "\xE0\x80\xAF",      // "/", overlong
+      "\xF0\x80\x80\xAF",  // "/", overlong in four bytes
+      "\xED\xA0\x80",      // a surrogate
+      "\xF4\x90\x80\x80",  // past U+10FFFF
+      "\x80",              // a continuation byte alone
+      "\xE2\x96",          // cut short
+  };
+  for (const char* bytes : notUtf8) {
+    EXPECT_FALSE(utf8ToCp437(bytes)) << bytes;
+    EXPECT_FALSE(decodeUtf8(bytes)) << bytes;
+    EXPECT_EQ(shownAsCp437(std::string("x") + bytes), "x" + std::string(std::strlen(bytes), '?'));
+  }
+  EXPECT_EQ(decodeUtf8("A\xC2\x80\xE0\xA0\x80\xF0\x90\x80\x80\xF4\x8F\xBF\xBF"),
+            (std::u32string{U'A', 0x80, 0x800, 0x10000, 0x10FFFF}));
 }
 
 // Typed lines, through the whole console.
@@ -338,11 +387,20 @@ TEST(Files, ADiskThatCannotTellItsFreeSpaceIsNotSaidToHaveNone) {
 
 TEST(Files, NothingToListFailsAfterTheDirectoryLine) {
   Rig rig;
-  rig.console.trap().continueAt(endProgramScreen);
-  EXPECT_THROW(rig.console.listFiles("*.LBL"), ContinueAt);
+  std::optional<FailureKind> failed;
+  const ErrorTrap::FileHandler handler(rig.console.trap(),
+                                       [&](Program&, const DeviceFailure& failure) {
+                                         failed = failure.kind();
+                                         return Step{};
+                                       });
+  try {
+    rig.console.listFiles("*.LBL");
+    FAIL() << "nothing to list, and no failure";
+  } catch (const ContinueAt& handled) {
+    handled.screen(rig.program);
+  }
   EXPECT_EQ(rig.cursorRow(), 2);
-  ASSERT_TRUE(rig.console.trap().lastFailure());
-  EXPECT_EQ(rig.console.trap().lastFailure()->kind(), FailureKind::FileNotFound);
+  EXPECT_EQ(failed, FailureKind::FileNotFound);
 }
 
 TEST(Files, ReplacingIsAllOrNothing) {

@@ -35,7 +35,7 @@ class DiskFiles : public ::testing::Test {
   }
 
   TempDir dir;
-  PosixDisk disk{dir.path()};
+  FaultyDisk disk{dir.path()};
 
  private:
   mode_t savedMask_ = 0;
@@ -129,7 +129,7 @@ TEST_F(DiskFiles, StartUpRemovesOnlyTheTemporaryFilesOfEndedRuns) {
   for (const auto& name : kept) write(at(name), "other");
   fs::create_directory(at(".D.LBL.vorlix-tmp-" + ended + "-a1B2c3"));
 
-  disk.removeStaleTemporaryFiles();
+  disk.real().removeStaleTemporaryFiles();
   for (const auto& name : stale) EXPECT_FALSE(fs::exists(at(name))) << name;
   for (const auto& name : kept) EXPECT_TRUE(fs::exists(at(name))) << name;
   EXPECT_TRUE(fs::is_directory(at(".D.LBL.vorlix-tmp-" + ended + "-a1B2c3")));

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "entry/Centring.h"
+#include "label/Centring.h"
 #include "print/Print.h"
 #include "storage/Storage.h"
 #include "support/Rig.h"
@@ -72,10 +72,8 @@ bool isEntryStep(Step s) {
          s == Step(sideQuestion) || s == Step(tapeTitleEntry);
 }
 
-// A rig with the start-up values set, and the ways these tests drive label entry.
+// A rig, and the ways these tests drive label entry.
 struct EntryRig : Rig {
-  EntryRig() { setStartUpValues(); }
-
   // Types the keys and runs the program from `first` until they run out.
   void runFrom(Step first, const std::string& keystrokes) {
     type(keystrokes);

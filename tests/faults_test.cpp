@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "label/LabelFile.h"
 #include "owner/OwnerName.h"
 #include "print/Print.h"
-#include "storage/LabelFile.h"
 #include "storage/Storage.h"
 #include "support/Rig.h"
 
@@ -24,7 +24,7 @@ struct Fault {
 const Fault Faults[] = {
     {FailureKind::FileNotFound, "the current directory is gone.", "the current directory is gone"},
     {FailureKind::DiskFull, "the disk is full.", "the disk is full"},
-    {FailureKind::DiskUnwritable, "the disk cannot be written to.",
+    {FailureKind::DiskUnwritable, "the disk or directory cannot be written to.",
      "the disk or directory cannot be written to"},
     {FailureKind::DiskError, "the disk reported an input/output error.",
      "the disk reported an input/output error"},
@@ -95,7 +95,6 @@ TEST(DiskFaults, EveryStepOfEverySaveFailingInTurn) {
     for (DiskOp step : Steps) {
       for (const Fault& f : Faults) {
         Rig rig;
-        rig.setStartUpValues();
         rig.display.keepFrames = true;
         if (a.oldFiles == "label") rig.writeFile("MIXTAPE2.LBL", oldLabel);
         if (a.oldFiles == "owner") rig.writeFile(OwnerFile, ownerFileBytes("Tape Club"));
@@ -120,7 +119,6 @@ TEST(DiskFaults, EveryStepOfEverySaveFailingInTurn) {
 // Once the disk works again, the same activity saves.
 TEST(DiskFaults, TheNextTryAfterAFailureSaves) {
   Rig rig;
-  rig.setStartUpValues();
   rig.writeFile("MIXTAPE2.LBL", "old\r\n");
   rig.program.label.side1Artist = "New";
   rig.disk.failOn(DiskOp::Rename, FailureKind::DiskError);

@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "entry/Entry.h"
+#include "label/LabelFile.h"
 #include "owner/OwnerName.h"
 #include "print/Print.h"
-#include "storage/LabelFile.h"
 #include "storage/Storage.h"
 #include "support/Rig.h"
 
@@ -32,7 +32,6 @@ namespace fs = std::filesystem;
 // one file of another directory, which nothing may change.
 struct Jail : Rig {
   Jail() : Rig("cwd") {
-    setStartUpValues();
     display.keepFrames = true;
     std::ofstream(dir.path() / "outside.lbl", std::ios::binary) << Outside;
   }
@@ -212,15 +211,19 @@ TEST(HostileLabelFiles, ALabelTheUserMayNotReadIsSaidToBeSo) {
 }
 
 TEST(HostileLabelFiles, ANameOnDiskThatIsNotUtf8IsNotListedAndBreaksNothing) {
-  Jail rig;
-  rig.writeFile("A.LBL", lines(38));
-  rig.writeFile("\xFF\xFE.LBL", lines(38));
-  rig.writeFile("\xC3.LBL", lines(38));
-  rig.type("\xFF\r");
-  rig.run(recallLabel);
-  EXPECT_EQ(rig.trimmedRow(2), "A       .LBL") << rig.dump();
-  EXPECT_TRUE(rig.screenHolds("not found.")) << rig.dump();
-  rig.expectNothingOutside();
+  for (const char* typed : {"\xFF\r", "b\r"}) {
+    Jail rig;
+    rig.writeFile("A.LBL", lines(38));
+    rig.writeFile("\xFF\xFE.LBL", lines(38));
+    rig.writeFile("\xC3.LBL", lines(38));
+    rig.writeFile("\xC1\x82.LBL", lines(38));  // B in a form UTF-8 does not have
+    rig.type(typed);
+    rig.run(recallLabel);
+    EXPECT_EQ(rig.trimmedRow(2), "A       .LBL") << rig.dump();
+    EXPECT_TRUE(rig.screenHolds("not found.")) << rig.dump();
+    EXPECT_EQ(rig.program.label, LabelRecord{});
+    rig.expectNothingOutside();
+  }
 }
 
 TEST(HostileLabelFiles, SavingOverALinkReplacesTheLinkNotWhatItPointsTo) {
@@ -241,7 +244,7 @@ TEST(HostileLabelFiles, ADirectoryInTheWayOfASaveIsNamed) {
   rig.type("y\rmixtape2\r");
   rig.run(saveQuestion);
   EXPECT_EQ(rig.trimmedRow(22),
-            "   MIXTAPE2.LBL was not saved: a directory or device of that name is in the way.")
+            "   MIXTAPE2.LBL was not saved: MIXTAPE2.LBL is in the way: it is not a file.")
       << rig.dump();
   EXPECT_TRUE(fs::is_directory(rig.cwd / "MIXTAPE2.LBL"));
   EXPECT_EQ(rig.files(), std::vector<std::string>{"MIXTAPE2.LBL"});

@@ -5,6 +5,7 @@
 
 #include "console/Backends.h"
 #include "console/KeyDecoder.h"
+#include "support/Keys.h"
 
 namespace vorlix {
 namespace {
@@ -169,6 +170,10 @@ TEST(KeyDecoder, Utf8ComesAsCodePage437) {
            "b\xe2\x96\x1b"
            "q"),
        {"a", "b", scan(16)}},
+      {"overlong forms, a surrogate, past U+10FFFF",
+       one("\xc1\x81\xe0\x80\xaf\xf0\x80\x80\xaf\xed\xa0\x80\xf4\x90\x80\x80"
+           "c"),
+       {"c"}},
       {"ASCII and control keys",
        one("A \r\n\b\x7f\t\x03\x00x"s),
        {"A", " ", key::Enter, key::Enter, key::Backspace, key::Backspace, "\t", key::CtrlC, "x"}},

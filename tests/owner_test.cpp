@@ -213,7 +213,7 @@ struct WriteFault {
 const WriteFault WriteFaults[] = {
     {DiskOp::Rename, FailureKind::DiskFull, "the disk is full"},
     {DiskOp::Write, FailureKind::DiskUnwritable, "the disk or directory cannot be written to"},
-    {DiskOp::Create, FailureKind::BadFileName, "the file name was refused"},
+    {DiskOp::Create, FailureKind::BadFileName, "the disk refuses that name"},
 };
 
 TEST(FirstRunDialog, AFailedWriteIsReportedAndTheNameServesThisRun) {
@@ -292,7 +292,6 @@ TEST(ConfirmOwnerName, JudgesTheFirstCharacterOfTheAnswer) {
   };
   for (const auto& c : cases) {
     Rig rig;
-    rig.setStartUpValues();
     rig.program.ownerName = "Tape Club";
     rig.type(std::string(c.answer) + "\r");
     ASSERT_TRUE(rig.run(confirmOwnerName).keysRanOut);
@@ -311,7 +310,6 @@ TEST(ConfirmOwnerName, JudgesTheFirstCharacterOfTheAnswer) {
 
 TEST(ConfirmOwnerName, KeysTypedBeforeTheQuestionDoNotAnswerIt) {
   Rig rig;
-  rig.setStartUpValues();
   rig.program.ownerName = "Tape Club";
   rig.keys.typeAhead("y\r");
   ASSERT_TRUE(rig.run(confirmOwnerName).keysRanOut);

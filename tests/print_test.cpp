@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "label/LabelFile.h"
 #include "print/Card.h"
-#include "storage/LabelFile.h"
 #include "storage/Storage.h"
 #include "support/Rig.h"
 
@@ -61,7 +61,7 @@ LabelRecord blankLabel() {
 std::string printed(const LabelRecord& label, const std::string& owner, bool centred) {
   RecordingPrinter printer;
   PrinterChannel channel(printer);
-  printSteps(channel, cardSteps({label, owner, centred, 71}));
+  printSteps(channel, cardSteps({label, owner, centred}));
   return printer.bytes;
 }
 
@@ -163,7 +163,6 @@ TEST(Card, TapeTitlesOwnersAndOverlongLines) {
 // A program at the print dialog with a label and an owner, on the test doubles.
 struct PrintRig {
   PrintRig() {
-    rig.setStartUpValues();
     rig.program.ownerName = "Tape Club";
     rig.program.label = blankLabel();
     rig.program.label.side1Titles[1] = "First";
@@ -459,12 +458,12 @@ TEST_F(Printing, AJobThatFailsAsItEndsIsRetriedAndTheWaitingScreenComesBack) {
 }
 
 TEST_F(Printing, APrinterFailureAfterARecallIsStillThePrinters) {
-  // The recall installs its own handler; a reset failing later is the printer's, not a
-  // label file "not found".
+  // The recall has handlers of its own, gone with its work; a reset failing later is the
+  // printer's, not a label file "not found".
   rig.writeFile("A.LBL", labelFileBytes(blankLabel()));
   const std::string card = cardBytes(false);
   run(runPrintDialog, "y\rn\r n\ry\r2\ra\r");
-  ASSERT_EQ(rig.console.trap().continueStep(), Step(labelNotFoundHandler));
+  ASSERT_FALSE(rig.fileFailuresTrapped());
   rig.printer.failuresLeft = 1;
   rig.printer.onFailure = [&] { rig.keys.typeNext("k"); };
   const Outcome out = rig.run(quitProgram);

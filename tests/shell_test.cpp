@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
 
+#include <optional>
+
 #include "entry/Entry.h"
 #include "owner/OwnerName.h"
 #include "print/Print.h"
@@ -68,10 +70,6 @@ TEST(StartUp, ReadsTheOwnerFileThenShowsTheMenu) {
   EXPECT_TRUE(shown);
   EXPECT_GT(rig.clock.slept.count(), 0);
 
-  EXPECT_EQ(rig.program.dotGuide, std::string(30, '\xFA'));
-  EXPECT_EQ(rig.program.noHeaderText, "(no header specified)");
-  EXPECT_EQ(rig.program.frameRightColumn, 71);
-  EXPECT_EQ(rig.program.printerCodes.resetCode, "\x1b@");
   EXPECT_FALSE(rig.program.cardPrinted);
   EXPECT_EQ(rig.printer.bytes, "");
   EXPECT_EQ(rig.files(), std::vector<std::string>{"vorlix.usr"});
@@ -83,17 +81,14 @@ TEST(StartUp, AnUnreadableOwnerFileHandsOverToTheFirstRunDialog) {
     Rig rig;
     if (bytes) rig.writeFile("vorlix.usr", bytes);
     rig.type(" ");
-    rig.run();
-    EXPECT_EQ(rig.console.trap().continueStep(), Step(firstRunOwnerDialog));
-    ASSERT_TRUE(rig.console.trap().lastFailure());
-    EXPECT_EQ(rig.console.trap().lastFailure()->kind(),
-              bytes ? FailureKind::ReadPastEnd : FailureKind::FileNotFound);
+    EXPECT_TRUE(rig.run().keysRanOut);
+    EXPECT_EQ(rig.text(22, 8, 10), "Your Name:") << rig.dump();
+    EXPECT_FALSE(rig.fileFailuresTrapped()) << "start-up's handler went with its work";
   }
 }
 
 class Menu : public ::testing::Test {
  protected:
-  Menu() { rig.setStartUpValues(); }
   Rig rig;
 };
 
@@ -251,7 +246,7 @@ Step handlerThatFails(Program& p) {
   return failingRead(p);
 }
 Step trapThenFail(Program& p) {
-  p.console.trap().continueAt(handlerThatFails);
+  const ErrorTrap::FileHandler handler(p.console.trap(), handlerThatFails);
   return failingRead(p);
 }
 int screensAfterRecovery = 0;
@@ -261,7 +256,7 @@ Step recovered(Program&) {
   return screensAfterRecovery < 3 ? Step(trapAgain) : Step{};
 }
 Step trapAgain(Program& p) {
-  p.console.trap().continueAt(recovered);
+  const ErrorTrap::FileHandler handler(p.console.trap(), recovered);
   return failingRead(p);
 }
 
@@ -292,41 +287,51 @@ TEST(ErrorTrap, AHandlerThatContinuedLeavesLaterFailuresTrapped) {
   EXPECT_EQ(screensAfterRecovery, 3);
 }
 
-TEST(ErrorTrap, ARetryingHandlerRunsTheFailedFileOperationAgain) {
+// A handler takes the failures of its own scope, is given the failure, and is gone with the
+// scope, however it ends: the one outside it is back.
+TEST(ErrorTrap, AHandlerTakesTheFailuresOfItsScopeOnly) {
   Rig rig;
-  rig.writeFile("A.TXT", "x\r\n");
-  int shown = 0;
-  rig.console.trap().retryAfter([&](const DeviceFailure& f) {
-    EXPECT_EQ(f.kind(), FailureKind::FileNotFound);
-    ++shown;
-  });
-  rig.disk.failOn(DiskOp::Open, FailureKind::FileNotFound, 0);
-  rig.disk.failOn(DiskOp::Open, FailureKind::FileNotFound, 0);
-  rig.console.openForReading("A.TXT");
-  EXPECT_EQ(shown, 2);
-  EXPECT_EQ(rig.console.readFileLine(), "x");
-}
-
-TEST(ErrorTrap, AHandlerInstalledLaterReplacesTheOneBefore) {
-  Rig rig;
-  int retried = 0;
-  // Throws, so that a wrongly kept retry cannot retry the missing file for ever.
-  rig.console.trap().retryAfter([&](const DeviceFailure&) { throw ++retried; });
-  rig.console.trap().continueAt(endProgramScreen);
-  EXPECT_THROW(rig.console.openForReading("MISSING.TXT"), ContinueAt);
-  EXPECT_EQ(retried, 0);
+  std::string taken;
+  auto screen = [&taken](std::string name) {
+    return [&taken, name](Program&, const DeviceFailure& failure) {
+      taken += name + ":" + describe(failure.kind()) + " ";
+      return Step{};
+    };
+  };
+  auto failingOpen = [&] {
+    try {
+      rig.console.openForReading("MISSING.TXT");
+    } catch (const ContinueAt& handled) {
+      handled.screen(rig.program);
+    }
+  };
+  {
+    const ErrorTrap::FileHandler outer(rig.console.trap(), screen("outer"));
+    {
+      const ErrorTrap::FileHandler inner(rig.console.trap(), screen("inner"));
+      failingOpen();
+    }
+    failingOpen();
+    try {
+      const ErrorTrap::FileHandler unwound(rig.console.trap(), screen("unwound"));
+      rig.console.openForReading("MISSING.TXT");
+    } catch (const ContinueAt&) {  // the failure left the scope: its handler with it
+    }
+    failingOpen();
+  }
+  EXPECT_EQ(taken, "inner:File not found outer:File not found outer:File not found ");
+  EXPECT_FALSE(rig.fileFailuresTrapped());
 }
 
 TEST(ErrorTrap, APrinterFailureAlwaysGoesToThePrinterHandler) {
-  // Whichever file handler is installed, of either kind.
-  for (bool continuing : {true, false}) {
+  // Whichever file handler is installed, or none.
+  for (bool fileHandler : {true, false}) {
     Rig rig;
     int printerShown = 0;
-    rig.console.trap().onPrinterFailure([&](const PrinterFailure&) { ++printerShown; });
-    if (continuing)
-      rig.console.trap().continueAt(endProgramScreen);
-    else
-      rig.console.trap().retryAfter([](const DeviceFailure&) { FAIL() << "file handler ran"; });
+    const ErrorTrap::PrinterHandler printer(rig.console.trap(),
+                                            [&](const PrinterFailure&) { ++printerShown; });
+    std::optional<ErrorTrap::FileHandler> file;
+    if (fileHandler) file.emplace(rig.console.trap(), endProgramScreen);
     rig.printer.failuresLeft = 2;
     rig.console.printLine("x");
     EXPECT_EQ(printerShown, 2);
@@ -336,7 +341,7 @@ TEST(ErrorTrap, APrinterFailureAlwaysGoesToThePrinterHandler) {
 
 TEST(ErrorTrap, APrinterFailureWithNoPrinterHandlerEndsTheRun) {
   Rig rig;
-  rig.console.trap().continueAt(endProgramScreen);
+  const ErrorTrap::FileHandler file(rig.console.trap(), endProgramScreen);
   rig.printer.offLine = true;
   try {
     rig.console.printText("x");
@@ -347,20 +352,17 @@ TEST(ErrorTrap, APrinterFailureWithNoPrinterHandlerEndsTheRun) {
   }
 }
 
-TEST(ErrorTrap, AScopeBringsBackTheHandlersBeforeItHoweverItEnds) {
+TEST(ErrorTrap, APrinterHandlerBringsBackTheOneBeforeItHoweverItEnds) {
   Rig rig;
-  rig.console.trap().continueAt(endProgramScreen);
   int outer = 0;
-  rig.console.trap().onPrinterFailure([&](const PrinterFailure&) { ++outer; });
+  const ErrorTrap::PrinterHandler run(rig.console.trap(), [&](const PrinterFailure&) { ++outer; });
   try {
-    const ErrorTrap::Scope scope(rig.console.trap());
-    rig.console.trap().continueAt(runOptionsMenu);
-    rig.console.trap().onPrinterFailure([](const PrinterFailure&) { throw 1; });
+    const ErrorTrap::PrinterHandler inner(rig.console.trap(),
+                                          [](const PrinterFailure&) { throw 1; });
     rig.printer.failuresLeft = 1;
     rig.console.printText("x");  // the inner handler throws out of the scope
   } catch (int) {
   }
-  EXPECT_EQ(rig.console.trap().continueStep(), Step(endProgramScreen));
   EXPECT_FALSE(rig.console.trap().handlingPrinter());  // reset although the handler threw
   rig.printer.failuresLeft = 1;
   rig.console.printText("y");

@@ -2,13 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "entry/Entry.h"
+#include "label/LabelFile.h"
 #include "owner/OwnerName.h"
 #include "print/Print.h"
-#include "storage/LabelFile.h"
 #include "support/Rig.h"
 
 namespace vorlix::test {
@@ -47,9 +49,24 @@ std::vector<std::string> numberedLines(int count) {
 }
 
 // Runs the screens one by one until `stop` is the next one.
+// Runs the steps as the step loop does, a failure's handler included, up to `stop`.
 Step stepThrough(Program& p, Step step, Step stop) {
-  while (step && step != stop) step = step(p);
+  std::function<Step(Program&)> handler;
+  while (handler || (step && step != stop)) {
+    try {
+      step = handler ? std::exchange(handler, nullptr)(p) : step(p);
+    } catch (const ContinueAt& failed) {
+      handler = failed.screen;
+    }
+  }
   return step;
+}
+
+// The first row holding the text at the column; 0 for none.
+int rowOf(const Rig& rig, int column, const std::string& text) {
+  for (int row = 1; row <= ScreenModel::Rows; ++row)
+    if (rig.text(row, column, static_cast<int>(text.size())) == text) return row;
+  return 0;
 }
 
 bool blank(const Rig& rig, int row, int column, int length) {
@@ -58,10 +75,7 @@ bool blank(const Rig& rig, int row, int column, int length) {
 
 class Storage : public ::testing::Test {
  protected:
-  Storage() {
-    rig.setStartUpValues();
-    rig.display.keepFrames = true;
-  }
+  Storage() { rig.display.keepFrames = true; }
   bool menuShown() const { return rig.menuShown(); }
   bool saveQuestionShown() const { return rig.text(23, 20, 40) == SavePrompt; }
   // Saves the record under the name through the dialog.
@@ -230,7 +244,7 @@ TEST_F(Storage, AnExistingLabelIsReplacedUnderItsUpperCaseName) {
   EXPECT_EQ(rig.readFile("MIXTAPE2.LBL"), labelFileBytes(sampleLabel("-a")));
 
   // A copy from a case-sensitive disk is replaced by the upper-case file, not kept beside it.
-  rig.disk.remove("MIXTAPE2.LBL");
+  std::filesystem::remove(rig.cwd / "MIXTAPE2.LBL");
   rig.writeFile("mixtape2.lbl", "old\r\n");
   rig.writeFile("other.lbl", "kept\r\n");
   rig.disk.failOn(DiskOp::Rename, FailureKind::DiskUnwritable);
@@ -285,7 +299,6 @@ TEST(SaveAndRecall, KeysTypedAheadAnswerNoQuestionAndEndNoMessage) {
   };
   for (const auto& c : cases) {
     Rig rig;
-    rig.setStartUpValues();
     rig.writeFile("ABC.LBL", joined(numberedLines(38)));
     rig.writeFile("XYZ.LBL", joined(numberedLines(38)));
     rig.type(c.typed);
@@ -329,19 +342,20 @@ TEST_F(Storage, NamesAreDosFileNamesOnly) {
 TEST_F(Storage, AFailedSaveLeavesTheOldLabelAndReturnsToTheQuestion) {
   const std::string old = labelFileBytes(sampleLabel("-old"));
   rig.writeFile("MIXTAPE2.LBL", old);
-  rig.console.trap().continueAt(firstRunOwnerDialog);  // left by start-up; must not take it
+  // Another screen's handler around the save does not take its failure.
+  const ErrorTrap::FileHandler outer(rig.console.trap(), firstRunOwnerDialog);
   struct Case {
     DiskOp op;
     FailureKind kind;
     const char* why;
   };
   const Case cases[] = {
-      {DiskOp::Create, FailureKind::DiskUnwritable, "the disk cannot be written to."},
+      {DiskOp::Create, FailureKind::DiskUnwritable, "the disk or directory cannot be written to."},
       {DiskOp::Create, FailureKind::BadFileName, "the disk refuses that name."},
       {DiskOp::Write, FailureKind::DiskFull, "the disk is full."},
-      {DiskOp::Write, FailureKind::DiskUnwritable, "the disk cannot be written to."},
+      {DiskOp::Write, FailureKind::DiskUnwritable, "the disk or directory cannot be written to."},
       {DiskOp::Sync, FailureKind::DiskFull, "the disk is full."},
-      {DiskOp::Rename, FailureKind::DiskUnwritable, "the disk cannot be written to."},
+      {DiskOp::Rename, FailureKind::DiskUnwritable, "the disk or directory cannot be written to."},
   };
   for (const Case& c : cases) {
     for (const char* typed : {"mixtape2", "newname"}) {
@@ -358,8 +372,6 @@ TEST_F(Storage, AFailedSaveLeavesTheOldLabelAndReturnsToTheQuestion) {
       EXPECT_EQ(rig.speaker.tones, Failure);
       EXPECT_EQ(rig.readFile("MIXTAPE2.LBL"), old);
       EXPECT_EQ(rig.files(), std::vector<std::string>{"MIXTAPE2.LBL"}) << "nothing left over";
-      EXPECT_EQ(rig.console.trap().continueStep(), Step(firstRunOwnerDialog));
-      EXPECT_FALSE(rig.console.trap().handling());
     }
   }
   // After the key the question is asked again; N still goes on to printing.
@@ -404,10 +416,8 @@ TEST_F(Storage, TheListingScreenOfTwoLabels) {
   EXPECT_EQ(rig.trimmedRow(9), std::string(12, ' ') + "--------");
   EXPECT_EQ(rig.cursorRow(), 8);
   EXPECT_EQ(rig.cursorColumn(), 21);
-  EXPECT_EQ(rig.program.listingEndRow, 4);
-  EXPECT_EQ(rig.program.promptRow, 8);
   EXPECT_EQ(rig.program.labelFileName, "");
-  EXPECT_EQ(rig.console.trap().continueStep(), Step(noLabelFilesHandler));
+  EXPECT_FALSE(rig.fileFailuresTrapped()) << "the listing's handler went with it";
   EXPECT_TRUE(rig.program.tapeTitlePending);
   EXPECT_TRUE(rig.wasShown(8, 1, "File Name:          .LBL"));
 }
@@ -441,7 +451,7 @@ TEST_F(Storage, AnyWayOfTypingTheNameLoadsTheLabel) {
       EXPECT_EQ(rig.program.label, c.record) << c.typed;
       EXPECT_EQ(rig.program.labelFileName, c.file);
       EXPECT_EQ(rig.program.tapeTitlePending, pending) << "a recall leaves it as it was";
-      EXPECT_EQ(rig.console.trap().continueStep(), Step(labelNotFoundHandler));
+      EXPECT_FALSE(rig.fileFailuresTrapped());
       EXPECT_FALSE(rig.disk.isOpen());
       EXPECT_TRUE(rig.wasShown(12, 30, "Loading " + std::string(c.file) + " ...")) << c.typed;
       EXPECT_NE(rig.text(8, 1, 10), "File Name:") << "the listing is cleared away";
@@ -467,7 +477,6 @@ TEST_F(Storage, ARecalledSlotSeventeenIsSavedAgain) {
 TEST_F(Storage, ManyLabelsScrollAndTheNameIsTypedBesideFileName) {
   for (int count : {56, 60, 64, 72, 90, 200}) {
     Rig r;
-    r.setStartUpValues();
     for (int i = 0; i < count; ++i) {
       char name[16];
       std::snprintf(name, sizeof name, "F%03d.LBL", i);
@@ -475,10 +484,9 @@ TEST_F(Storage, ManyLabelsScrollAndTheNameIsTypedBesideFileName) {
     }
     r.type("f001");
     r.run(recallLabel);
-    const int p = r.program.promptRow;
-    ASSERT_GE(p, 6);
+    const int p = rowOf(r, 1, "File Name:");
+    ASSERT_GE(p, 6) << count << "\n" << r.dump();
     EXPECT_LE(p, 22) << count;
-    EXPECT_EQ(r.program.listingEndRow, p - 4);
     EXPECT_EQ(r.text(p, 1, 24), "File Name:  f001    .LBL") << count << "\n" << r.dump();
     EXPECT_EQ(r.cursorRow(), p);
     EXPECT_EQ(r.cursorColumn(), 17);
@@ -493,7 +501,6 @@ TEST_F(Storage, ManyLabelsScrollAndTheNameIsTypedBesideFileName) {
 
     // Messages go on the row of "File Name:".
     Rig notFound;
-    notFound.setStartUpValues();
     for (int i = 0; i < count; ++i) {
       char name[16];
       std::snprintf(name, sizeof name, "F%03d.LBL", i);
@@ -501,8 +508,8 @@ TEST_F(Storage, ManyLabelsScrollAndTheNameIsTypedBesideFileName) {
     }
     notFound.type("nosuch" + std::string(count, 'x') + "\r");  // long enough to scroll
     notFound.run(recallLabel);
-    const int row = notFound.program.promptRow;
-    EXPECT_EQ(notFound.text(row, 13, 14), "\"NOSUCHXX.LBL\"") << count << "\n" << notFound.dump();
+    const int row = rowOf(notFound, 13, "\"NOSUCHXX.LBL\"");
+    ASSERT_GE(row, 6) << count << "\n" << notFound.dump();
     EXPECT_TRUE(blank(notFound, row + 1, 1, 79));
     EXPECT_EQ(notFound.trimmedRow(row - 1), "") << "the row above \"File Name:\"";
     EXPECT_EQ(notFound.text(row - 2, 1, 15), "(don't include ");
@@ -585,22 +592,18 @@ TEST_F(Storage, WithNoLabelFilesTheBlueScreenLeadsBackToTheMenu) {
   EXPECT_TRUE(rig.coloured(22, 25, 29, White, Blue));
   EXPECT_TRUE(blank(rig, 1, 1, 80)) << "the directory line is gone";
   EXPECT_EQ(rig.speaker.tones, Alert);
-  ASSERT_TRUE(rig.console.trap().lastFailure());
-  EXPECT_EQ(rig.console.trap().lastFailure()->kind(), FailureKind::FileNotFound);
 
   // Keys typed before the screen do not end it; the next key goes to the menu.
   Rig ahead;
-  ahead.setStartUpValues();
   ahead.keys.typeAhead("x");
   ahead.run(recallLabel);
   EXPECT_EQ(ahead.keys.left(), 0u);
   EXPECT_EQ(ahead.text(8, 20, 10), "No \"label\"");
   Rig after;
-  after.setStartUpValues();
   after.type("k");
   after.run(recallLabel);
   EXPECT_EQ(after.text(3, 18, 44), OptionsBand);
-  EXPECT_FALSE(after.console.trap().handling());
+  EXPECT_FALSE(after.fileFailuresTrapped());
 }
 
 TEST_F(Storage, AnEmptyNameGoesBackToTheMenu) {
@@ -619,7 +622,7 @@ TEST_F(Storage, AnEmptyNameGoesBackToTheMenu) {
     EXPECT_EQ(rig.trimmedRow(2), "A       .LBL      B       .LBL");
     EXPECT_EQ(rig.text(3, 1, 79), std::string(79, '_'));
     EXPECT_EQ(rig.program.label, kept);
-    EXPECT_EQ(rig.console.trap().continueStep(), Step(noLabelFilesHandler));
+    EXPECT_FALSE(rig.fileFailuresTrapped());
 
     rig.type(std::string(typed) + "\r");
     rig.keys.typeAhead("k");  // no flush before this wait
@@ -628,11 +631,9 @@ TEST_F(Storage, AnEmptyNameGoesBackToTheMenu) {
   }
 }
 
-// A rig whose current directory holds these two labels. A run that stops inside a failure
-// handler leaves that handler running, so each such run gets a rig of its own.
+// A rig whose current directory holds these two labels.
 struct TwoLabels : Rig {
   TwoLabels() {
-    setStartUpValues();
     display.keepFrames = true;
     writeFile("MIXTAPE2.LBL", joined(numberedLines(38)));
     writeFile("ABC.LBL", joined(numberedLines(38)));
@@ -670,7 +671,7 @@ TEST(Recall, ANameThatFindsNoFileIsReportedOnThePromptRow) {
     EXPECT_EQ(rig.program.label, kept);
     EXPECT_EQ(rig.program.labelFileName, file);
     EXPECT_FALSE(rig.disk.isOpen());
-    EXPECT_EQ(rig.console.trap().continueStep(), Step(labelNotFoundHandler));
+    EXPECT_FALSE(rig.fileFailuresTrapped());
   }
   // No flush before the wait: a key already waiting goes on to the menu.
   TwoLabels rig;
@@ -678,7 +679,7 @@ TEST(Recall, ANameThatFindsNoFileIsReportedOnThePromptRow) {
   rig.keys.typeAhead("k");
   rig.run(recallLabel);
   EXPECT_EQ(rig.text(3, 18, 44), OptionsBand);
-  EXPECT_FALSE(rig.console.trap().handling());
+  EXPECT_FALSE(rig.fileFailuresTrapped());
 }
 
 TEST(Recall, ASecondRecallAfterAFailureIsCaughtAgain) {
@@ -725,7 +726,6 @@ TEST_F(Storage, ADamagedLabelFileIsNamedWithWhatIsWrong) {
   for (const Case& c : cases) {
     const std::string file = std::string(c.name) + ".LBL";
     Rig r;
-    r.setStartUpValues();
     r.writeFile(file, c.bytes);
     const FailureKind kind =
         c.failOp == DiskOp::Open ? FailureKind::FileNotFound : FailureKind::DamagedFile;
@@ -757,13 +757,11 @@ TEST_F(Storage, ADamagedLabelFileIsNamedWithWhatIsWrong) {
 
     // A key, and the menu; the trap is ready for the next failure.
     Rig again;
-    again.setStartUpValues();
     again.writeFile(file, c.bytes);
     if (c.skip >= 0) again.disk.failOn(c.failOp, kind, c.skip);
     again.type(std::string(c.name) + "\rk2\rnosuch\r");
     again.run(recallLabel);
     EXPECT_EQ(again.text(8, 13, 23), "\"NOSUCH.LBL\" not found.") << c.name;
-    EXPECT_EQ(again.console.trap().continueStep(), Step(labelNotFoundHandler));
   }
   // Keys typed before the message do not end it.
   rig.writeFile("EMPTY.LBL", "");

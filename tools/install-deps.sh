@@ -14,6 +14,8 @@ packages=(
   libgtest-dev tmux libvterm-dev strace poppler-utils qpdf locales mandoc
   # The package test: dpkg-shlibdeps reads the dependencies, and CPack needs `file` for it.
   dpkg-dev file
+  # The check that every source is laid out as .clang-format says.
+  clang-format
   # The fuzz targets (clang and its libFuzzer runtime) and the benchmarks, which `make test`
   # builds too, so that neither can rot.
   clang libclang-rt-14-dev libbenchmark-dev valgrind

@@ -4,9 +4,10 @@
 
 #include "cli/Playlist.h"
 #include "cli/PlaylistLabel.h"
-#include "console/Cp437.h"
 #include "console/Disk.h"
-#include "storage/LabelFile.h"
+#include "label/LabelFile.h"
+#include "text/Blanks.h"
+#include "text/Cp437.h"
 
 namespace vorlix {
 
@@ -14,12 +15,6 @@ namespace {
 
 constexpr std::string_view NameCharacters =
     "letters, digits and ! # $ % & ' ( ) - @ ^ _ ` { } ~ only";
-
-std::string_view trimBlanks(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
-}
 
 // The file name of a path, and that without its extension.
 std::string_view fileNameOf(std::string_view path) {
@@ -127,10 +122,7 @@ int runImport(const Arguments& args, CommandContext& context) {
 }  // namespace
 
 std::string labelNameFor(std::string_view given, std::string_view from) {
-  std::string_view name = trimBlanks(given);
-  if (name.size() > LabelFileExtension.size() &&
-      upperCaseAscii(name.substr(name.size() - LabelFileExtension.size())) == LabelFileExtension)
-    name.remove_suffix(LabelFileExtension.size());
+  const std::string_view name = withoutLabelExtension(trimBlanks(given));
   const std::string shown = "'" + std::string(given) + "'";
   if (name.empty()) throw UsageError(std::string(from) + " gives an empty label name");
   const auto cp437 = utf8ToCp437(name);
@@ -141,7 +133,7 @@ std::string labelNameFor(std::string_view given, std::string_view from) {
     if (from != "--name") why += "; give one with --name";
     throw UsageError(why);
   }
-  return upperCaseAscii(cp437->substr(0, 8));
+  return labelNameOf(*cp437).text;
 }
 
 Command importCommand() {

@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdio>
 
-#include "console/Cp437.h"
+#include "text/Cp437.h"
 
 namespace vorlix {
 
@@ -150,43 +150,6 @@ class Transliterator {
 };
 
 }  // namespace
-
-std::optional<std::u32string> decodeUtf8(std::string_view utf8) {
-  std::u32string out;
-  std::size_t i = 0;
-  while (i < utf8.size()) {
-    const auto lead = static_cast<unsigned char>(utf8[i]);
-    std::size_t extra = 0;
-    char32_t cp = 0;
-    if (lead < 0x80) {
-      cp = lead;
-    } else if (lead >= 0xC2 && lead < 0xE0) {
-      extra = 1;
-      cp = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead < 0xF0) {
-      extra = 2;
-      cp = lead & 0x0F;
-    } else if (lead >= 0xF0 && lead < 0xF5) {
-      extra = 3;
-      cp = lead & 0x07;
-    } else {
-      return std::nullopt;
-    }
-    if (i + extra >= utf8.size() && extra > 0) return std::nullopt;
-    for (std::size_t k = 1; k <= extra; ++k) {
-      const auto next = static_cast<unsigned char>(utf8[i + k]);
-      if ((next & 0xC0) != 0x80) return std::nullopt;
-      cp = (cp << 6) | (next & 0x3F);
-    }
-    // Overlong forms, surrogates and values past the last code point are not UTF-8.
-    static constexpr std::array<char32_t, 4> smallest = {0, 0x80, 0x800, 0x10000};
-    if (cp < smallest[extra] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF)
-      return std::nullopt;
-    out += cp;
-    i += extra + 1;
-  }
-  return out;
-}
 
 Cp437Text nearestCp437(std::string_view utf8) {
   Cp437Text result;

@@ -4,14 +4,13 @@
 #include <string>
 #include <string_view>
 
+#include "text/Utf8.h"
+
 namespace vorlix {
 
 // Text from outside (playlists, arguments) is UTF-8; a label holds code page 437. These turn
 // one into the other for text that will be printed, so only printable characters come out:
 // a control character would reach the printer as a command, or split a label file's line.
-
-// Decodes UTF-8 into code points; empty when the bytes are not UTF-8.
-std::optional<std::u32string> decodeUtf8(std::string_view utf8);
 
 struct Cp437Text {
   std::string text;           // the code-page-437 form, when every character has one

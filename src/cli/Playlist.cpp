@@ -9,7 +9,9 @@
 #include <cstdlib>
 
 #include "cli/NearestCp437.h"
-#include "console/Cp437.h"
+#include "text/Blanks.h"
+#include "text/Cp437.h"
+#include "text/Utf8.h"
 
 namespace vorlix {
 
@@ -30,9 +32,7 @@ std::vector<std::string_view> linesOf(std::string_view text) {
 }
 
 std::string_view trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
+  return trimBlanks(s);
 }
 
 bool startsWithWord(std::string_view line, std::string_view word) {

@@ -4,7 +4,7 @@
 #include <charconv>
 
 #include "cli/NearestCp437.h"
-#include "console/Cp437.h"
+#include "text/Cp437.h"
 
 namespace vorlix {
 
@@ -106,7 +106,7 @@ std::string sideArtist(std::size_t side, const std::vector<std::size_t>& placed,
                                       [&](std::size_t i) { return converted[i].artist == first; }))
       return first;
   }
-  return side == 0 ? "Side-1" : "Side-2";
+  return std::string(defaultArtist(side == 0 ? 1 : 2));
 }
 
 // "Side 1: Queen (3 tracks, 13:39, 16:21 left)"

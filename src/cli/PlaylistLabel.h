@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "cli/Playlist.h"
-#include "entry/LabelRecord.h"
+#include "label/LabelRecord.h"
 
 namespace vorlix {
 
@@ -54,9 +54,9 @@ class LabelRefused : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-inline constexpr std::size_t ArtistLimit = 30;
-inline constexpr std::size_t SongLineLimit = 30;
-inline constexpr std::size_t TapeTitleLimit = 64;
+inline constexpr std::size_t ArtistLimit = NameLength;
+inline constexpr std::size_t SongLineLimit = NameLength;
+inline constexpr std::size_t TapeTitleLimit = TapeTitleLength;
 
 // Every limit is checked here, before anything is written: throws LabelRefused for a text
 // with no code-page-437 form and for tracks that do not fit (unless options.cut).

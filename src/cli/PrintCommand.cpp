@@ -5,36 +5,31 @@
 #include <stdexcept>
 
 #include "console/Console.h"
-#include "console/Cp437.h"
 #include "console/Disk.h"
 #include "console/PrinterChannel.h"
+#include "label/LabelFile.h"
 #include "owner/OwnerName.h"
 #include "print/Card.h"
 #include "print/PrinterCodes.h"
-#include "shell/Program.h"
-#include "storage/LabelFile.h"
+#include "text/Cp437.h"
 
 namespace vorlix {
 
 namespace {
 
-// The label name the recall would make of the answer: cut to 8, a-z upper-cased.
-std::optional<std::string> labelNameOf(const std::string& typed) {
-  auto cp437 = utf8ToCp437(typed);
+// The label name of the argument, which may end in .LBL.
+std::optional<std::string> labelNameOfArgument(const std::string& typed) {
+  const auto cp437 = utf8ToCp437(typed);
   if (!cp437) return std::nullopt;
-  std::string name = *cp437;
-  const std::string upper = upperCaseAscii(name);
-  if (upper.size() > 4 && upper.ends_with(LabelFileExtension))
-    name.resize(name.size() - LabelFileExtension.size());
-  name = upperCaseAscii(name.substr(0, 8));
-  if (!isLabelName(name)) return std::nullopt;
-  return name;
+  LabelName name = labelNameOf(withoutLabelExtension(*cp437));
+  if (!name.usable) return std::nullopt;
+  return name.text;
 }
 
 }  // namespace
 
 int printSavedLabel(const PrintRequest& request, Disk& disk, Printer& printer, std::ostream& err) {
-  const auto name = labelNameOf(request.name);
+  const auto name = labelNameOfArgument(request.name);
   if (!name) {
     err << "vorlix: \"" << request.name
         << "\" is not a label name (1-8 letters, digits or ! # $ % & ' ( ) - @ ^ _ ` { } ~)\n";
@@ -72,13 +67,12 @@ int printSavedLabel(const PrintRequest& request, Disk& disk, Printer& printer, s
     err << "vorlix: no owner's name in " << OwnerFile << ": the card is printed without one\n";
   }
 
-  const PrinterCodes codes = PrinterCodes::build();
   PrinterChannel channel(printer);
   try {
     if (request.setup)
-      for (const std::string* code : codes.setupSteps()) channel.text(*code);
-    printSteps(channel, cardSteps({label, owner, request.centred, FrameRightColumn}));
-    if (request.setup) channel.line(codes.resetCode);
+      for (const std::string_view code : SetupSteps) channel.text(code);
+    printSteps(channel, cardSteps({label, owner, request.centred}));
+    if (request.setup) channel.line(ResetCode);
     channel.endJob();
   } catch (const PrinterFailure& failure) {
     err << "vorlix: the printer is not ready: " << failure.what();

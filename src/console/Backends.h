@@ -59,27 +59,16 @@ class Printer {
   virtual void endJob() = 0;
 };
 
+// The keystrokes the program looks for.
 namespace key {
 inline const std::string Enter = "\r";
 inline const std::string Backspace = "\b";
 inline const std::string Escape = "\x1b";
 inline const std::string CtrlC = "\x03";
+// A key without a character.
 inline std::string scan(int code) {
   return std::string(1, '\0') + static_cast<char>(code);
 }
-inline const std::string F1 = scan(59);
-inline const std::string F3 = scan(61);
-inline const std::string F10 = scan(68);
-inline const std::string Home = scan(71);
-inline const std::string Up = scan(72);
-inline const std::string PageUp = scan(73);
-inline const std::string Left = scan(75);
-inline const std::string Right = scan(77);
-inline const std::string End = scan(79);
-inline const std::string Down = scan(80);
-inline const std::string PageDown = scan(81);
-inline const std::string Insert = scan(82);
-inline const std::string Delete = scan(83);
 }  // namespace key
 
 }  // namespace vorlix

@@ -1,21 +1,14 @@
 #include "console/Console.h"
 
+#include <optional>
 #include <utility>
 #include <vector>
+
+#include "text/Blanks.h"
 
 namespace vorlix {
 
 namespace {
-
-bool isBlankChar(char c) {
-  return c == ' ' || c == '\t';
-}
-
-std::string_view trimBlanks(std::string_view text) {
-  while (!text.empty() && isBlankChar(text.front())) text.remove_prefix(1);
-  while (!text.empty() && isBlankChar(text.back())) text.remove_suffix(1);
-  return text;
-}
 
 // A typed answer as a field: nullopt means "Redo from start".
 std::optional<std::string> typedField(std::string_view line) {
@@ -158,14 +151,6 @@ std::string Console::readFileField() {
 
 void Console::closeFiles() {
   disk_.close();
-}
-
-void Console::replaceFile(std::string_view name, std::string_view bytes) {
-  trap_.run([&] { disk_.replace(name, bytes); });
-}
-
-void Console::deleteFile(std::string_view name) {
-  trap_.run([&] { disk_.remove(name); });
 }
 
 void Console::listFiles(std::string_view pattern) {

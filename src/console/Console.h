@@ -1,7 +1,6 @@
 #pragma once
 
 #include <chrono>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -48,28 +47,18 @@ class Console {
   void tone(int frequency, int ticks);
   void pause(std::chrono::milliseconds duration);
 
-  // Files, one open at a time, under the installed ErrorTrap handler.
+  // Files, one open at a time; a failure goes to the file handler of the ErrorTrap.
   void openForReading(std::string_view name);
   std::string readFileLine();
   std::string readFileField();
   void closeFiles();
-  void replaceFile(std::string_view name, std::string_view bytes);
-  void deleteFile(std::string_view name);
   // The DOS-style listing: directory line, 18-column entries, " N Bytes free". Fails with
   // FileNotFound (after the directory line) when nothing matches.
   void listFiles(std::string_view pattern);
-  // File work whose failure the calling screen answers itself, not the installed handler.
-  // Returns the failure, or nothing when the work succeeded.
+  // File work of several steps on the disk, one failure for all of them.
   template <class Work>
-  std::optional<DeviceFailure> attempt(Work&& work) {
-    try {
-      work(disk_);
-    } catch (const PrinterFailure&) {
-      throw;
-    } catch (const DeviceFailure& failure) {
-      return failure;
-    }
-    return std::nullopt;
+  decltype(auto) withDisk(Work&& work) {
+    return trap_.run([&]() -> decltype(auto) { return work(disk_); });
   }
 
   // Printer channel: each call is one printer step, run again by the printer handler until
@@ -79,7 +68,6 @@ class Console {
   void printTabTo(int column, std::string_view text = {});
   // tabTo with a writeLine of the text, as one step.
   void printTabToLine(int column, std::string_view text);
-  int printerColumn() const { return printer_.column(); }
   // Ends the print job, if one is open. Done by itself whenever the program waits for a key.
   // A job that fails as it ends goes to the printer handler; the screen it interrupted is put
   // back once the job has gone through.

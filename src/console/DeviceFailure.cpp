@@ -30,4 +30,36 @@ const char* describe(FailureKind kind) {
   return "Device failure";
 }
 
+std::string whyNotWritten(FailureKind kind, std::string_view fileName) {
+  switch (kind) {
+    case FailureKind::DiskFull:
+      return "the disk is full";
+    case FailureKind::DiskUnwritable:
+      return "the disk or directory cannot be written to";
+    case FailureKind::BadFileName:
+      return "the disk refuses that name";
+    case FailureKind::NotAFile:
+      return std::string(fileName) + " is in the way: it is not a file";
+    case FailureKind::DiskError:
+      return "the disk reported an input/output error";
+    case FailureKind::FileNotFound:
+      return "the current directory is gone";
+    default:
+      return "the disk could not be written";
+  }
+}
+
+const char* whyNotOpened(FailureKind kind) {
+  switch (kind) {
+    case FailureKind::FileNotFound:
+      return "not found";
+    case FailureKind::FileUnreadable:
+      return "may not be read";
+    case FailureKind::NotAFile:
+      return "is not a file";
+    default:
+      return "cannot be opened";
+  }
+}
+
 }  // namespace vorlix

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace vorlix {
@@ -21,16 +22,19 @@ enum class FailureKind {
   PrinterNotReady,
 };
 
-// The one way file and printer operations report failure; the installed ErrorTrap handler
+// The one way file and printer operations report failure; the handler of the ErrorTrap
 // decides what follows.
 class DeviceFailure : public std::runtime_error {
  public:
-  DeviceFailure(FailureKind kind, std::string what)
-      : std::runtime_error(std::move(what)), kind_(kind) {}
+  DeviceFailure(FailureKind kind, std::string what, int line = 0)
+      : std::runtime_error(std::move(what)), kind_(kind), line_(line) {}
   FailureKind kind() const { return kind_; }
+  // The line of a file that could not be read, counting from 1; 0 for a failure of no line.
+  int line() const { return line_; }
 
  private:
   FailureKind kind_;
+  int line_;
 };
 
 // A printer step the printer did not take whole: `accepted` of its bytes reached the printer,
@@ -49,7 +53,11 @@ class PrinterFailure : public DeviceFailure {
   std::string detail_;
 };
 
-// A short name of the failure, as the untrapped-failure description uses it.
+// The failure in words. A short name, as the untrapped-failure description uses it:
 const char* describe(FailureKind kind);
+// Why a file could not be written, as the screens that save one say it ("the disk is full").
+std::string whyNotWritten(FailureKind kind, std::string_view fileName);
+// Why a file could not be opened for reading, after its name ("not found", "may not be read").
+const char* whyNotOpened(FailureKind kind);
 
 }  // namespace vorlix

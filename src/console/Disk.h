@@ -24,7 +24,6 @@ class Disk {
   virtual ~Disk() = default;
 
   virtual void openForReading(std::string_view name) = 0;
-  virtual bool isOpen() const = 0;
   // The next line without its line end (13 10 or a lone 10). Fails with ReadPastEnd at the
   // end of the file and with LineTooLong for a line longer than `limit`.
   virtual std::string readLine(std::size_t limit = 64 * 1024) = 0;
@@ -36,8 +35,6 @@ class Disk {
   // As replace, but the file ends up under exactly this name: a copy whose name differs only
   // in case is removed once the new file is in place.
   virtual void replaceExactly(std::string_view name, std::string_view bytes) = 0;
-  // Deletes the file of this name (found without regard to case).
-  virtual void remove(std::string_view name) = 0;
 
   // Regular files whose name is a valid 8.3 name matching a DOS wildcard pattern ("*.LBL"),
   // sorted by name.

@@ -1,24 +1,27 @@
 #include "console/ErrorTrap.h"
 
 #include <string>
+#include <utility>
 
 namespace vorlix {
 
-namespace {
+ErrorTrap::FileHandler::FileHandler(ErrorTrap& trap, FailureScreen screen)
+    : trap_(trap), outer_(std::exchange(trap.file_, std::move(screen))) {}
 
-// Sets a flag for as long as a handler runs, and clears it however the handler ends.
-class Raised {
- public:
-  explicit Raised(bool& flag) : flag_(flag) { flag_ = true; }
-  ~Raised() { flag_ = false; }
-  Raised(const Raised&) = delete;
-  Raised& operator=(const Raised&) = delete;
+ErrorTrap::FileHandler::FileHandler(ErrorTrap& trap, Step screen)
+    : FileHandler(trap,
+                  [screen](Program& program, const DeviceFailure&) { return screen(program); }) {}
 
- private:
-  bool& flag_;
-};
+ErrorTrap::FileHandler::~FileHandler() {
+  trap_.file_ = std::move(outer_);
+}
 
-}  // namespace
+ErrorTrap::PrinterHandler::PrinterHandler(ErrorTrap& trap, PrinterScreen screen)
+    : trap_(trap), outer_(std::exchange(trap.printer_, std::move(screen))) {}
+
+ErrorTrap::PrinterHandler::~PrinterHandler() {
+  trap_.printer_ = std::move(outer_);
+}
 
 void ErrorTrap::untrapped(const DeviceFailure& failure) {
   std::string text = describe(failure.kind());
@@ -27,24 +30,21 @@ void ErrorTrap::untrapped(const DeviceFailure& failure) {
 }
 
 void ErrorTrap::route(const DeviceFailure& failure) {
-  last_ = failure;
-  if (handling_ || !installed()) untrapped(failure);
-  if (retry_) {
-    const Raised running(handling_);
-    auto handler = retry_;  // the handler may install another one
-    handler(failure);
-    return;
-  }
-  handling_ = true;  // until the handler's screen has finished
-  throw ContinueAt{step_};
+  if (!file_) untrapped(failure);
+  throw ContinueAt{
+      [screen = file_, failure](Program& program) { return screen(program, failure); }};
 }
 
 void ErrorTrap::routePrinter(const PrinterFailure& failure) {
-  last_ = failure;
-  if (handling_ || handlingPrinter_ || !printer_) untrapped(failure);
-  const Raised running(handlingPrinter_);
-  auto handler = printer_;
-  handler(failure);
+  if (handlingPrinter_ || !printer_) untrapped(failure);
+  // Set while the handler runs, and cleared however it ends.
+  struct Running {
+    bool& flag;
+    explicit Running(bool& f) : flag(f) { flag = true; }
+    ~Running() { flag = false; }
+  } running(handlingPrinter_);
+  const PrinterScreen screen = printer_;  // kept whole, whatever the screen installs
+  screen(failure);
 }
 
 }  // namespace vorlix

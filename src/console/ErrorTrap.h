@@ -1,66 +1,65 @@
 #pragma once
 
 #include <functional>
-#include <optional>
-#include <utility>
 
 #include "console/DeviceFailure.h"
 #include "console/Step.h"
 
 namespace vorlix {
 
-// The installed failure handlers. A file failure goes to the one file handler installed last:
-// it either continues at a screen (the failed activity is abandoned) or shows its message and
-// has the failed operation run again. A printer failure always goes to the printer handler,
-// whichever file handler is installed, and the failed printer step is run again. While a
-// handler runs, and while none is installed, a failure ends the program.
+// How the program answers a failure of a file or of the printer. There is one way:
+//
+// - A file failure goes to the handler of the screen that owns the work that failed. The
+//   screen installs it for the scope of that work, as a FileHandler, and it is gone when that
+//   scope ends, however it ends: a handler never outlives its work. The failed work is
+//   abandoned, unwound to the step loop, which goes on at the handler's screen with the failure.
+// - A printer failure goes to the printer handler, installed the same way for the whole run
+//   (the NOT READY screen): it runs where the failure happened and returns, and the printer
+//   step that failed is sent again.
+// - A failure with no handler, or one while the printer handler runs, is not trapped: it ends
+//   the program with a one-line description, the terminal restored first.
 class ErrorTrap {
  public:
-  using RetryHandler = std::function<void(const DeviceFailure&)>;
-  using PrinterHandler = std::function<void(const PrinterFailure&)>;
+  // The screen a file failure goes on at: it tells the user what happened and names the step
+  // that follows. It runs once the failed work has unwound, so what it needs of that work it
+  // holds by value.
+  using FailureScreen = std::function<Step(Program&, const DeviceFailure&)>;
+  using PrinterScreen = std::function<void(const PrinterFailure&)>;
 
-  void continueAt(Step handler) {
-    step_ = handler;
-    retry_ = nullptr;
-  }
-  void retryAfter(RetryHandler handler) {
-    retry_ = std::move(handler);
-    step_ = Step{};
-  }
-  void onPrinterFailure(PrinterHandler handler) { printer_ = std::move(handler); }
-
-  // Handlers installed for a stretch of work: the ones installed before come back when the
-  // scope ends, however it ends.
-  class Scope {
+  // A screen's handler of file failures, for as long as it lives.
+  class [[nodiscard]] FileHandler {
    public:
-    explicit Scope(ErrorTrap& trap)
-        : trap_(trap), step_(trap.step_), retry_(trap.retry_), printer_(trap.printer_) {}
-    ~Scope() {
-      trap_.step_ = step_;
-      trap_.retry_ = std::move(retry_);
-      trap_.printer_ = std::move(printer_);
-    }
-    Scope(const Scope&) = delete;
-    Scope& operator=(const Scope&) = delete;
+    FileHandler(ErrorTrap& trap, FailureScreen screen);
+    // For a screen that needs nothing of the failure.
+    FileHandler(ErrorTrap& trap, Step screen);
+    ~FileHandler();
+    FileHandler(const FileHandler&) = delete;
+    FileHandler& operator=(const FileHandler&) = delete;
 
    private:
     ErrorTrap& trap_;
-    Step step_;
-    RetryHandler retry_;
-    PrinterHandler printer_;
+    FailureScreen outer_;
   };
 
-  bool installed() const { return static_cast<bool>(step_) || static_cast<bool>(retry_); }
-  bool printerHandlerInstalled() const { return static_cast<bool>(printer_); }
-  // A handler is running; a failure now is not trapped.
-  bool handling() const { return handling_; }
+  // The handler of printer failures, for as long as it lives.
+  class [[nodiscard]] PrinterHandler {
+   public:
+    PrinterHandler(ErrorTrap& trap, PrinterScreen screen);
+    ~PrinterHandler();
+    PrinterHandler(const PrinterHandler&) = delete;
+    PrinterHandler& operator=(const PrinterHandler&) = delete;
+
+   private:
+    ErrorTrap& trap_;
+    PrinterScreen outer_;
+  };
+
   // The printer handler is running: its own key wait must not end the job it retries.
   bool handlingPrinter() const { return handlingPrinter_; }
-  Step continueStep() const { return step_; }
-  // The failure the handler is dealing with (or dealt with last).
-  const std::optional<DeviceFailure>& lastFailure() const { return last_; }
 
-  // Runs one device operation under the trap; returns only once it has succeeded.
+  // Runs one device operation under the trap. A file failure goes to the file handler; after
+  // a printer failure the printer handler has run and the operation runs again, until it
+  // succeeds.
   template <class Operation>
   decltype(auto) run(Operation&& operation) {
     for (;;) {
@@ -69,25 +68,19 @@ class ErrorTrap {
       } catch (const PrinterFailure& failure) {
         routePrinter(failure);  // returns only to retry
       } catch (const DeviceFailure& failure) {
-        route(failure);  // returns only to retry
+        route(failure);
       }
     }
   }
 
-  // The step loop calls this once a continue-at handler's screen has finished.
-  void handlerFinished() { handling_ = false; }
-
  private:
-  void route(const DeviceFailure& failure);
+  [[noreturn]] void route(const DeviceFailure& failure);
   void routePrinter(const PrinterFailure& failure);
-  [[noreturn]] void untrapped(const DeviceFailure& failure);
+  [[noreturn]] static void untrapped(const DeviceFailure& failure);
 
-  Step step_;
-  RetryHandler retry_;
-  PrinterHandler printer_;
-  bool handling_ = false;
+  FailureScreen file_;
+  PrinterScreen printer_;
   bool handlingPrinter_ = false;
-  std::optional<DeviceFailure> last_;
 };
 
 }  // namespace vorlix

@@ -42,20 +42,31 @@ class KeyDecoder {
   // The next keystroke decoded, in the order typed; nullopt when there is none.
   std::optional<std::string> next();
   // The bytes held back: an escape sequence or a UTF-8 character begun.
-  std::size_t heldBytes() const { return held_.size() + utf8_.size(); }
+  std::size_t heldBytes() const;
 
  private:
+  // Where in an escape sequence the decoder is: outside one; after the Esc; after "Esc [" (CSI)
+  // and its parameters; after "Esc [ [" (the Linux console's F1-F5); after "Esc O" (SS3).
+  enum class State { Ground, Escape, Csi, LinuxFunction, Ss3 };
+
   void step(unsigned char byte);
-  void stepEscape(unsigned char byte);
-  void fresh(unsigned char byte);
+  void ground(unsigned char byte);
+  void afterEscape(unsigned char byte);
+  void inCsi(unsigned char byte);
+  void inLinuxFunction(unsigned char byte);
+  void inSs3(unsigned char byte);
+  // What does not fit the sequence begun ends it.
+  void broken(unsigned char byte);
+  void begin(State state);
   // The held bytes as they stand, with nothing more to come.
   void flushHeld();
   void emit(std::string key);
 
   Time delay_;
   std::deque<std::string> keys_;
-  // An escape sequence begun: "\x1b", then CSI or SS3 and what followed.
-  std::string held_;
+  State state_ = State::Ground;
+  // The bytes of the sequence after its introducer ("Esc [" or "Esc O"), up to its final byte.
+  std::string parameters_;
   Time heldSince_{0};
   // A UTF-8 character begun, the number of bytes it takes, and whether it is dropped (typed
   // with Alt) once complete.

@@ -28,16 +28,14 @@ class PrinterChannel {
   // Ends the open job, if any; a job that fails as it ends stays open, for the retry.
   void endJob();
 
-  int column() const { return column_; }
   bool jobOpen() const { return jobOpen_; }
-  // Bytes of the failing step that the printer has already taken.
-  std::size_t taken() const { return taken_; }
 
  private:
   void step(std::string_view bytes, int columnAfter);
 
   Printer& printer_;
   int column_ = 1;
+  // Bytes of the failing step that the printer has already taken.
   std::size_t taken_ = 0;
   bool jobOpen_ = false;
 };

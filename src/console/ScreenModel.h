@@ -48,8 +48,11 @@ class ScreenModel {
   int background() const { return bg_; }
 
   const Cell& cell(int row, int column) const;
-  // The cells of one row (1-25), for a display comparing whole screens.
-  const std::array<Cell, Columns>& rowCells(int row) const { return cells_[row - 1]; }
+  // The cells of one row (1-25), for a display comparing whole screens; throws
+  // std::out_of_range for another row.
+  const std::array<Cell, Columns>& rowCells(int row) const {
+    return cells_.at(static_cast<std::size_t>(row - 1));
+  }
   // How many times rows 1-24 have scrolled so far: line editing uses it to follow its echo.
   std::uint64_t scrolls() const { return scrolls_; }
 

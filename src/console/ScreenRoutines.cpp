@@ -32,8 +32,32 @@ void failureTones(Console& console) {
   console.tone(311, 7);
 }
 
+Answer answerOf(std::string_view typed, AnswerRule rule) {
+  if (typed.empty() || (rule == AnswerRule::WholeAnswer && typed.size() != 1))
+    return Answer::Neither;
+  switch (typed.front()) {
+    case 'Y':
+    case 'y':
+      return Answer::Yes;
+    case 'N':
+    case 'n':
+      return Answer::No;
+    default:
+      return Answer::Neither;
+  }
+}
+
+Answer askYesNo(Console& console, std::string_view prompt, AnswerRule rule) {
+  flushKeys(console);
+  return answerOf(console.readField(prompt), rule);
+}
+
 void writeBlankLine(Console& console, int width) {
-  console.writeLine(std::string(static_cast<std::size_t>(width > 0 ? width : 0), ' '));
+  console.writeLine(repeated(' ', width));
+}
+
+void writeBlanks(Console& console, int count) {
+  console.writeText(repeated(' ', count));
 }
 
 void blankRow(Console& console, int row, int width) {
@@ -42,10 +66,16 @@ void blankRow(Console& console, int row, int width) {
 }
 
 void resetPromptRows(Console& console) {
-  blankRow(console, 22, 80);
-  console.moveTo(22, 1);
-  console.writeLine(std::string(79, '\xC4'));
-  writeBlankLine(console, 79);
+  blankRow(console, PromptRuleRow, WholeRow);
+  console.moveTo(PromptRuleRow, 1);
+  console.writeLine(repeated(glyph::Rule, ToColumn79));
+  writeBlankLine(console, ToColumn79);
+}
+
+void blankFootRows(Console& console) {
+  blankRow(console, PromptRuleRow, ToColumn79);
+  blankRow(console, PromptRow, ToColumn79);
+  writeBlanks(console, ToColumn79);
 }
 
 void shortPause(Console& console) {
@@ -59,8 +89,7 @@ void showKeyName(Console& console, std::string_view name, int reverseFg, int tex
 }
 
 void drawLeader(Console& console, int dashes) {
-  console.writeText(std::string(static_cast<std::size_t>(dashes > 0 ? dashes : 0), '\xC4') +
-                    '\x10');
+  console.writeText(repeated(glyph::Rule, dashes) + glyph::Arrow);
 }
 
 }  // namespace vorlix

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "console/Console.h"
+#include "console/ScreenLayout.h"
 
 namespace vorlix {
 
@@ -18,6 +19,20 @@ void waitKeyThenClear(Console& console);
 void alertTones(Console& console);
 // 440 Hz for 4 ticks then 311 Hz for 7: a failure.
 void failureTones(Console& console);
+// Which typed answers a y/n question takes as yes or no, either in any case.
+enum class AnswerRule {
+  FirstCharacter,  // the answer's first character: "yes", "Nope"
+  WholeAnswer,     // the answer alone: "y", "N"
+};
+enum class Answer { Yes, No, Neither };
+Answer answerOf(std::string_view typed, AnswerRule rule);
+// A y/n question at the cursor, in the current colours: flushKeys, then readField with the
+// prompt, the answer judged by the rule.
+Answer askYesNo(Console& console, std::string_view prompt, AnswerRule rule);
+
+// Rows 22-24 blanked in columns 1-79, the cursor left at the end of row 24 (a line end there
+// would scroll the screen).
+void blankFootRows(Console& console);
 // Row 22: a rule of 79 x 196 (column 80 blank); row 23: 79 blanks; cursor at row 24, column 1.
 void resetPromptRows(Console& console);
 // A short fixed wait that keeps the message above it readable.
@@ -25,11 +40,14 @@ void shortPause(Console& console);
 // Writes a key name (already padded with one blank either side) in `reverseFg` on White,
 // then sets the colours back to those of the surrounding text.
 void showKeyName(Console& console, std::string_view name, int reverseFg, int textFg, int textBg);
-// A line of `width` blanks in the current colours from the cursor, then the line ends (once,
-// for a line that reaches column 80).
-void writeBlankLine(Console& console, int width);
-// Row `row` blanked from column 1: 80 blanks for the whole row, 79 to leave column 80 as it is.
+// Blanks, in the current colours. The row from column 1, WholeRow or ToColumn79 wide; the
+// line then ends, once for a whole row, so the cursor is at the start of the next row:
 void blankRow(Console& console, int row, int width);
+// The same from the cursor, `width` blanks:
+void writeBlankLine(Console& console, int width);
+// `count` blanks from the cursor, without a line end (where one would scroll the screen, or
+// the text goes on after them).
+void writeBlanks(Console& console, int count);
 // n x 196 followed by 16 (a dashed leader ending in an arrow); no line end.
 void drawLeader(Console& console, int dashes);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace vorlix {
@@ -27,9 +28,10 @@ struct ProgramExit {
   std::string description;
 };
 
-// Unwinds the abandoned activity to the step loop, which goes on at `step`.
+// Unwinds the work a file failure abandoned to the step loop, which goes on at the screen of
+// the failure's handler (see ErrorTrap).
 struct ContinueAt {
-  Step step;
+  std::function<Step(Program&)> screen;
 };
 
 }  // namespace vorlix

@@ -3,20 +3,20 @@
 #include <cstddef>
 #include <string>
 
+#include "console/ScreenLayout.h"
+#include "label/LabelRecord.h"
+
 namespace vorlix {
 
-// How typed answers become label fields. The record itself enforces none of this.
-
-inline constexpr std::size_t NameLength = 30;       // artist names and song-title lines
-inline constexpr std::size_t TapeTitleLength = 64;  // each tape-title line
+// How typed answers become label fields, within the limits of the record's fields.
 
 inline std::string firstCharacters(const std::string& text, std::size_t count) {
   return text.substr(0, count);
 }
 
-// An empty answer takes the side's default ("Side-1", "Side-2"); one space stays blank.
-inline std::string artistAnswer(const std::string& typed, const char* sideDefault) {
-  return firstCharacters(typed.empty() ? std::string(sideDefault) : typed, NameLength);
+// An empty answer takes the side's default artist; one space stays blank.
+inline std::string artistAnswer(const std::string& typed, int side) {
+  return firstCharacters(typed.empty() ? std::string(defaultArtist(side)) : typed, NameLength);
 }
 
 // A song-title or tape-title line: cut to its limit, then an empty answer is a blank line.
@@ -25,13 +25,8 @@ inline std::string lineAnswer(const std::string& typed, std::size_t limit) {
   return line.empty() ? std::string(" ") : line;
 }
 
-// The first character of a y/n or choice answer, upper-cased; "" for an empty answer.
-inline std::string firstLetter(const std::string& answer) {
-  if (answer.empty()) return {};
-  char c = answer.front();
-  if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return std::string(1, c);
-}
+// The guide dots over which a name or a song-title line is typed.
+inline const std::string DotGuide(NameLength, glyph::GuideDot);
 
 // " 1-" ... "16-": a line number right-aligned in two columns.
 inline std::string lineNumberLabel(int line) {

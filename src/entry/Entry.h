@@ -1,21 +1,15 @@
 #pragma once
 
-#include "console/Step.h"
+#include "program/Steps.h"
 
 namespace vorlix {
 
-struct Program;
-
-// Menu choice 1: the artist screen (explanation panel, both names, confirmation).
-Step newLabelEntry(Program& program);
 // The 16 song-title lines of side 1, then of side 2; then the label view and the review.
 Step songTitleEntry(Program& program);
 // "Are above entries correct?": the corrections of one side, or on to the print dialog.
 Step reviewQuestion(Program& program);
 // "Corrections to which side?", then the corrections screen of that side.
 Step sideQuestion(Program& program);
-// The one- or two-line tape title, then the save question.
-Step tapeTitleEntry(Program& program);
 
 // Rows 1-2 of the label view: artist names over their underlines.
 void drawSideHeadings(Program& program);

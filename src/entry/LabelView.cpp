@@ -1,21 +1,26 @@
 #include <string>
 
-#include "entry/Centring.h"
+#include "console/Colours.h"
+#include "console/ScreenRoutines.h"
 #include "entry/Entry.h"
-#include "shell/Program.h"
+#include "label/Centring.h"
+#include "program/Program.h"
 
 namespace vorlix {
 
 namespace {
 
+// Over a side whose artist is blank.
+constexpr std::string_view NoHeaderText = "(no header specified)";
+
 void drawHeading(Program& p, int column, const std::string& artist) {
-  p.console.moveTo(1, column);
-  p.console.writeText(isBlank(artist) ? "    " + p.noHeaderText : artist);
+  p.console.moveTo(ArtistRow, column);
+  p.console.writeText(isBlank(artist) ? "    " + std::string(NoHeaderText) : artist);
 }
 
 void drawCentredLine(Console& c, int row, const std::string& text) {
   c.moveTo(row, 1);
-  c.tabTo(centredStart(41, static_cast<int>(text.size())));
+  c.tabTo(centredStart(LabelCentreColumn, static_cast<int>(text.size())));
   c.writeText(text);
 }
 
@@ -24,42 +29,49 @@ void drawCentredLine(Console& c, int row, const std::string& text) {
 void drawSideHeadings(Program& p) {
   Console& c = p.console;
   c.setColours(White, Black);
-  const std::string underline(30, '-');
-  c.moveTo(2, 9);
+  const std::string underline(NameLength, '-');
+  c.moveTo(UnderlineRow, Side1Column);
   c.writeText(underline);
-  c.moveTo(2, 43);
+  c.moveTo(UnderlineRow, Side2Column);
   c.writeText(underline);
-  drawHeading(p, 9, p.label.side1Artist);
-  drawHeading(p, 43, p.label.side2Artist);
+  drawHeading(p, Side1Column, p.label.side1Artist);
+  drawHeading(p, Side2Column, p.label.side2Artist);
   c.setColours(White, Black);
 }
 
 void blankLabelRows(Program& p) {
-  p.console.moveTo(1, 1);
-  for (int row = 1; row <= 21; ++row) p.console.writeLine(std::string(80, ' '));
+  for (int row = ArtistRow; row <= TapeTitleRow2; ++row) blankRow(p.console, row, WholeRow);
 }
 
 void drawTapeTitle(Program& p) {
-  drawCentredLine(p.console, 20, p.label.titleLine1);
-  drawCentredLine(p.console, 21, p.label.titleLine2);
+  drawCentredLine(p.console, TapeTitleRow1, p.label.titleLine1);
+  drawCentredLine(p.console, TapeTitleRow2, p.label.titleLine2);
 }
 
-// Writes in the caller's colours. Rows 19-21 are not blanked first: the callers have them blank.
+Step reviewLabel(Program& p) {
+  Console& c = p.console;
+  c.clearScreen();
+  c.setColours(White, Black);
+  drawLabelView(p);
+  return reviewQuestion;
+}
+
+// Writes in the caller's colours. The rows of the rule and the tape title are not blanked
+// first: the callers have them blank.
 void drawLabelView(Program& p) {
   Console& c = p.console;
-  c.moveTo(1, 1);
-  for (int row = 1; row <= 18; ++row) writeBlankLine(c, 79);
+  for (int row = ArtistRow; row < LabelRuleRow; ++row) blankRow(c, row, ToColumn79);
   for (int line = 1; line <= LabelRecord::Lines; ++line) {
     const auto slot = static_cast<std::size_t>(line);
-    c.moveTo(line + 2, 9);
+    c.moveTo(titleRow(line), Side1Column);
     c.writeText(p.label.side1Titles[slot]);
-    c.moveTo(line + 2, 43);
+    c.moveTo(titleRow(line), Side2Column);
     c.writeText(p.label.side2Titles[slot]);
   }
-  c.moveTo(19, 1);
-  c.writeText(std::string(79, '\xC4'));
-  c.moveTo(19, 41);
-  c.writeText("\xC1");
+  c.moveTo(LabelRuleRow, 1);
+  c.writeText(repeated(glyph::Rule, ToColumn79));
+  c.moveTo(LabelRuleRow, LabelCentreColumn);
+  c.writeText(std::string(1, glyph::RuleTeeUp));
   drawTapeTitle(p);
 }
 

@@ -1,9 +1,10 @@
 #include <string>
 
+#include "console/Colours.h"
+#include "console/ScreenRoutines.h"
 #include "entry/Answers.h"
 #include "entry/Entry.h"
-#include "shell/Program.h"
-#include "shell/Shell.h"
+#include "program/Program.h"
 
 namespace vorlix {
 
@@ -14,7 +15,7 @@ const std::string Quote = "\"";
 // The green panel over rows 13-23 that explains the artist names.
 void drawExplanationPanel(Console& c) {
   c.setColours(Gray, Green);
-  for (int row = 13; row <= 23; ++row) blankRow(c, row, 79);
+  for (int row = 13; row <= PromptRow; ++row) blankRow(c, row, ToColumn79);
   c.moveTo(14, 1);
   c.writeLine("  Each " + Quote + "side" + Quote +
               " on a cassette could have different Artist names (for recording   ");
@@ -25,8 +26,9 @@ void drawExplanationPanel(Console& c) {
   showKeyName(c, " Return ", Gray, Gray, Green);
   c.writeLine(" key for the  ");
   c.writeLine();
-  c.writeLine("  above entries; the card will be printed with defaults " + Quote + "Side-1" +
-              Quote + " or " + Quote + "Side-2" + Quote);
+  c.writeLine("  above entries; the card will be printed with defaults " + Quote +
+              std::string(defaultArtist(1)) + Quote + " or " + Quote +
+              std::string(defaultArtist(2)) + Quote);
   c.writeLine();
   c.writeText("  labels.  Or, use a single ");
   showKeyName(c, " space ", Gray, Gray, Green);
@@ -37,9 +39,9 @@ void drawArtistPrompts(Program& p) {
   Console& c = p.console;
   c.setColours(White, Black);
   c.moveTo(3, 13);
-  c.writeText("Side-1 Artist's Name:   " + p.dotGuide + " ");
+  c.writeText("Side-1 Artist's Name:   " + DotGuide + " ");
   c.moveTo(5, 13);
-  c.writeText("Side-2 Artist's Name:   " + p.dotGuide + " ");
+  c.writeText("Side-2 Artist's Name:   " + DotGuide + " ");
   c.moveTo(8, 8);
   c.writeText("Enter a single ");
   showKeyName(c, " space ", Gray, White, Black);
@@ -71,19 +73,17 @@ void showArtist(Console& c, int row, const std::string& name) {
   }
 }
 
-enum class Confirmation { Yes, No };
-
-Confirmation askArtistsCorrect(Console& c) {
+// Asks until the answer is yes or no.
+Answer askArtistsCorrect(Console& c) {
   for (;;) {
-    blankRow(c, 8, 79);
-    blankRow(c, 10, 79);
+    blankRow(c, 8, ToColumn79);
+    blankRow(c, 10, ToColumn79);
     c.moveTo(8, 22);
     c.setColours(Yellow, Black);
-    flushKeys(c);
-    const std::string answer = firstLetter(c.readField("Are above entries correct?  (y/n)  "));
+    const Answer answer =
+        askYesNo(c, "Are above entries correct?  (y/n)  ", AnswerRule::FirstCharacter);
     c.setColours(White, Black);
-    if (answer == "Y") return Confirmation::Yes;
-    if (answer == "N") return Confirmation::No;
+    if (answer != Answer::Neither) return answer;
     c.setColours(Yellow, Black);
     alertTones(c);
   }
@@ -93,14 +93,14 @@ Confirmation askArtistsCorrect(Console& c) {
 // line are wiped: a longer echo stays until the label view is drawn.
 void enterSongTitle(Program& p, int side, int line) {
   Console& c = p.console;
-  const int row = line + 2;
-  const int column = side == 1 ? 9 : 43;
+  const int row = titleRow(line);
+  const int column = sideColumn(side);
   c.moveTo(row, column);
   flushKeys(c);
   const std::string stored = lineAnswer(c.readLine(""), NameLength);
   p.label.titles(side)[static_cast<std::size_t>(line)] = stored;
   c.moveTo(row, column);
-  c.writeText(std::string(NameLength, ' '));
+  writeBlanks(c, static_cast<int>(NameLength));
   c.moveTo(row, column);
   c.writeText(stored);
 }
@@ -119,13 +119,13 @@ Step newLabelEntry(Program& p) {
 
     const std::string side1 = readArtist(c, 3);
     if (side1 == "/") return runOptionsMenu;
-    p.label.side1Artist = artistAnswer(side1, "Side-1");
+    p.label.side1Artist = artistAnswer(side1, 1);
     showArtist(c, 3, p.label.side1Artist);
-    blankRow(c, 10, 80);
+    blankRow(c, 10, WholeRow);
 
-    p.label.side2Artist = artistAnswer(readArtist(c, 5), "Side-2");
+    p.label.side2Artist = artistAnswer(readArtist(c, 5), 2);
     showArtist(c, 5, p.label.side2Artist);
-  } while (askArtistsCorrect(c) == Confirmation::No);
+  } while (askArtistsCorrect(c) == Answer::No);
 
   return songTitleEntry;
 }
@@ -134,21 +134,21 @@ Step songTitleEntry(Program& p) {
   Console& c = p.console;
   p.tapeTitlePending = true;
   c.setColours(White, Black);
-  for (int row = 1; row <= 23; ++row) blankRow(c, row, 79);
+  for (int row = ArtistRow; row <= PromptRow; ++row) blankRow(c, row, ToColumn79);
 
   for (int line = 1; line <= LabelRecord::Lines; ++line) {
     c.setColours(BrightWhite, Black);
-    c.moveTo(line + 2, 2);
+    c.moveTo(titleRow(line), 2);
     c.writeText(lineNumberLabel(line));
     c.setColours(LightGreen, Black);
-    c.moveTo(line + 2, 9);
-    c.writeText(p.dotGuide);
-    c.moveTo(line + 2, 43);
-    c.writeText(p.dotGuide);
+    c.moveTo(titleRow(line), Side1Column);
+    c.writeText(DotGuide);
+    c.moveTo(titleRow(line), Side2Column);
+    c.writeText(DotGuide);
   }
   c.setColours(White, Black);
   drawSideHeadings(p);
-  c.moveTo(22, 22);
+  c.moveTo(PromptRuleRow, 22);
   c.writeText("(Press only ");
   showKeyName(c, " Return ", Black, White, Black);
   c.writeText(" for blank line)");

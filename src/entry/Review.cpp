@@ -1,10 +1,11 @@
 #include <array>
 #include <string>
 
+#include "console/Colours.h"
+#include "console/ScreenRoutines.h"
 #include "entry/Answers.h"
 #include "entry/Entry.h"
-#include "print/Print.h"
-#include "shell/Program.h"
+#include "program/Program.h"
 
 namespace vorlix {
 
@@ -12,23 +13,28 @@ namespace {
 
 using WorkingTitles = std::array<std::string, LabelRecord::Lines + 1>;  // lines 1-16
 
-// The side an answer names: its first character, with A for 1 and B for 2; 0 for anything
-// but a digit.
+// The columns of the corrections screen: each line as it is, the leader pointing from it, and
+// the line as it is typed anew and then stands.
+constexpr int CurrentColumn = 6;
+constexpr int LeaderColumn = 37;
+constexpr int UpdatedColumn = 46;
+
+// The side an answer names: its first character, with A for 1 and B for 2 in either case; 0
+// for anything but a digit.
 int sideNamed(const std::string& answer) {
-  std::string first = firstLetter(answer);
-  if (first == "A") first = "1";
-  if (first == "B") first = "2";
-  if (first.empty() || first[0] < '0' || first[0] > '9') return 0;
-  return first[0] - '0';
+  const char first = answer.empty() ? '\0' : answer.front();
+  if (first == 'A' || first == 'a') return 1;
+  if (first == 'B' || first == 'b') return 2;
+  return first >= '0' && first <= '9' ? first - '0' : 0;
 }
 
 // One line of the corrections: the arrow, the answer typed over the dots, then the line as it
 // now stands in yellow. Any answer but Return alone marks the tape title for typing again.
 void correctLine(Program& p, WorkingTitles& working, int line) {
   Console& c = p.console;
-  const int row = line + 2;
+  const int row = titleRow(line);
   const auto slot = static_cast<std::size_t>(line);
-  c.moveTo(row, 37);
+  c.moveTo(row, LeaderColumn);
   c.setColours(Yellow, Black);
   drawLeader(c, 7);
   c.writeText(" ");
@@ -37,16 +43,17 @@ void correctLine(Program& p, WorkingTitles& working, int line) {
   const std::string typed = c.readLine("");
   if (!typed.empty()) p.tapeTitlePending = true;
   const std::string answer = firstCharacters(typed, NameLength);
-  c.moveTo(row, 36);
-  c.writeText(std::string(45, ' '));
+  // From the column before the leader to the end of the row: the echo of a long answer too.
+  c.moveTo(row, LeaderColumn - 1);
+  writeBlanks(c, ScreenModel::Columns - LeaderColumn + 2);
   c.setColours(Yellow, Black);
-  c.moveTo(row, 46);
+  c.moveTo(row, UpdatedColumn);
   c.writeText(answer);
   if (answer == "/")
     working[slot] = " ";
   else if (!answer.empty())
     working[slot] = answer;
-  c.moveTo(row, 46);
+  c.moveTo(row, UpdatedColumn);
   c.writeText(working[slot]);
 }
 
@@ -61,12 +68,12 @@ void runCorrections(Program& p, int correctionSide) {
   drawCorrectionScreen(p, correctionSide);
   c.setColours(White, Black);
   for (int line = 1; line <= LabelRecord::Lines; ++line) {
-    c.moveTo(line + 2, 2);
+    c.moveTo(titleRow(line), 2);
     c.writeText(lineNumberLabel(line));
-    c.moveTo(line + 2, 6);
+    c.moveTo(titleRow(line), CurrentColumn);
     c.writeText(working[static_cast<std::size_t>(line)]);
-    c.moveTo(line + 2, 46);
-    c.writeText(p.dotGuide);
+    c.moveTo(titleRow(line), UpdatedColumn);
+    c.writeText(DotGuide);
   }
   for (int line = 1; line <= LabelRecord::Lines; ++line) correctLine(p, working, line);
 
@@ -85,13 +92,13 @@ Step reviewQuestion(Program& p) {
   for (;;) {
     drawSideHeadings(p);
     resetPromptRows(c);
-    c.moveTo(23, 22);
-    flushKeys(c);
+    c.moveTo(PromptRow, 22);
     c.setColours(Yellow, Black);
-    const std::string answer = firstLetter(c.readField("Are above entries correct?  (y/n)  "));
+    const Answer answer =
+        askYesNo(c, "Are above entries correct?  (y/n)  ", AnswerRule::FirstCharacter);
     c.setColours(White, Black);
-    if (answer == "Y") return runPrintDialog;
-    if (answer == "N") return sideQuestion;
+    if (answer == Answer::Yes) return runPrintDialog;
+    if (answer == Answer::No) return sideQuestion;
     alertTones(c);
   }
 }
@@ -99,8 +106,8 @@ Step reviewQuestion(Program& p) {
 Step sideQuestion(Program& p) {
   Console& c = p.console;
   resetPromptRows(c);
-  blankRow(c, 23, 80);
-  c.moveTo(23, 22);
+  blankRow(c, PromptRow, WholeRow);
+  c.moveTo(PromptRow, 22);
   flushKeys(c);
   c.setColours(White, Black);
   const int correctionSide = sideNamed(c.readField("Corrections to which side?  (1 or 2)  "));
@@ -113,13 +120,13 @@ void drawCorrectionScreen(Program& p, int correctionSide) {
   Console& c = p.console;
   c.clearScreen();
   c.setColours(BrightWhite, Black);
-  c.moveTo(1, 6);
+  c.moveTo(ArtistRow, CurrentColumn);
   c.writeText("Current Song Titles");
   c.setColours(Yellow, Black);
-  c.moveTo(1, 46);
+  c.moveTo(ArtistRow, UpdatedColumn);
   c.writeText("Updated Song Titles");
   c.setColours(White, Black);
-  c.moveTo(23, 2);
+  c.moveTo(PromptRow, 2);
   c.writeText("Editing side- " + std::to_string(correctionSide) + "   ");
   showKeyName(c, " space bar ", Black, White, Black);
   c.writeText(" = erase title.   ");

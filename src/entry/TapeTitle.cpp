@@ -1,16 +1,26 @@
 #include <string>
 
+#include "console/Colours.h"
+#include "console/ScreenRoutines.h"
 #include "entry/Answers.h"
 #include "entry/Entry.h"
-#include "shell/Program.h"
-#include "storage/Storage.h"
+#include "program/Program.h"
 
 namespace vorlix {
 
 namespace {
 
+// Where a tape-title line is typed, after its name.
+constexpr int TitleColumn = 13;
+
+// Both rows, all 80 columns: a line of more than 67 characters has echoed into column 80.
+void blankTapeTitleRows(Console& c) {
+  blankRow(c, TapeTitleRow1, WholeRow);
+  blankRow(c, TapeTitleRow2, WholeRow);
+}
+
 std::string readTapeTitleLine(Console& c, int row) {
-  c.moveTo(row, 13);
+  c.moveTo(row, TitleColumn);
   flushKeys(c);
   return lineAnswer(c.readLine(""), TapeTitleLength);
 }
@@ -22,29 +32,24 @@ std::string readTapeTitleLine(Console& c, int row) {
 Step tapeTitleEntry(Program& p) {
   Console& c = p.console;
   resetPromptRows(c);
-  c.moveTo(23, 1);
-  c.writeText(std::string(79, ' '));
-  c.moveTo(23, 18);
+  c.moveTo(PromptRow, 18);
   c.writeLine("(Enter CASSETTE TAPE title, one or two lines)");
 
-  blankRow(c, 20, 80);
-  writeBlankLine(c, 80);
-  const std::string dots(TapeTitleLength, '\xFA');
-  c.moveTo(20, 13);
+  blankTapeTitleRows(c);
+  const std::string dots = repeated(glyph::GuideDot, static_cast<int>(TapeTitleLength));
+  c.moveTo(TapeTitleRow1, TitleColumn);
   c.writeText(dots);
-  c.moveTo(21, 13);
+  c.moveTo(TapeTitleRow2, TitleColumn);
   c.writeText(dots);
-  c.moveTo(20, 1);
+  c.moveTo(TapeTitleRow1, 1);
   c.writeText("TitleLine1:");
-  c.moveTo(21, 1);
+  c.moveTo(TapeTitleRow2, 1);
   c.writeText("TitleLine2:");
 
-  p.label.titleLine1 = readTapeTitleLine(c, 20);
-  p.label.titleLine2 = readTapeTitleLine(c, 21);
+  p.label.titleLine1 = readTapeTitleLine(c, TapeTitleRow1);
+  p.label.titleLine2 = readTapeTitleLine(c, TapeTitleRow2);
 
-  // All 80 columns: a line of more than 67 characters has echoed into column 80.
-  blankRow(c, 20, 80);
-  writeBlankLine(c, 80);
+  blankTapeTitleRows(c);
   drawTapeTitle(p);
   p.tapeTitlePending = false;
   return saveQuestion;

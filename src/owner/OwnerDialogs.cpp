@@ -1,13 +1,19 @@
 #include <string>
 #include <string_view>
 
+#include "console/Colours.h"
+#include "console/ScreenRoutines.h"
 #include "owner/OwnerName.h"
-#include "shell/Program.h"
-#include "shell/Shell.h"
+#include "program/Program.h"
 
 namespace vorlix {
 
 namespace {
+
+// Where the name is typed on the blue bar of the first-run dialog; where "Is this OK?" is asked
+// under the current name, and a new name typed.
+constexpr int FirstRunNameRow = 22;
+constexpr int ChangeRow = 15;
 
 // The file keeps the name between double quotes, so a name cannot hold one.
 bool fitsOwnerFile(std::string_view name) {
@@ -19,32 +25,13 @@ std::string ownerNameOf(std::string typed) {
   return typed.empty() ? std::string(" ") : typed;
 }
 
-const char* reasonNotSaved(FailureKind kind) {
-  switch (kind) {
-    case FailureKind::DiskFull:
-      return "the disk is full";
-    case FailureKind::DiskUnwritable:
-      return "the disk or directory cannot be written to";
-    case FailureKind::BadFileName:
-      return "the file name was refused";
-    case FailureKind::NotAFile:
-      return "vorlix.usr is in the way: it is not a file";
-    case FailureKind::DiskError:
-      return "the disk reported an input/output error";
-    case FailureKind::FileNotFound:
-      return "the current directory is gone";
-    default:
-      return "the disk could not be written";
-  }
-}
-
 // A refused name that ran past its row left its tail on the rows below; cleared, so that it is
 // not read as part of the name typed next. No line end: row 24 must not scroll.
 void clearRefusedEcho(Console& c, int promptRow) {
   const int after = c.cursorRow();
   for (int row = promptRow + 1; row < after; ++row) {
     c.moveTo(row, 1);
-    c.writeText(std::string(80, ' '));
+    writeBlanks(c, WholeRow);
   }
 }
 
@@ -56,19 +43,20 @@ std::string fullRow(std::string text) {
 
 void drawFirstRunFrame(Console& c) {
   c.setColours(Yellow, Red);
-  const std::string across(75, '\xCD');
+  const std::string across = repeated(glyph::DoubleRule, 75);
+  const std::string side(1, glyph::DoubleVertical);
   c.moveTo(3, 2);
-  c.writeText("\xC9" + across + "\xBB");
+  c.writeText(glyph::DoubleTopLeft + across + glyph::DoubleTopRight);
   for (int row = 4; row <= 18; ++row) {
     c.moveTo(row, 2);
-    c.writeText("\xBA");
+    c.writeText(side);
     c.moveTo(row, 78);
-    c.writeText("\xBA");
+    c.writeText(side);
   }
   c.moveTo(9, 2);
-  c.writeText("\xCC" + across + "\xB9");
+  c.writeText(glyph::DoubleTeeRight + across + glyph::DoubleTeeLeft);
   c.moveTo(19, 2);
-  c.writeText("\xC8" + across + "\xBC");
+  c.writeText(glyph::DoubleBottomLeft + across + glyph::DoubleBottomRight);
 }
 
 void drawFirstRunExplanation(Console& c) {
@@ -97,40 +85,44 @@ void drawFirstRunExplanation(Console& c) {
 
 // The first-run name could not be written: it serves this run, and the user is told so on
 // the blue bar before the menu.
-void showFirstRunNotSaved(Console& c, FailureKind why) {
+Step firstRunNameNotSaved(Program& p, const DeviceFailure& failure) {
+  Console& c = p.console;
   c.setColours(BrightWhite, Blue);
-  c.moveTo(22, 1);
-  c.writeLine(fullRow(""));
-  c.writeLine(fullRow(""));
-  c.writeText(fullRow(""));  // row 24: no line end, so nothing scrolls
-  c.moveTo(22, 4);
-  c.writeText(std::string("Your name could not be saved: ") + reasonNotSaved(why) + ".");
+  blankRow(c, FirstRunNameRow, WholeRow);
+  blankRow(c, FirstRunNameRow + 1, WholeRow);
+  c.moveTo(FirstRunNameRow + 2, 1);
+  writeBlanks(c, WholeRow);  // row 24: no line end, so nothing scrolls
+  c.moveTo(FirstRunNameRow, 4);
+  c.writeText("Your name could not be saved: " + whyNotWritten(failure.kind(), OwnerFile) + ".");
   c.setColours(White, Blue);
-  c.moveTo(23, 4);
+  c.moveTo(FirstRunNameRow + 1, 4);
   c.writeText("It is used for this run only, and asked for again at the next start.");
-  c.moveTo(24, 4);
+  c.moveTo(FirstRunNameRow + 2, 4);
   c.writeText("Press any key for the options menu.");
   failureTones(c);
   flushKeys(c);
   waitForKey(c);
+  return runOptionsMenu;
 }
 
 // The new name could not be written: the old file stays as it was, the new name serves the
 // rest of this run, and the user is told both below the saving message.
-void showNewNameNotSaved(Console& c, FailureKind why) {
+Step newNameNotSaved(Program& p, const DeviceFailure& failure) {
+  Console& c = p.console;
   c.setColours(White, Black);
-  c.writeLine(fullRow(""));
+  writeBlankLine(c, WholeRow);
   c.setColours(BrightWhite, Black);
-  c.writeLine(
-      fullRow(std::string("The new name could not be saved: ") + reasonNotSaved(why) + "."));
+  c.writeLine(fullRow(
+      "The new name could not be saved: " + whyNotWritten(failure.kind(), OwnerFile) + "."));
   c.setColours(White, Black);
   c.writeLine(
       fullRow("It is used until the program ends; the owner file on the disk is unchanged."));
-  c.writeLine(fullRow(""));
+  writeBlankLine(c, WholeRow);
   c.writeLine(fullRow("Press any key for the options menu."));
   failureTones(c);
   flushKeys(c);
   waitForKey(c);
+  return runOptionsMenu;
 }
 
 }  // namespace
@@ -141,10 +133,7 @@ Step firstRunOwnerDialog(Program& p) {
   c.closeFiles();
 
   c.setColours(BrightWhite, Red);
-  for (int row = 3; row <= 19; ++row) {
-    c.moveTo(row, 1);
-    c.writeLine(std::string(79, ' '));
-  }
+  for (int row = 3; row <= 19; ++row) blankRow(c, row, ToColumn79);
   drawFirstRunFrame(c);
   alertTones(c);
   drawFirstRunExplanation(c);
@@ -152,23 +141,21 @@ Step firstRunOwnerDialog(Program& p) {
   std::string typed;
   for (;;) {
     c.setColours(BrightWhite, Blue);
-    c.moveTo(22, 1);
-    c.writeLine(std::string(80, ' '));
-    c.moveTo(22, 8);
+    blankRow(c, FirstRunNameRow, WholeRow);
+    c.moveTo(FirstRunNameRow, 8);
     flushKeys(c);
     c.setColours(White, Blue);
     c.writeText("Your Name:  ");
     c.setColours(BrightWhite, Blue);
     typed = c.readLine("");
     if (fitsOwnerFile(typed)) break;
-    clearRefusedEcho(c, 22);
+    clearRefusedEcho(c, FirstRunNameRow);
     alertTones(c);
   }
   p.ownerName = ownerNameOf(std::move(typed));
 
-  c.moveTo(22, 1);
-  c.writeLine(std::string(80, ' '));
-  c.moveTo(22, 13);
+  blankRow(c, FirstRunNameRow, WholeRow);
+  c.moveTo(FirstRunNameRow, 13);
   c.setColours(White, Blue);
   c.writeText("Saving ");
   c.setColours(BrightWhite, Blue);
@@ -178,7 +165,8 @@ Step firstRunOwnerDialog(Program& p) {
   shortPause(c);
 
   c.setColours(White, Black);
-  if (auto failed = writeOwnerFile(p)) showFirstRunNotSaved(c, *failed);
+  const ErrorTrap::FileHandler notSaved(c.trap(), firstRunNameNotSaved);
+  writeOwnerFile(p);
   return runOptionsMenu;
 }
 
@@ -196,19 +184,16 @@ Step confirmOwnerName(Program& p) {
     c.writeLine(p.ownerName);
     c.setColours(BrightWhite, Black);
     c.moveTo(13, 23);
-    c.writeLine(std::string(p.ownerName.size(), '\xC4'));
+    c.writeLine(repeated(glyph::Rule, static_cast<int>(p.ownerName.size())));
     c.setColours(White, Black);
   }
 
   for (;;) {
-    c.moveTo(15, 1);
-    c.writeLine(std::string(80, ' '));
-    c.moveTo(15, 1);
-    flushKeys(c);
-    const std::string answer = c.readField("Is this OK?  (y/n)    ");
-    const char first = answer.empty() ? '\0' : answer.front();
-    if (first == 'Y' || first == 'y') return runOptionsMenu;
-    if (first == 'N' || first == 'n') return editOwnerName;
+    blankRow(c, ChangeRow, WholeRow);
+    c.moveTo(ChangeRow, 1);
+    const Answer answer = askYesNo(c, "Is this OK?  (y/n)    ", AnswerRule::FirstCharacter);
+    if (answer == Answer::Yes) return runOptionsMenu;
+    if (answer == Answer::No) return editOwnerName;
     alertTones(c);
   }
 }
@@ -217,19 +202,18 @@ Step editOwnerName(Program& p) {
   Console& c = p.console;
   std::string typed;
   for (;;) {
-    c.moveTo(15, 1);
-    c.writeLine(std::string(80, ' '));
-    c.moveTo(15, 1);
+    blankRow(c, ChangeRow, WholeRow);
+    c.moveTo(ChangeRow, 1);
     flushKeys(c);
     c.writeText("    New \"User\"");
     typed = c.readLine(" name:  ");
     if (fitsOwnerFile(typed)) break;
-    clearRefusedEcho(c, 15);
+    clearRefusedEcho(c, ChangeRow);
     alertTones(c);
   }
   p.ownerName = ownerNameOf(std::move(typed));
 
-  c.moveTo(15, 4);
+  c.moveTo(ChangeRow, 4);
   c.writeText("          Saving   ");
   c.setColours(Yellow, Black);
   c.writeText(p.ownerName);
@@ -237,7 +221,8 @@ Step editOwnerName(Program& p) {
   c.writeLine("  for future reference ...");
   shortPause(c);
 
-  if (auto failed = writeOwnerFile(p)) showNewNameNotSaved(c, *failed);
+  const ErrorTrap::FileHandler notSaved(c.trap(), newNameNotSaved);
+  writeOwnerFile(p);
   return runOptionsMenu;
 }
 

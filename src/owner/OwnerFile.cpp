@@ -1,12 +1,14 @@
+#include "console/Colours.h"
+#include "console/ScreenRoutines.h"
 #include "owner/OwnerName.h"
-#include "shell/Program.h"
-#include "shell/Shell.h"
+#include "program/Program.h"
 
 namespace vorlix {
 
 Step checkOwnerFile(Program& p) {
   Console& c = p.console;
-  c.trap().continueAt(firstRunOwnerDialog);
+  // No owner file, or one that cannot be read: the first run in this directory.
+  const ErrorTrap::FileHandler firstRun(c.trap(), firstRunOwnerDialog);
   c.openForReading(OwnerFile);
   p.ownerName = c.readFileField();
   c.closeFiles();
@@ -22,14 +24,10 @@ std::string ownerFileLine(std::string_view name) {
   return line;
 }
 
-std::optional<FailureKind> writeOwnerFile(Program& p) {
+void writeOwnerFile(Program& p) {
   Console& c = p.console;
   c.closeFiles();
-  // Written here, not under the installed trap: that handler belongs to another screen.
-  if (const auto failure =
-          c.attempt([&](Disk& disk) { disk.replace(OwnerFile, ownerFileLine(p.ownerName)); }))
-    return failure->kind();
-  return std::nullopt;
+  c.withDisk([&](Disk& disk) { disk.replace(OwnerFile, ownerFileLine(p.ownerName)); });
 }
 
 }  // namespace vorlix

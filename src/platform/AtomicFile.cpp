@@ -11,6 +11,8 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/EndingSignals.h"
+
 namespace vorlix {
 
 namespace fs = std::filesystem;
@@ -215,18 +217,6 @@ std::optional<pid_t> temporaryFileOwner(const std::string& name) {
     if (!std::isalnum(static_cast<unsigned char>(rest[i]))) return std::nullopt;
   }
   return pid;
-}
-
-// So a temporary file is never created or renamed without its record saying so.
-EndingSignalsHeld::EndingSignalsHeld() {
-  sigset_t ending;
-  sigemptyset(&ending);
-  for (int s : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) sigaddset(&ending, s);
-  sigprocmask(SIG_BLOCK, &ending, &saved_);
-}
-
-EndingSignalsHeld::~EndingSignalsHeld() {
-  sigprocmask(SIG_SETMASK, &saved_, nullptr);
 }
 
 }  // namespace vorlix

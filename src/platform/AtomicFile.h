@@ -2,7 +2,6 @@
 
 #include <sys/types.h>
 
-#include <csignal>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
@@ -70,17 +69,5 @@ void removeTemporaryFileInProgress() noexcept;
 
 // The run that made a temporary file of this name (as AtomicFile names them), if it is one.
 std::optional<pid_t> temporaryFileOwner(const std::string& name);
-
-// Holds back the signals that end the program while it lives.
-class EndingSignalsHeld {
- public:
-  EndingSignalsHeld();
-  ~EndingSignalsHeld();
-  EndingSignalsHeld(const EndingSignalsHeld&) = delete;
-  EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
-
- private:
-  sigset_t saved_;
-};
 
 }  // namespace vorlix

@@ -3,6 +3,9 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <system_error>
 
 namespace vorlix {
 
@@ -29,6 +32,10 @@ extern "C" void onEndingSignal(int signal) {
   std::raise(signal);
 }
 
+[[noreturn]] void refused(const char* what) {
+  throw std::system_error(errno, std::generic_category(), what);
+}
+
 }  // namespace
 
 void rescueOnEndingSignal(Rescue rescue) {
@@ -38,23 +45,31 @@ void rescueOnEndingSignal(Rescue rescue) {
     rescueCount = rescueCount + 1;
   }
   if (installed) return;
-  installed = true;
   struct sigaction action {};
   action.sa_handler = onEndingSignal;
   action.sa_flags = SA_RESETHAND;
-  sigemptyset(&action.sa_mask);
   // While one rescue runs, another ending signal waits for the end of it.
-  for (int s : Ending) sigaddset(&action.sa_mask, s);
-  for (int s : Ending) sigaction(s, &action, nullptr);
+  action.sa_mask = endingSignals();
+  for (int s : Ending)
+    if (::sigaction(s, &action, nullptr) != 0) refused("cannot handle the ending signals");
   if (RescueOnCrash) {
-    for (int s : Crashes) sigaction(s, &action, nullptr);
+    for (int s : Crashes)
+      if (::sigaction(s, &action, nullptr) != 0) refused("cannot handle the crash signals");
   }
+  installed = true;
 }
 
 void runRescues() noexcept {
-  if (rescued) return;
-  rescued = 1;
-  for (int i = 0; i < rescueCount; ++i) rescues[i]();
+  // A handler runs with the ending signals held already; ordinary code (std::terminate, a
+  // terminal that has gone) holds them here. sigprocmask is async-signal-safe.
+  const sigset_t ending = endingSignals();
+  sigset_t saved;
+  const bool held = ::sigprocmask(SIG_BLOCK, &ending, &saved) == 0;
+  if (!rescued) {
+    rescued = 1;
+    for (int i = 0; i < rescueCount; ++i) rescues[i]();
+  }
+  if (held) ::sigprocmask(SIG_SETMASK, &saved, nullptr);
 }
 
 sigset_t endingSignals() {
@@ -64,13 +79,29 @@ sigset_t endingSignals() {
   return set;
 }
 
+void changeSignalMask(int how, const sigset_t* set, sigset_t* saved) {
+  if (::sigprocmask(how, set, saved) != 0) refused("cannot change the signals held back");
+}
+
+// So a temporary file is never created or renamed without its record saying so.
+EndingSignalsHeld::EndingSignalsHeld() {
+  const sigset_t ending = endingSignals();
+  changeSignalMask(SIG_BLOCK, &ending, &saved_);
+}
+
+EndingSignalsHeld::~EndingSignalsHeld() {
+  // The mask it saved is one the system gave: setting it back does not fail. Were it to, the
+  // ending signals would stay held for good, so the program ends rather than go on so.
+  if (::sigprocmask(SIG_SETMASK, &saved_, nullptr) != 0) std::abort();
+}
+
 void endAsHungUp() {
   runRescues();
   std::signal(SIGHUP, SIG_DFL);
   sigset_t hangUp;
   sigemptyset(&hangUp);
   sigaddset(&hangUp, SIGHUP);
-  sigprocmask(SIG_UNBLOCK, &hangUp, nullptr);
+  ::sigprocmask(SIG_UNBLOCK, &hangUp, nullptr);
   std::raise(SIGHUP);
   ::_exit(128 + SIGHUP);
 }

@@ -12,7 +12,7 @@
 #include <cstring>
 #include <tuple>
 
-#include "console/Cp437.h"
+#include "text/Cp437.h"
 
 namespace vorlix {
 
@@ -85,29 +85,6 @@ PosixDisk::~PosixDisk() {
   close();
 }
 
-void PosixDisk::failOn(DiskOp op, FailureKind kind, int skip) {
-  faults_.push_back({op, kind, skip});
-}
-
-bool PosixDisk::injected(DiskOp op, FailureKind& kind) {
-  for (auto it = faults_.begin(); it != faults_.end(); ++it) {
-    if (it->op != op) continue;
-    if (it->skip > 0) {
-      --it->skip;
-      return false;
-    }
-    kind = it->kind;
-    faults_.erase(it);
-    return true;
-  }
-  return false;
-}
-
-void PosixDisk::check(DiskOp op) {
-  FailureKind kind{};
-  if (injected(op, kind)) throw DeviceFailure(kind, "injected");
-}
-
 fs::path PosixDisk::pathOf(std::string_view name) const {
   // A name is one entry of the current directory, never a path.
   if (name.empty() || name == "." || name == ".." ||
@@ -131,7 +108,6 @@ std::optional<fs::path> PosixDisk::find(std::string_view name) const {
 
 void PosixDisk::openForReading(std::string_view name) {
   close();
-  check(DiskOp::Open);
   auto path = find(name);
   if (!path) fail(FailureKind::FileNotFound, name);
   // Only a regular file is read. A device is not even opened (opening one can do things); a
@@ -174,7 +150,6 @@ void PosixDisk::openForReading(std::string_view name) {
 
 std::string PosixDisk::readLine(std::size_t limit) {
   if (!file_) fail(FailureKind::ReadPastEnd, "no open file");
-  check(DiskOp::Read);
   std::string line;
   int c = std::fgetc(file_);
   if (c == EOF) {
@@ -230,19 +205,10 @@ void PosixDisk::replaceExactly(std::string_view name, std::string_view bytes) {
 
 void PosixDisk::writeAtomically(std::string_view name, const fs::path& target,
                                 std::string_view bytes) {
-  check(DiskOp::Create);
   try {
     AtomicFile file(target);
-    FailureKind kind{};
-    if (injected(DiskOp::Write, kind)) {
-      file.write(bytes.substr(0, bytes.size() / 2));
-      fail(kind, name);
-    }
     file.write(bytes);
-    if (injected(DiskOp::Sync, kind)) fail(kind, name);
     file.sync();
-    if (beforeRename_) beforeRename_();
-    if (injected(DiskOp::Rename, kind)) fail(kind, name);
     file.commit();
   } catch (const AtomicFile::Failure& failure) {
     fail(kindOfWriteError(failure.error()), name, failure.error());
@@ -262,15 +228,7 @@ void PosixDisk::removeStaleTemporaryFiles() {
   }
 }
 
-void PosixDisk::remove(std::string_view name) {
-  check(DiskOp::Delete);
-  auto path = find(name);
-  if (!path) fail(FailureKind::FileNotFound, name);
-  if (::unlink(path->c_str()) != 0) fail(kindOfWriteError(errno), name, errno);
-}
-
 std::vector<DirEntry> PosixDisk::list(std::string_view pattern) {
-  check(DiskOp::List);
   const std::string upper = upperCaseAscii(pattern);
   const auto dot = upper.rfind('.');
   const std::string basePattern = dot == std::string::npos ? upper : upper.substr(0, dot);
@@ -301,8 +259,6 @@ std::vector<DirEntry> PosixDisk::list(std::string_view pattern) {
 }
 
 std::optional<std::uint64_t> PosixDisk::freeBytes() {
-  check(DiskOp::FreeSpace);
-  if (freeBytesOverride_) return *freeBytesOverride_;
   struct statvfs info {};
   if (::statvfs(root_.c_str(), &info) != 0) return std::nullopt;
   return static_cast<std::uint64_t>(info.f_bavail) * info.f_frsize;
@@ -311,22 +267,8 @@ std::optional<std::uint64_t> PosixDisk::freeBytes() {
 std::string PosixDisk::directoryName() const {
   std::error_code ec;
   const std::string utf8 = fs::absolute(root_, ec).lexically_normal().string();
-  std::string out;
-  // Characters code page 437 lacks are shown as '?'.
-  std::size_t i = 0;
-  while (i < utf8.size()) {
-    std::size_t len = 1;
-    const auto lead = static_cast<unsigned char>(utf8[i]);
-    if (lead >= 0xF0)
-      len = 4;
-    else if (lead >= 0xE0)
-      len = 3;
-    else if (lead >= 0xC0)
-      len = 2;
-    auto ch = utf8ToCp437(utf8.substr(i, len));
-    out += ch && ch->size() == 1 ? *ch : "?";
-    i += len;
-  }
+  // Characters code page 437 lacks, and bytes that are not UTF-8, are shown as '?'.
+  std::string out = shownAsCp437(utf8);
   if (out.size() > 1 && out.back() == '/') out.pop_back();
   return out;
 }

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,12 +12,9 @@
 
 namespace vorlix {
 
-// Every disk operation, named so a test can make a chosen one fail.
-enum class DiskOp { Open, Read, Create, Write, Sync, Rename, Delete, List, FreeSpace };
-
 // The disk of the current directory on a POSIX file system: names stored as the UTF-8 form of
 // their code-page-437 text, replacements written to a temporary file, synced and renamed. Tests
-// root it at a temporary directory and inject failures.
+// root it at a temporary directory.
 class PosixDisk : public Disk {
  public:
   explicit PosixDisk(std::filesystem::path root = ".");
@@ -27,7 +23,6 @@ class PosixDisk : public Disk {
   PosixDisk& operator=(const PosixDisk&) = delete;
 
   void openForReading(std::string_view name) override;
-  bool isOpen() const override { return file_ != nullptr; }
   // The next line without its line end (13 10 or a lone 10). Fails with ReadPastEnd at the
   // end of the file and with LineTooLong for a line longer than `limit`.
   std::string readLine(std::size_t limit = 64 * 1024) override;
@@ -41,8 +36,6 @@ class PosixDisk : public Disk {
   // As replace, but the file ends up under exactly this name: once the new file is in place,
   // a copy whose name differs only in case is removed, so one file of that name remains.
   void replaceExactly(std::string_view name, std::string_view bytes) override;
-  // Deletes the file of exactly this name (found without regard to case).
-  void remove(std::string_view name) override;
 
   // Regular files whose name is a valid 8.3 name matching a DOS wildcard pattern ("*.LBL"),
   // sorted by name.
@@ -50,27 +43,12 @@ class PosixDisk : public Disk {
   std::optional<std::uint64_t> freeBytes() override;
   // The current directory as a line of code page 437.
   std::string directoryName() const override;
-  const std::filesystem::path& root() const { return root_; }
 
   // Removes temporary files that runs of the program left in the directory when they were
   // ended in the middle of a save (by SIGKILL or a power cut). Those of a run still going stay.
   void removeStaleTemporaryFiles();
 
-  // Test hooks: the `skip`+1-th call of `op` from now fails with `kind`. A failing Write
-  // writes half of its bytes first.
-  void failOn(DiskOp op, FailureKind kind, int skip = 0);
-  void setFreeBytes(std::optional<std::uint64_t> bytes) { freeBytesOverride_ = bytes; }
-  // Runs once a replacement's temporary file holds all its bytes, before it is renamed.
-  void beforeRename(std::function<void()> hook) { beforeRename_ = std::move(hook); }
-
  private:
-  struct Fault {
-    DiskOp op;
-    FailureKind kind;
-    int skip;
-  };
-  bool injected(DiskOp op, FailureKind& kind);
-  void check(DiskOp op);
   std::filesystem::path pathOf(std::string_view name) const;
   void writeAtomically(std::string_view name, const std::filesystem::path& target,
                        std::string_view bytes);
@@ -80,9 +58,6 @@ class PosixDisk : public Disk {
 
   std::filesystem::path root_;
   std::FILE* file_ = nullptr;
-  std::vector<Fault> faults_;
-  std::optional<std::uint64_t> freeBytesOverride_;
-  std::function<void()> beforeRename_;
 };
 
 }  // namespace vorlix

@@ -16,7 +16,9 @@
 #include <system_error>
 
 #include "console/DeviceFailure.h"
+#include "platform/ErrorText.h"
 #include "platform/VirtualPrinter.h"
+#include "text/Blanks.h"
 
 extern char** environ;
 
@@ -30,10 +32,6 @@ using std::chrono::milliseconds;
 constexpr milliseconds Slice{100};
 // A port whose poll says "ready" and whose write still says "try again" is given this long.
 constexpr milliseconds PortPause{20};
-
-std::string errorText(int error) {
-  return std::strerror(error);
-}
 
 // A printer that goes away mid-write (a pipe whose reader ended) must fail the send, not kill
 // the program: SIGPIPE is held back while the bytes go out and a SIGPIPE raised meanwhile is
@@ -117,11 +115,7 @@ class LastLine {
     if (!line.empty()) last_ = std::move(line);
     partial_.clear();
   }
-  static std::string trimmed(const std::string& s) {
-    const auto first = s.find_first_not_of(' ');
-    if (first == std::string::npos) return "";
-    return s.substr(first, s.find_last_not_of(' ') - first + 1);
-  }
+  static std::string trimmed(const std::string& s) { return std::string(trimBlanks(s)); }
   std::string partial_;
   std::string last_;
 };

@@ -2,14 +2,15 @@
 
 #include "console/Console.h"
 #include "console/PrinterChannel.h"
-#include "entry/Centring.h"
+#include "label/Centring.h"
+#include "print/PrinterCodes.h"
 
 namespace vorlix {
 
 namespace {
 
-// The rule under each artist: 30 hyphens.
-const std::string Rule(30, '-');
+// The rule under each artist, as long as an artist's name may be.
+const std::string Rule(NameLength, '-');
 const std::string Indent(4, ' ');
 
 class CardWriter {
@@ -37,7 +38,7 @@ int length(const std::string& text) {
 
 std::vector<PrintStep> cardSteps(const CardContent& card) {
   const LabelRecord& label = card.label;
-  const int right = card.frameRightColumn;
+  constexpr int right = FrameRightColumn;
   std::vector<PrintStep> steps;
   CardWriter out(steps);
 

@@ -3,8 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "entry/LabelRecord.h"
-#include "print/PrinterCodes.h"
+#include "label/LabelRecord.h"
 
 namespace vorlix {
 
@@ -25,7 +24,6 @@ struct CardContent {
   const LabelRecord& label;
   const std::string& ownerName;
   bool centred = false;
-  int frameRightColumn = FrameRightColumn;
 };
 
 // The printer steps of one insert card, 39 lines when its texts keep to their limits.

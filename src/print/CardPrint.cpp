@@ -1,9 +1,11 @@
 #include <string>
 
-#include "entry/Centring.h"
+#include "console/Colours.h"
+#include "console/ScreenRoutines.h"
+#include "label/Centring.h"
 #include "print/Card.h"
 #include "print/Print.h"
-#include "shell/Program.h"
+#include "program/Program.h"
 
 namespace vorlix {
 
@@ -13,7 +15,8 @@ int length(const std::string& text) {
   return static_cast<int>(text.size());
 }
 
-const std::string Margin(8, ' ');
+// The preview's columns are the label view's.
+const std::string Margin(Side1Column - 1, ' ');
 
 }  // namespace
 
@@ -21,11 +24,9 @@ void showCardPreview(Program& p) {
   Console& c = p.console;
   const LabelRecord& label = p.label;
   c.setColours(White, Black);
-  blankRow(c, 1, 80);
+  blankRow(c, 1, WholeRow);
   c.setColours(Black, Cyan);
-  for (int row = 2; row <= 21; ++row) {
-    blankRow(c, row, 79);
-  }
+  for (int row = 2; row <= TapeTitleRow2; ++row) blankRow(c, row, ToColumn79);
   c.moveTo(2, 1);
   c.writeLine();
 
@@ -41,9 +42,10 @@ void showCardPreview(Program& p) {
     c.writeText("    ");
     c.writeLine(label.side2Artist);
   }
-  c.writeText(Margin + std::string(30, '-'));
-  c.tabTo(43);
-  c.writeLine(std::string(30, '-'));
+  const std::string underline(NameLength, '-');
+  c.writeText(Margin + underline);
+  c.tabTo(Side2Column);
+  c.writeLine(underline);
 
   for (int i = 1; i <= LabelRecord::Lines; ++i) {
     const std::string& side1 = label.side1Titles[i];
@@ -56,7 +58,7 @@ void showCardPreview(Program& p) {
     } else {
       c.writeText(Margin);
       c.writeText(side1);
-      c.tabTo(43);
+      c.tabTo(Side2Column);
       c.writeLine(side2);
     }
   }
@@ -68,28 +70,25 @@ Step printCard(Program& p) {
   showCardPreview(p);
 
   c.setColours(White, Black);
-  blankRow(c, 22, 80);
-  writeBlankLine(c, 79);
-  c.moveTo(23, 3);
+  blankRow(c, PromptRuleRow, WholeRow);
+  blankRow(c, PromptRow, ToColumn79);
+  c.moveTo(PromptRow, 3);
   c.writeText("Insert paper into printer and place paper under bail, ");
   c.writeText("then press ");
   showKeyName(c, " Return ", Black, White, Black);
   flushKeys(c);
   waitForKey(c);
   flushKeys(c);
-  blankRow(c, 23, 79);
+  blankRow(c, PromptRow, ToColumn79);
 
   c.setColours(Yellow, Red);
-  blankRow(c, 22, 79);
-  writeBlankLine(c, 79);
-  c.writeText(std::string(79, ' '));
-  c.moveTo(23, 33);
+  blankFootRows(c);
+  c.moveTo(PromptRow, 33);
   c.writeLine("P R I N T I N G");
   c.setColours(White, Black);
 
-  installPrinterTrap(p);
   p.cardPrinted = true;
-  printSteps(c, cardSteps({p.label, p.ownerName, p.centreTitles, p.frameRightColumn}));
+  printSteps(c, cardSteps({p.label, p.ownerName, p.centreTitles}));
   return printAgainQuestion;
 }
 

@@ -1,17 +1,18 @@
 #include <string>
 
+#include "console/Colours.h"
+#include "console/ScreenRoutines.h"
 #include "print/Print.h"
-#include "shell/Program.h"
-#include "shell/Shell.h"
+#include "print/PrinterCodes.h"
+#include "program/Program.h"
 
 namespace vorlix {
 
 Step finishRun(Program& p) {
   Console& c = p.console;
-  installPrinterTrap(p);
   c.setColours(White, Black);
   c.clearScreen();
-  c.printLine(p.printerCodes.resetCode);
+  c.printLine(ResetCode);
   alertTones(c);
   if (!p.cardPrinted) return endProgramScreen;
   return showCuttingTemplate;
@@ -22,15 +23,17 @@ Step showCuttingTemplate(Program& p) {
   c.setColours(Black, Cyan);
   c.clearScreen();
   c.setColours(Black, Black);
-  blankRow(c, 1, 80);
-  c.moveTo(25, 1);
-  c.writeText(std::string(80, ' '));
+  blankRow(c, 1, WholeRow);
+  c.moveTo(ScreenModel::Rows, 1);
+  writeBlanks(c, WholeRow);
 
+  // The card, 29 columns wide between its edges; a fold line is dashed with the rule.
   const std::string edge = "    +-----------------------------+";
   const std::string empty = "    |                             |";
-  const std::string fold =
-      "    | \xC4 \xC4 \xC4 \xC4 \xC4 \xC4 \xC4 \xC4 \xC4 \xC4 \xC4 \xC4 \xC4 \xC4 |";
-  const std::string arrow = "  <\xC4\xC4 ";
+  std::string fold = "    |";
+  for (int i = 0; i < 14; ++i) fold += std::string(" ") + glyph::Rule;
+  fold += " |";
+  const std::string arrow = "  <" + repeated(glyph::Rule, 2) + " ";
   c.setColours(Black, Cyan);
   c.moveTo(5, 1);
   c.writeLine(edge + arrow + "cut");
@@ -45,18 +48,18 @@ Step showCuttingTemplate(Program& p) {
   c.writeLine(edge + arrow + "cut");
   c.writeLine();
   c.writeLine("    ^                             ^");
-  c.writeLine("    \xB3                             \xB3");
+  c.writeLine("    " + (glyph::Vertical + repeated(' ', 29)) + glyph::Vertical);
   c.writeLine("   cut                           cut");
 
   c.setColours(BrightWhite, Black);
   c.moveTo(4, 50);
-  c.writeLine(std::string(24, '\xC4'));
+  c.writeLine(repeated(glyph::Rule, 24));
   c.setColours(Yellow, Black);
   c.moveToColumn(50);
   c.writeLine(" Label Cutting Template ");
   c.setColours(BrightWhite, Black);
   c.moveToColumn(50);
-  c.writeLine(std::string(24, '\xC4'));
+  c.writeLine(repeated(glyph::Rule, 24));
 
   c.setColours(Black, Cyan);
   c.moveTo(9, 51);

@@ -1,33 +1,22 @@
 #include <string>
 
-#include "entry/Entry.h"
+#include "console/Colours.h"
+#include "console/ScreenRoutines.h"
 #include "print/Print.h"
-#include "shell/Program.h"
-#include "shell/Shell.h"
+#include "program/Program.h"
 
 namespace vorlix {
-
-namespace {
-
-// The first character of the answer, or none for Return alone.
-char firstOf(const std::string& answer) {
-  return answer.empty() ? '\0' : answer.front();
-}
-
-}  // namespace
 
 Step runPrintDialog(Program& p) {
   if (p.tapeTitlePending) return tapeTitleEntry;
   Console& c = p.console;
   resetPromptRows(c);
-  blankRow(c, 23, 79);
-  c.moveTo(23, 25);
-  flushKeys(c);
+  c.moveTo(PromptRow, 25);
   c.setColours(Yellow, Black);
-  const std::string answer = upperCaseAscii(c.readField("Print this label now?  (y/n)  "));
+  const Answer answer = askYesNo(c, "Print this label now?  (y/n)  ", AnswerRule::WholeAnswer);
   c.setColours(White, Black);
-  if (answer == "Y") return centringQuestion;
-  if (answer == "N") return askMoreToDo;
+  if (answer == Answer::Yes) return centringQuestion;
+  if (answer == Answer::No) return askMoreToDo;
   alertTones(c);
   return runPrintDialog;
 }
@@ -37,13 +26,12 @@ Step centringQuestion(Program& p) {
   for (;;) {
     p.centreTitles = false;
     resetPromptRows(c);
-    c.moveTo(23, 23);
-    flushKeys(c);
+    c.moveTo(PromptRow, 23);
     c.setColours(White, Black);
-    const char answer = firstOf(c.readField("Want song titles centered?  (y/n)  "));
-    if (answer == 'N' || answer == 'n') return printCard;
-    if (answer == 'Y' || answer == 'y') {
-      p.centreTitles = true;
+    const Answer answer =
+        askYesNo(c, "Want song titles centered?  (y/n)  ", AnswerRule::FirstCharacter);
+    if (answer != Answer::Neither) {
+      p.centreTitles = answer == Answer::Yes;
       return printCard;
     }
     alertTones(c);
@@ -55,19 +43,16 @@ Step printAgainQuestion(Program& p) {
   for (;;) {
     alertTones(c);
     c.setColours(White, Black);
-    blankRow(c, 22, 79);
-    writeBlankLine(c, 79);
-    c.writeText(std::string(79, ' '));
-    c.moveTo(23, 23);
+    blankFootRows(c);
+    c.moveTo(PromptRow, 23);
     c.setColours(White, Black);
     c.writeText("Print ");
     c.setColours(Yellow, Black);
     c.writeText("THIS");
     c.setColours(White, Black);
-    flushKeys(c);
-    const char answer = firstOf(c.readField(" label again?  (y/n)  "));
-    if (answer == 'Y' || answer == 'y') return centringQuestion;
-    if (answer == 'N' || answer == 'n') {
+    const Answer answer = askYesNo(c, " label again?  (y/n)  ", AnswerRule::FirstCharacter);
+    if (answer == Answer::Yes) return centringQuestion;
+    if (answer == Answer::No) {
       c.clearScreen();
       return askMoreToDo;
     }
@@ -79,13 +64,12 @@ Step askMoreToDo(Program& p) {
   for (;;) {
     c.setColours(White, Black);
     c.clearScreen();
-    flushKeys(c);
-    c.moveTo(23, 29);
+    c.moveTo(PromptRow, 29);
     c.setColours(Yellow, Black);
-    const std::string answer = upperCaseAscii(c.readField("More to do?  (y/n)  "));
+    const Answer answer = askYesNo(c, "More to do?  (y/n)  ", AnswerRule::WholeAnswer);
     c.setColours(White, Black);
-    if (answer == "Y") return runOptionsMenu;
-    if (answer == "N") return finishRun;
+    if (answer == Answer::Yes) return runOptionsMenu;
+    if (answer == Answer::No) return finishRun;
     alertTones(c);
   }
 }

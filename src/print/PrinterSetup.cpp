@@ -1,10 +1,12 @@
 #include <algorithm>
 #include <string>
 
-#include "console/Cp437.h"
+#include "console/Colours.h"
+#include "console/ScreenRoutines.h"
 #include "print/Print.h"
-#include "shell/Program.h"
-#include "shell/Shell.h"
+#include "print/PrinterCodes.h"
+#include "program/Program.h"
+#include "text/Cp437.h"
 
 namespace vorlix {
 
@@ -17,7 +19,7 @@ Step printerSetup(Program& p) {
   c.writeLine("Make sure printer power is turned on and printer is on-line");
   c.setForeground(Yellow);
   c.moveTo(13, 10);
-  for (int column = 10; column <= 68; ++column) c.writeText("\xCD");
+  c.writeText(repeated(glyph::DoubleRule, 68 - 10 + 1));  // columns 10-68
   c.writeLine();
   c.moveTo(18, 26);
   c.setForeground(White);
@@ -30,14 +32,8 @@ Step printerSetup(Program& p) {
   c.writeLine("Setting up printer ...");
   shortPause(c);
 
-  installPrinterTrap(p);
-  for (const std::string* code : p.printerCodes.setupSteps()) c.printText(*code);
+  for (const std::string_view code : SetupSteps) c.printText(code);
   return runOptionsMenu;
-}
-
-void installPrinterTrap(Program& p) {
-  Console& c = p.console;
-  c.trap().onPrinterFailure([&c](const PrinterFailure& failure) { printerTrap(c, failure); });
 }
 
 void printerTrap(Console& c, const PrinterFailure& failure) {
@@ -51,7 +47,7 @@ void printerTrap(Console& c, const PrinterFailure& failure) {
   c.writeLine(" -- place printer on-line and press any key.");
   c.setColours(Yellow, Black);
   c.moveTo(13, 20);
-  c.writeLine(std::string(9, '\xC4'));
+  c.writeLine(repeated(glyph::Rule, 9));
   c.moveTo(16, 9);
   c.writeText("(Or, press ");
   showKeyName(c, " Ctrl ", Black, White, Black);

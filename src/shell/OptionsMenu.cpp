@@ -2,10 +2,13 @@
 #include <cstdlib>
 #include <string>
 
+#include "console/Colours.h"
+#include "console/ScreenRoutines.h"
 #include "entry/Entry.h"
 #include "owner/OwnerName.h"
 #include "print/Print.h"
-#include "shell/Program.h"
+#include "print/PrinterCodes.h"
+#include "program/Program.h"
 #include "shell/Shell.h"
 #include "storage/Storage.h"
 
@@ -53,7 +56,7 @@ double leadingNumber(const std::string& typed) {
 }
 
 void drawMenu(Console& c) {
-  const std::string rule(44, '\xC4');
+  const std::string rule = repeated(glyph::Rule, 44);
   c.setColours(White, Blue);
   c.moveTo(2, 18);
   c.writeText(rule);
@@ -79,12 +82,12 @@ void drawMenu(Console& c) {
   }
   c.setColours(LightGreen, Black);
   c.moveTo(19, 18);
-  c.writeText(std::string(44, '\xDC'));
+  c.writeText(repeated(glyph::LowerHalfBlock, 44));
   c.setColours(White, Black);
 }
 
 double readChoice(Console& c) {
-  c.moveTo(23, 18);
+  c.moveTo(PromptRow, 18);
   c.setColours(White, Black);
   c.writeText("(Select by ");
   c.setColours(BrightWhite, Black);
@@ -95,7 +98,7 @@ double readChoice(Console& c) {
   drawLeader(c, 22);
   writeBlankLine(c, 6);
   c.setColours(White, Black);
-  c.moveTo(23, 61);
+  c.moveTo(PromptRow, 61);
   flushKeys(c);
   return leadingNumber(c.readField(""));
 }
@@ -127,16 +130,16 @@ Step quitProgram(Program& p) {
   c.setColours(White, Black);
   c.clearScreen();
   if (!p.cardPrinted) return endProgramScreen;
-  c.printLine(p.printerCodes.resetCode);
+  c.printLine(ResetCode);
   return finishRun;
 }
 
 Step endProgramScreen(Program& p) {
   Console& c = p.console;
   c.setColours(BrightWhite, Red);
-  blankRow(c, 9, 80);
+  blankRow(c, 9, WholeRow);
   c.writeLine("   Program end. Printer has been reset to it's standard (default) attributes.   ");
-  writeBlankLine(c, 80);
+  writeBlankLine(c, WholeRow);
   c.setColours(White, Black);
   c.moveTo(16, 18);
   c.writeText("You can press ");

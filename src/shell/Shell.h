@@ -1,10 +1,8 @@
 #pragma once
 
-#include "console/Step.h"
+#include "program/Steps.h"
 
 namespace vorlix {
-
-struct Program;
 
 // Runs the steps from `first` until the program ends; returns the exit code. A failure no
 // handler can take ends the run with its description written on the screen.
@@ -12,8 +10,6 @@ ProgramExit runProgram(Program& program, Step first);
 
 Step startUp(Program& program);
 void showTitleScreen(Program& program);
-Step runOptionsMenu(Program& program);
 Step quitProgram(Program& program);
-Step endProgramScreen(Program& program);
 
 }  // namespace vorlix

@@ -1,33 +1,35 @@
 #include <array>
 #include <string>
+#include <string_view>
 
+#include "console/Colours.h"
+#include "console/ScreenRoutines.h"
 #include "owner/OwnerName.h"
-#include "shell/Program.h"
+#include "program/Program.h"
 #include "shell/Shell.h"
 
 namespace vorlix {
 
 namespace {
 
-// The name in block letters: a bar of 220 over and under six letters of 219.
-constexpr std::array<const char*, 8> BannerLetters = {
-    "\xDB\xDB   \xDB\xDB  \xDB\xDB\xDB\xDB\xDB  \xDB\xDB\xDB\xDB\xDB\xDB  \xDB\xDB      "
-    "\xDB\xDB\xDB\xDB\xDB\xDB\xDB \xDB\xDB  \xDB\xDB",
-    "\xDB\xDB   \xDB\xDB \xDB\xDB   \xDB\xDB \xDB\xDB   \xDB\xDB \xDB\xDB        \xDB\xDB\xDB   "
-    "\xDB\xDB  \xDB\xDB",
-    "\xDB\xDB   \xDB\xDB \xDB\xDB   \xDB\xDB \xDB\xDB   \xDB\xDB \xDB\xDB        \xDB\xDB\xDB    "
-    "\xDB\xDB\xDB\xDB ",
-    "\xDB\xDB   \xDB\xDB \xDB\xDB   \xDB\xDB \xDB\xDB\xDB\xDB\xDB\xDB  \xDB\xDB        "
-    "\xDB\xDB\xDB     \xDB\xDB  ",
-    " \xDB\xDB \xDB\xDB  \xDB\xDB   \xDB\xDB \xDB\xDB \xDB\xDB   \xDB\xDB        \xDB\xDB\xDB     "
-    "\xDB\xDB  ",
-    " \xDB\xDB \xDB\xDB  \xDB\xDB   \xDB\xDB \xDB\xDB  \xDB\xDB  \xDB\xDB        \xDB\xDB\xDB    "
-    "\xDB\xDB\xDB\xDB ",
-    "  \xDB\xDB\xDB   \xDB\xDB   \xDB\xDB \xDB\xDB   \xDB\xDB \xDB\xDB        \xDB\xDB\xDB   "
-    "\xDB\xDB  \xDB\xDB",
-    "   \xDB     \xDB\xDB\xDB\xDB\xDB  \xDB\xDB   \xDB\xDB \xDB\xDB\xDB\xDB\xDB\xDB\xDB "
-    "\xDB\xDB\xDB\xDB\xDB\xDB\xDB \xDB\xDB  \xDB\xDB",
+// The name in block letters, each # a full block, between bars of lower half blocks.
+constexpr std::array<std::string_view, 8> BannerLetters = {
+    "##   ##  #####  ######  ##      ####### ##  ##",
+    "##   ## ##   ## ##   ## ##        ###   ##  ##",
+    "##   ## ##   ## ##   ## ##        ###    #### ",
+    "##   ## ##   ## ######  ##        ###     ##  ",
+    " ## ##  ##   ## ## ##   ##        ###     ##  ",
+    " ## ##  ##   ## ##  ##  ##        ###    #### ",
+    "  ###   ##   ## ##   ## ##        ###   ##  ##",
+    "   #     #####  ##   ## ####### ####### ##  ##",
 };
+
+std::string bannerRow(std::string_view letters) {
+  std::string row(letters);
+  for (char& ch : row)
+    if (ch == '#') ch = glyph::FullBlock;
+  return row;
+}
 
 }  // namespace
 
@@ -35,12 +37,12 @@ void showTitleScreen(Program& p) {
   Console& c = p.console;
   c.setColours(BrightWhite, Blue);
   c.clearScreen();
-  const std::string bar(47, '\xDC');
+  const std::string bar = repeated(glyph::LowerHalfBlock, 47);
   c.moveTo(4, 17);
   c.writeLine(bar);
-  for (const char* row : BannerLetters) {
+  for (const std::string_view letters : BannerLetters) {
     c.moveToColumn(17);
-    c.writeLine(row);
+    c.writeLine(bannerRow(letters));
   }
   c.moveToColumn(17);
   c.writeLine(bar);
@@ -56,11 +58,6 @@ void showTitleScreen(Program& p) {
 }
 
 Step startUp(Program& p) {
-  p.dotGuide = std::string(30, '\xFA');
-  p.printerCodes = PrinterCodes::build();
-  p.noHeaderText = "(no header specified)";
-  p.frameRightColumn = FrameRightColumn;
-
   showTitleScreen(p);
 
   Console& c = p.console;

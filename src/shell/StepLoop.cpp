@@ -1,24 +1,27 @@
-#include "shell/Program.h"
+#include <functional>
+#include <utility>
+
+#include "console/Colours.h"
+#include "print/Print.h"
+#include "program/Program.h"
 #include "shell/Shell.h"
 
 namespace vorlix {
 
 ProgramExit runProgram(Program& p, Step first) {
   Console& c = p.console;
+  // The printer is not ready: whatever the run is printing, the NOT READY screen, and after a
+  // key the failed step again.
+  const ErrorTrap::PrinterHandler notReady(
+      c.trap(), [&c](const PrinterFailure& failure) { printerTrap(c, failure); });
   Step step = first;
-  bool inHandler = false;
-  while (step) {
+  // The screen of a file failure's handler, which runs next when the failure abandoned a step.
+  std::function<Step(Program&)> handler;
+  while (step || handler) {
     try {
-      const Step next = step(p);
-      if (inHandler) {
-        c.trap().handlerFinished();
-        inHandler = false;
-      }
-      step = next;
-    } catch (const ContinueAt& handler) {
-      // The failed activity is abandoned; its handler's screen runs next.
-      step = handler.step;
-      inHandler = true;
+      step = handler ? std::exchange(handler, nullptr)(p) : step(p);
+    } catch (const ContinueAt& failed) {
+      handler = failed.screen;
     } catch (const ProgramExit& exit) {
       // A normal end has ended the print job already; Ctrl+C or a failure lets it go as it is.
       c.abandonPrintJob();

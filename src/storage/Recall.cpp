@@ -1,10 +1,9 @@
-#include <optional>
 #include <string>
 
-#include "entry/Entry.h"
-#include "shell/Program.h"
-#include "shell/Shell.h"
-#include "storage/LabelFile.h"
+#include "console/Colours.h"
+#include "console/ScreenRoutines.h"
+#include "label/LabelFile.h"
+#include "program/Program.h"
 #include "storage/Storage.h"
 
 namespace vorlix {
@@ -13,31 +12,11 @@ namespace {
 
 const std::string Quote = "\"";
 
-void blankRow(Console& c, int row) {
-  c.moveTo(row, 1);
-  c.writeLine(std::string(80, ' '));
-}
-
-// Why the chosen file could not be opened: the failure the trap caught, if it caught one; a
-// name no label file can have is simply not found.
-std::string whyNotOpened(Console& c) {
-  const auto& failure = c.trap().lastFailure();
-  const FailureKind kind =
-      c.trap().handling() && failure ? failure->kind() : FailureKind::FileNotFound;
-  switch (kind) {
-    case FailureKind::FileNotFound:
-      return " not found.";
-    case FailureKind::FileUnreadable:
-      return " may not be read.";
-    case FailureKind::NotAFile:
-      return " is not a file.";
-    default:
-      return " cannot be opened.";
-  }
-}
+// Where the name is typed on the prompt row, after "File Name:", under its eight hyphens.
+constexpr int NameColumn = 13;
 
 // What is wrong with a label file that could not be read to its end, in a few words.
-std::string damageOf(const DamagedLabelFile& damage) {
+std::string damageOf(const DeviceFailure& damage) {
   const int line = damage.line();
   if (line == 0) return std::string("it cannot be opened (") + describe(damage.kind()) + ").";
   if (damage.kind() == FailureKind::ReadPastEnd) {
@@ -50,9 +29,9 @@ std::string damageOf(const DamagedLabelFile& damage) {
   return "line " + std::to_string(line) + " cannot be read (" + describe(damage.kind()) + ").";
 }
 
-// A label file that could not be read to its end. The listing is gone by now, so this is a
-// screen of its own; the fields read before the damage keep their new values.
-Step damagedLabelScreen(Program& p, const DamagedLabelFile& damage) {
+// A label file that could not be read to its end, or opened for that. The listing is gone by
+// now, so this is a screen of its own; the fields read before the damage keep their new values.
+Step damagedLabelScreen(Program& p, const DeviceFailure& damage) {
   Console& c = p.console;
   c.closeFiles();
   c.setColours(White, Black);
@@ -71,55 +50,69 @@ Step damagedLabelScreen(Program& p, const DamagedLabelFile& damage) {
   return runOptionsMenu;
 }
 
-Step emptyRecallName(Program& p) {
+// The answer was empty: the rows under the listing's rule give way to the message.
+Step emptyRecallName(Program& p, int prompt) {
   Console& c = p.console;
-  const int prompt = p.promptRow;
   c.setColours(White, Black);
   c.moveTo(prompt - 4, 1);
-  for (int i = 0; i < 6; ++i) c.writeLine(std::string(80, ' '));
+  for (int i = 0; i < 6; ++i) writeBlankLine(c, WholeRow);
   c.setColours(Yellow, Black);
-  c.moveTo(prompt, 13);
+  c.moveTo(prompt, NameColumn);
   c.writeLine("No " + Quote + "Label" + Quote + " name was specified.  Press any key to continue:");
   waitForKey(c);
   return runOptionsMenu;
 }
 
-Step loadLabel(Program& p, const std::string& answer) {
+// The chosen name leads to no file that can be opened: the message on the prompt row.
+Step labelNotOpened(Program& p, int prompt, const DeviceFailure& failure) {
+  Console& c = p.console;
+  c.closeFiles();
+  c.setColours(White, Black);
+  blankRow(c, prompt, WholeRow);
+  c.moveTo(prompt, NameColumn);
+  c.setColours(Yellow, Black);
+  c.writeText(Quote + p.labelFileName + Quote);
+  c.writeLine(" " + std::string(whyNotOpened(failure.kind())) + ".  Press any key to continue:");
+  writeBlankLine(c, ToColumn79);
+  failureTones(c);
+  waitForKey(c);
+  c.setColours(White, Black);
+  return runOptionsMenu;
+}
+
+Step loadLabel(Program& p, const std::string& answer, int prompt) {
   Console& c = p.console;
   c.setColours(White, Black);
-  const std::string name = upperCaseAscii(answer.substr(0, 8));
-  p.labelFileName = name + std::string(LabelFileExtension);
+  const LabelName name = labelNameOf(answer);
+  p.labelFileName = name.text + std::string(LabelFileExtension);
   c.closeFiles();
-  c.trap().continueAt(labelNotFoundHandler);
   // A name no DOS file could have (a path, a device, "abc.lbl") finds nothing.
-  if (!isLabelName(name)) return labelNotFoundHandler;
+  if (!name.usable)
+    return labelNotOpened(p, prompt, DeviceFailure(FailureKind::FileNotFound, p.labelFileName));
 
-  // Tried while the listing is still up, so that "not found" is shown beside the prompt.
-  c.openForReading(p.labelFileName);
-  c.closeFiles();
+  {
+    // Tried while the listing is still up, so that "not found" is shown beside the prompt.
+    const ErrorTrap::FileHandler notOpened(
+        c.trap(), [prompt](Program& program, const DeviceFailure& failure) {
+          return labelNotOpened(program, prompt, failure);
+        });
+    c.openForReading(p.labelFileName);
+    c.closeFiles();
+  }
 
   c.clearScreen();
-  std::optional<DamagedLabelFile> damage;
-  const auto failure = c.attempt([&](Disk& disk) {
+  // Not openable now (gone or locked since it was tried a moment ago), or not a whole label.
+  const ErrorTrap::FileHandler damaged(c.trap(), damagedLabelScreen);
+  c.withDisk([&](Disk& disk) {
     disk.openForReading(p.labelFileName);
     c.moveTo(12, 30);
     c.writeText("Loading " + p.labelFileName);
     c.writeLine(" ...");
     c.present();
-    try {
-      readLabelFile(disk, p.label);
-    } catch (const DamagedLabelFile& damaged) {
-      damage = damaged;
-    }
+    readLabelFile(disk, p.label);
   });
-  // Not openable now: gone or locked since it was tried a moment ago.
-  if (failure) damage = DamagedLabelFile(*failure, 0);
-  if (damage) return damagedLabelScreen(p, *damage);
   c.closeFiles();
-  c.clearScreen();
-  c.setColours(White, Black);
-  drawLabelView(p);
-  return reviewQuestion;
+  return reviewLabel;
 }
 
 }  // namespace
@@ -128,20 +121,22 @@ Step recallLabel(Program& p) {
   Console& c = p.console;
   p.labelFileName.clear();
   c.closeFiles();
-  c.trap().continueAt(noLabelFilesHandler);
 
   c.setColours(White, Black);
   c.clearScreen();
   const auto scrollsBefore = c.screen().scrolls();
-  c.listFiles("*.LBL");
+  {
+    const ErrorTrap::FileHandler noLabels(c.trap(), noLabelFilesHandler);
+    c.listFiles("*.LBL");
+  }
   const int listingEnd = c.cursorRow();
   // The directory line is blanked where it stands; a long listing has scrolled it away.
-  if (c.screen().scrolls() == scrollsBefore) blankRow(c, 1);
+  if (c.screen().scrolls() == scrollsBefore) blankRow(c, 1, WholeRow);
 
-  blankRow(c, listingEnd - 1);
+  blankRow(c, listingEnd - 1, WholeRow);
   c.moveTo(listingEnd - 1, 1);
   c.setColours(Yellow, Black);
-  c.writeLine(std::string(79, '_'));
+  c.writeLine(repeated('_', ToColumn79));
 
   c.setColours(White, Black);
   c.writeLine();
@@ -152,27 +147,25 @@ Step recallLabel(Program& p) {
   c.setColours(BrightWhite, Black);
   c.writeText("File Name:");
   c.setColours(White, Black);
-  c.writeText(std::string(10, ' ') + ".LBL");
+  writeBlanks(c, 10);
+  c.writeText(LabelFileExtension);
   int prompt = c.cursorRow();
   const auto scrollsAtPrompt = c.screen().scrolls();
   c.writeLine();
-  c.writeLine(std::string(12, ' ') + "--------");
+  writeBlanks(c, NameColumn - 1);
+  c.writeLine("--------");
   // Near the foot of the screen these lines scroll it; follow "File Name:" up.
   prompt -= static_cast<int>(c.screen().scrolls() - scrollsAtPrompt);
-  p.listingEndRow = prompt - 4;
-  p.promptRow = prompt;
 
-  c.moveTo(prompt, 13);
+  c.moveTo(prompt, NameColumn);
   c.setColours(BrightWhite, Black);
   flushKeys(c);
   const auto scrollsAtAnswer = c.screen().scrolls();
   const std::string answer = c.readField("");
   // A long answer typed near the foot of the screen scrolls it too.
-  const int shift = static_cast<int>(c.screen().scrolls() - scrollsAtAnswer);
-  p.promptRow -= shift;
-  p.listingEndRow -= shift;
-  if (answer.empty()) return emptyRecallName(p);
-  return loadLabel(p, answer);
+  prompt -= static_cast<int>(c.screen().scrolls() - scrollsAtAnswer);
+  if (answer.empty()) return emptyRecallName(p, prompt);
+  return loadLabel(p, answer, prompt);
 }
 
 Step noLabelFilesHandler(Program& p) {
@@ -181,11 +174,11 @@ Step noLabelFilesHandler(Program& p) {
   c.clearScreen();
   c.setColours(Yellow, Red);
   c.moveTo(7, 12);
-  c.writeText(std::string(56, ' '));
+  writeBlanks(c, 56);
   c.moveTo(8, 12);
   c.writeText("        No " + Quote + "label" + Quote + " files found on current drive         ");
   c.moveTo(9, 12);
-  c.writeText(std::string(56, ' '));
+  writeBlanks(c, 56);
   c.setColours(BrightWhite, Blue);
   c.moveTo(13, 12);
   c.writeText("One or more cassette Vorlix labels must first be defined");
@@ -196,22 +189,6 @@ Step noLabelFilesHandler(Program& p) {
   c.writeText("Press any key to continue ...");
   alertTones(c);
   flushKeys(c);
-  waitForKey(c);
-  c.setColours(White, Black);
-  return runOptionsMenu;
-}
-
-Step labelNotFoundHandler(Program& p) {
-  Console& c = p.console;
-  c.closeFiles();
-  c.setColours(White, Black);
-  blankRow(c, p.promptRow);
-  c.moveTo(p.promptRow, 13);
-  c.setColours(Yellow, Black);
-  c.writeText(Quote + p.labelFileName + Quote);
-  c.writeLine(whyNotOpened(c) + "  Press any key to continue:");
-  c.writeLine(std::string(79, ' '));
-  failureTones(c);
   waitForKey(c);
   c.setColours(White, Black);
   return runOptionsMenu;

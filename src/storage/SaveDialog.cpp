@@ -1,8 +1,9 @@
 #include <string>
 
-#include "print/Print.h"
-#include "shell/Program.h"
-#include "storage/LabelFile.h"
+#include "console/Colours.h"
+#include "console/ScreenRoutines.h"
+#include "label/LabelFile.h"
+#include "program/Program.h"
 #include "storage/Storage.h"
 
 namespace vorlix {
@@ -11,46 +12,31 @@ namespace {
 
 const std::string PressAnyKey = "Press any key to continue:";
 
-// Rows 22-23 cleared for a question: the rule on row 22, row 23 blank.
-void clearPromptRows(Console& c) {
-  resetPromptRows(c);
-  c.moveTo(23, 1);
-  c.writeText(std::string(79, ' '));
-}
-
 // A two-line message on the prompt rows, then a key; the save question redraws the rows.
 void showSaveProblem(Console& c, const std::string& first, const std::string& second) {
   c.setColours(White, Black);
-  c.moveTo(22, 1);
-  c.writeLine(std::string(80, ' '));
-  c.writeText(std::string(79, ' '));
+  blankRow(c, PromptRuleRow, WholeRow);
+  writeBlanks(c, ToColumn79);
   c.setColours(LightRed, Black);
-  c.moveTo(22, 4);
+  c.moveTo(PromptRuleRow, 4);
   c.writeText(first);
-  c.moveTo(23, 4);
+  c.moveTo(PromptRow, 4);
   c.writeText(second);
   c.setColours(White, Black);
   flushKeys(c);
   waitForKey(c);
 }
 
-std::string whyNotSaved(FailureKind kind) {
-  switch (kind) {
-    case FailureKind::DiskFull:
-      return "the disk is full.";
-    case FailureKind::BadFileName:
-      return "the disk refuses that name.";
-    case FailureKind::DiskUnwritable:
-      return "the disk cannot be written to.";
-    case FailureKind::NotAFile:
-      return "a directory or device of that name is in the way.";
-    case FailureKind::DiskError:
-      return "the disk reported an input/output error.";
-    case FailureKind::FileNotFound:
-      return "the current directory is gone.";
-    default:
-      return std::string(describe(kind)) + ".";
-  }
+// The label file could not be written: the new file went beside the old one and was to be
+// renamed over it, so the old label is whole.
+Step labelNotSaved(Program& p, const DeviceFailure& failure) {
+  Console& c = p.console;
+  failureTones(c);
+  showSaveProblem(
+      c,
+      p.labelFileName + " was not saved: " + whyNotWritten(failure.kind(), p.labelFileName) + ".",
+      "Any earlier file of that name is unchanged.  " + PressAnyKey);
+  return saveQuestion;
 }
 
 Step labelNameStep(Program& p);
@@ -60,15 +46,14 @@ Step labelNameStep(Program& p);
 Step saveQuestion(Program& p) {
   Console& c = p.console;
   c.setColours(White, Black);
-  clearPromptRows(c);
-  c.moveTo(23, 20);
-  flushKeys(c);
+  resetPromptRows(c);
+  c.moveTo(PromptRow, 20);
   c.setColours(Yellow, Black);
-  const std::string answer =
-      upperCaseAscii(c.readField("Save this label for future use?  (y/n)  "));
+  const Answer answer =
+      askYesNo(c, "Save this label for future use?  (y/n)  ", AnswerRule::WholeAnswer);
   c.setColours(White, Black);
-  if (answer == "Y") return labelNameStep;
-  if (answer == "N") return runPrintDialog;
+  if (answer == Answer::Yes) return labelNameStep;
+  if (answer == Answer::No) return runPrintDialog;
   alertTones(c);
   return saveQuestion;
 }
@@ -77,56 +62,46 @@ namespace {
 
 Step labelNameStep(Program& p) {
   Console& c = p.console;
-  clearPromptRows(c);
-  c.moveTo(23, 13);
+  resetPromptRows(c);
+  c.moveTo(PromptRow, 13);
   c.setColours(White, Black);
   flushKeys(c);
   c.writeLine("Name for THIS label (8 characters maximum): [........]");
   c.setColours(BrightWhite, Black);
-  c.moveTo(23, 58);
+  c.moveTo(PromptRow, 58);
   const std::string answer = c.readField("");
   c.setColours(White, Black);
 
   if (answer.empty()) {
-    c.moveTo(22, 1);
-    c.writeLine(std::string(80, ' '));
+    blankRow(c, PromptRuleRow, WholeRow);
     c.setColours(LightRed, Black);
-    c.moveTo(22, 14);
+    c.moveTo(PromptRuleRow, 14);
     c.writeLine("No label name specified.  " + PressAnyKey);
     c.setColours(White, Black);
     waitForKey(c);
     return saveQuestion;
   }
 
-  const std::string name = upperCaseAscii(answer.substr(0, 8));
-  // The name becomes a file of the current directory: only the characters of a DOS name, so
-  // it never names a path.
-  if (!isLabelName(name)) {
+  const LabelName name = labelNameOf(answer);
+  if (!name.usable) {
     alertTones(c);
     showSaveProblem(c, "Label names take letters, digits and ! # $ % & ' ( ) - @ ^ _ ` { } ~ only.",
-                    "\"" + name + "\" cannot be used: nothing was saved.  " + PressAnyKey);
+                    "\"" + name.text + "\" cannot be used: nothing was saved.  " + PressAnyKey);
     return saveQuestion;
   }
 
-  clearPromptRows(c);
-  c.moveTo(23, 20);
+  resetPromptRows(c);
+  c.moveTo(PromptRow, 20);
   c.setColours(LightRed, Black);
   c.writeText("One moment, please ... saving ");
-  c.writeLine(name);
-  p.labelFileName = name + std::string(LabelFileExtension);
+  c.writeLine(name.text);
+  p.labelFileName = name.text + std::string(LabelFileExtension);
   c.setColours(White, Black);
   c.present();  // readable while a slow disk writes
 
-  // Handled here rather than by whatever trap another screen left installed: the new file is
-  // written beside the old one and renamed over it, so a failure leaves the old label whole.
   c.closeFiles();
-  if (const auto failure = c.attempt(
-          [&](Disk& disk) { disk.replaceExactly(p.labelFileName, labelFileBytes(p.label)); })) {
-    failureTones(c);
-    showSaveProblem(c, p.labelFileName + " was not saved: " + whyNotSaved(failure->kind()),
-                    "Any earlier file of that name is unchanged.  " + PressAnyKey);
-    return saveQuestion;
-  }
+  const ErrorTrap::FileHandler notSaved(c.trap(), labelNotSaved);
+  c.withDisk([&](Disk& disk) { disk.replaceExactly(p.labelFileName, labelFileBytes(p.label)); });
   return runPrintDialog;
 }
 

@@ -1,4 +1,6 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <fstream>
@@ -29,7 +31,7 @@ TEST(EndingSignals, ASaveCutShortLeavesTheOldFileAndNoTemporaryOne) {
     EXPECT_EXIT(
         {
           rescueOnEndingSignal(removeTemporaryFileInProgress);
-          PosixDisk disk(dir.path());
+          FaultyDisk disk(dir.path());
           disk.beforeRename([signal] { std::raise(signal); });
           disk.replace("X.LBL", "new\r\n");
           std::_Exit(0);
@@ -41,6 +43,33 @@ TEST(EndingSignals, ASaveCutShortLeavesTheOldFileAndNoTemporaryOne) {
     bytes << in.rdbuf();
     EXPECT_EQ(bytes.str(), "old\r\n");
   }
+}
+
+// The rescues of a run that ends from ordinary code (std::terminate, a terminal gone), with an
+// ending signal arriving in the middle of the first: the signal waits until both are done.
+int rescueMarks = -1;
+void rescueCutShortBySignal() noexcept {
+  ::kill(::getpid(), SIGTERM);
+  (void)!::write(rescueMarks, "1", 1);
+}
+void laterRescue() noexcept {
+  (void)!::write(rescueMarks, "2", 1);
+}
+
+TEST(EndingSignals, ASignalDuringTheRescuesWaitsUntilTheyAreDone) {
+  TempDir dir;
+  const fs::path marks = dir.path() / "marks";
+  EXPECT_EXIT(
+      {
+        rescueMarks = ::open(marks.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        rescueOnEndingSignal(rescueCutShortBySignal);
+        rescueOnEndingSignal(laterRescue);
+        runRescues();
+        std::_Exit(0);
+      },
+      ::testing::KilledBySignal(SIGTERM), "");
+  std::ifstream in(marks, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "12");
 }
 
 }  // namespace

@@ -6,12 +6,12 @@
 #include <sstream>
 
 #include "PdfReading.h"
-#include "console/Cp437.h"
 #include "escp/Interpreter.h"
 #include "escp/pdf/PdfAssembly.h"
 #include "escp/pdf/PdfRenderer.h"
 #include "support/CardBytes.h"
 #include "support/Rig.h"
+#include "text/Cp437.h"
 
 namespace vorlix::test {
 namespace {

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "console/PrinterChannel.h"
-#include "entry/LabelRecord.h"
+#include "label/LabelRecord.h"
 #include "print/Card.h"
 #include "support/Doubles.h"
 

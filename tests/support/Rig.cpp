@@ -41,13 +41,6 @@ Outcome Rig::run(Step first) {
   return outcome;
 }
 
-void Rig::setStartUpValues() {
-  program.dotGuide = std::string(30, '\xFA');
-  program.noHeaderText = "(no header specified)";
-  program.frameRightColumn = FrameRightColumn;
-  program.printerCodes = PrinterCodes::build();
-}
-
 std::string Rig::text(int row, int column, int length) const {
   std::string out;
   for (int i = 0; i < length && column + i <= ScreenModel::Columns; ++i)
@@ -90,6 +83,17 @@ bool Rig::wasShown(int row, int column, std::string_view text) const {
     if (here) return true;
   }
   return false;
+}
+
+bool Rig::fileFailuresTrapped() {
+  try {
+    console.openForReading("NO SUCH FILE");
+  } catch (const ContinueAt&) {
+    return true;
+  } catch (const ProgramExit&) {
+    return false;
+  }
+  throw std::logic_error("a file of that name exists");
 }
 
 bool Rig::menuShown() const {

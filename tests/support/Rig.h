@@ -5,10 +5,12 @@
 #include <string_view>
 
 #include "console/Console.h"
-#include "platform/PosixDisk.h"
-#include "shell/Program.h"
+#include "console/ScreenRoutines.h"
+#include "program/Program.h"
 #include "shell/Shell.h"
 #include "support/Doubles.h"
+#include "support/FaultyDisk.h"
+#include "support/Keys.h"
 
 namespace vorlix::test {
 
@@ -51,7 +53,7 @@ class Rig {
   NoSleepClock clock;
   TempDir dir;
   std::filesystem::path cwd;  // the program's current directory
-  PosixDisk disk{cwd};
+  FaultyDisk disk{cwd};
   Console console{display, keys, speaker, printer, disk, clock};
   Program program{console};
 
@@ -62,8 +64,6 @@ class Rig {
   }
   // Runs from `first` (start-up by default) until the keys run out or the program ends.
   Outcome run(Step first = startUp);
-  // Start-up values, as start-up sets them, for a run that begins at a later screen.
-  void setStartUpValues();
 
   // The screen.
   std::string text(int row, int column, int length) const;
@@ -82,6 +82,8 @@ class Rig {
   bool wasShown(int row, int column, std::string_view text) const;
   // Whether the options menu stands on the screen.
   bool menuShown() const;
+  // Whether a file failure now would go to a handler, rather than end the program.
+  bool fileFailuresTrapped();
 
   // Files of the current directory (`cwd`), byte for byte.
   void writeFile(const std::string& name, std::string_view bytes) const;

@@ -11,7 +11,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "console/Cp437.h"
+#include "text/Cp437.h"
 
 namespace vorlix::screenshots {
 namespace {

@@ -12,7 +12,8 @@
 #include <memory>
 #include <string>
 
-#include "console/Cp437.h"
+#include "text/Cp437.h"
+#include "text/Utf8.h"
 
 namespace vorlix::escp {
 namespace {

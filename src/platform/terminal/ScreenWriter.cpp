@@ -7,7 +7,9 @@
 #include <string_view>
 #include <type_traits>
 
-#include "console/Cp437.h"
+#include "platform/terminal/Terminfo.h"
+#include "text/Cp437.h"
+#include "text/Utf8.h"
 
 namespace vorlix {
 
@@ -23,25 +25,6 @@ constexpr int Xterm256[16] = {16,  19, 34, 37, 124, 127, 130, 248,
 
 // DOS numbers its colours blue-green-red, ANSI red-green-blue.
 constexpr int Ansi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-
-// Terminfo's padding ("$<5>", "$<2*/>") is a delay for terminals of long ago; the bytes go
-// without it.
-std::string withoutPadding(std::string_view text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text.substr(i, 2) == "$<") {
-      const auto close = text.find('>', i);
-      if (close != std::string_view::npos &&
-          text.substr(i + 2, close - i - 2).find_first_not_of("0123456789.*/") ==
-              std::string_view::npos) {
-        i = close;
-        continue;
-      }
-    }
-    out += text[i];
-  }
-  return out;
-}
 
 // A parameterised control string with its parameters filled in.
 std::string filled(const std::string& format, int a, int b = 0) {

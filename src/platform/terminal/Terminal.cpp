@@ -6,6 +6,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <clocale>
 #include <csignal>
@@ -13,8 +14,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <system_error>
 
 #include "platform/EndingSignals.h"
+#include "platform/terminal/Terminfo.h"
 
 namespace vorlix {
 
@@ -50,27 +53,6 @@ bool localeIsUtf8() {
   return codeset && std::strcmp(codeset, "UTF-8") == 0;
 }
 
-const char* capability(const char* name) {
-  const char* value = tigetstr(name);
-  return value == reinterpret_cast<char*>(-1) ? nullptr : value;
-}
-
-// Terminfo padding ("$<5>") is for tputs; the bytes a signal handler writes go without it.
-std::string withoutPadding(const char* text) {
-  std::string out;
-  for (const char* p = text; *p; ++p) {
-    if (p[0] == '$' && p[1] == '<') {
-      const char* close = std::strchr(p, '>');
-      if (close) {
-        p = close;
-        continue;
-      }
-    }
-    out += *p;
-  }
-  return out;
-}
-
 // Switches a capability off for the rest of the run.
 void disable(const char* name) {
   char* value = tigetstr(name);
@@ -93,7 +75,12 @@ std::unique_ptr<Terminal> Terminal::open(std::string& problem) {
     return nullptr;
   }
   // Before newterm, which installs its own handlers only where none is set.
-  rescueOnEndingSignal(rescueTerminal);
+  try {
+    rescueOnEndingSignal(rescueTerminal);
+  } catch (const std::system_error& refused) {
+    problem = refused.what();
+    return nullptr;
+  }
   std::set_terminate([] {
     runRescues();
     std::abort();
@@ -166,11 +153,13 @@ void Terminal::leaveCursorAt(int row, int column) {
   cursorRow_ = row;
   cursorColumn_ = column;
   std::string bytes = plainModes_;
-  if (cursorAddress_) bytes += withoutPadding(tiparm(cursorAddress_, row - 1, column - 1));
+  if (const char* moved = cursorAddress_ ? tiparm(cursorAddress_, row - 1, column - 1) : nullptr)
+    bytes += withoutPadding(moved);
   const int next = 1 - rescue.current;
   const std::size_t length = std::min(bytes.size(), sizeof rescue.bytes[next]);
   std::memcpy(rescue.bytes[next], bytes.data(), length);
   rescue.length[next] = length;
+  std::atomic_signal_fence(std::memory_order_release);  // written before it is published
   rescue.current = next;
 }
 
@@ -178,9 +167,7 @@ void Terminal::restore() {
   if (!open_) return;
   open_ = false;
   // A signal now would find the terminal half given back; it waits until we are done.
-  const sigset_t ending = endingSignals();
-  sigset_t saved;
-  sigprocmask(SIG_BLOCK, &ending, &saved);
+  const EndingSignalsHeld held;
   rescue.armed = 0;
   endwin();
   // endwin leaves the cursor on the bottom row; the prompt belongs where the program left it.
@@ -189,7 +176,6 @@ void Terminal::restore() {
   std::fflush(stdout);
   ::tcsetattr(STDIN_FILENO, TCSADRAIN, &rescue.modes);
   delscreen(screen_);
-  sigprocmask(SIG_SETMASK, &saved, nullptr);
 }
 
 }  // namespace vorlix

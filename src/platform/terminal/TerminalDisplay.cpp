@@ -9,17 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/terminal/Terminfo.h"
+
 namespace vorlix {
 
 namespace {
 
 constexpr const char* Notice =
     "Vorlix needs a terminal of at least 80 columns and 25 rows. Please enlarge this window.";
-
-const char* capability(const char* name) {
-  const char* value = tigetstr(name);
-  return value == reinterpret_cast<char*>(-1) ? nullptr : value;
-}
 
 // The bytes to the terminal, all of them, at once.
 void writeAll(const std::string& bytes) {

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <system_error>
 
 #include "platform/EndingSignals.h"
 
@@ -47,23 +48,28 @@ TerminalKeyboard::TerminalKeyboard(TerminalDisplay& display)
   sigset_t resize;
   sigemptyset(&resize);
   sigaddset(&resize, SIGWINCH);
-  sigprocmask(SIG_BLOCK, &resize, &savedMask_);
+  changeSignalMask(SIG_BLOCK, &resize, &savedMask_);
   struct sigaction action {};
   action.sa_handler = onResize;
   sigemptyset(&action.sa_mask);
-  sigaction(SIGWINCH, &action, &savedResize_);
+  if (::sigaction(SIGWINCH, &action, &savedResize_) != 0) {
+    const int error = errno;
+    ::sigprocmask(SIG_SETMASK, &savedMask_, nullptr);
+    throw std::system_error(error, std::generic_category(), "cannot follow the terminal's size");
+  }
 }
 
 TerminalKeyboard::~TerminalKeyboard() {
-  sigaction(SIGWINCH, &savedResize_, nullptr);
-  sigprocmask(SIG_SETMASK, &savedMask_, nullptr);
+  // Both give back what the system gave the constructor; nothing is left to do if they fail.
+  (void)::sigaction(SIGWINCH, &savedResize_, nullptr);
+  (void)::sigprocmask(SIG_SETMASK, &savedMask_, nullptr);
 }
 
 bool TerminalKeyboard::take(int milliseconds) {
   pollfd input{STDIN_FILENO, POLLIN, 0};
   timespec limit{milliseconds / 1000, (milliseconds % 1000) * 1000000L};
   sigset_t waking;
-  sigprocmask(SIG_SETMASK, nullptr, &waking);
+  changeSignalMask(SIG_SETMASK, nullptr, &waking);
   sigdelset(&waking, SIGWINCH);
   const int ready = ::ppoll(&input, 1, milliseconds < 0 ? nullptr : &limit, &waking);
   bool came = false;

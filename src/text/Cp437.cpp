@@ -1,7 +1,9 @@
-#include "console/Cp437.h"
+#include "text/Cp437.h"
 
 #include <array>
 #include <unordered_map>
+
+#include "text/Utf8.h"
 
 namespace vorlix {
 namespace {
@@ -52,24 +54,6 @@ std::optional<std::uint8_t> unicodeToCp437(char32_t codePoint) {
   return std::nullopt;
 }
 
-void appendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 std::string cp437ToUtf8(std::string_view cp437) {
   std::string out;
   out.reserve(cp437.size());
@@ -79,51 +63,25 @@ std::string cp437ToUtf8(std::string_view cp437) {
 
 namespace {
 
-// Converts UTF-8 to code page 437; a character it lacks, or a malformed sequence, becomes
-// `replacement`, or fails the whole text when there is none.
+// Converts UTF-8 to code page 437; a character it lacks, or bytes that are not UTF-8, become
+// `replacement`, or fail the whole text when there is none.
 std::optional<std::string> convertUtf8(std::string_view utf8, std::optional<char> replacement) {
   std::string out;
-  std::size_t i = 0;
-  while (i < utf8.size()) {
-    const auto lead = static_cast<unsigned char>(utf8[i]);
-    int extra = 0;
-    char32_t cp = 0;
-    if (lead < 0x80) {
-      cp = lead;
-    } else if ((lead & 0xE0) == 0xC0) {
-      extra = 1;
-      cp = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
-      extra = 2;
-      cp = lead & 0x0F;
-    } else if ((lead & 0xF8) == 0xF0) {
-      extra = 3;
-      cp = lead & 0x07;
-    } else {
+  while (!utf8.empty()) {
+    const auto c = frontUtf8(utf8);
+    if (!c) {
       if (!replacement) return std::nullopt;
       out += *replacement;
-      ++i;
+      utf8.remove_prefix(1);
       continue;
     }
-    bool whole = i + static_cast<std::size_t>(extra) < utf8.size();
-    for (int k = 1; whole && k <= extra; ++k) {
-      const auto next = static_cast<unsigned char>(utf8[i + static_cast<std::size_t>(k)]);
-      whole = (next & 0xC0) == 0x80;
-      cp = (cp << 6) | (next & 0x3F);
-    }
-    if (!whole) {
-      if (!replacement) return std::nullopt;
-      out += *replacement;
-      ++i;
-      continue;
-    }
-    i += static_cast<std::size_t>(extra) + 1;
+    utf8.remove_prefix(c->length);
     // ASCII control characters stand for themselves, not for the screen glyphs.
-    if (cp < 0x20 || cp == 0x7F) {
-      out += static_cast<char>(cp);
+    if (c->codePoint < 0x20 || c->codePoint == 0x7F) {
+      out += static_cast<char>(c->codePoint);
       continue;
     }
-    auto byte = unicodeToCp437(cp);
+    auto byte = unicodeToCp437(c->codePoint);
     if (!byte && !replacement) return std::nullopt;
     out += byte ? static_cast<char>(*byte) : *replacement;
   }

@@ -1,6 +1,4 @@
-#include "storage/LabelFile.h"
-
-#include <algorithm>
+#include "label/LabelFile.h"
 
 #include "console/Disk.h"
 
@@ -51,12 +49,6 @@ void readLabelFile(Disk& disk, LabelRecord& record) {
       throw DamagedLabelFile(failure, line);
     }
   }
-}
-
-bool isLabelName(std::string_view name) {
-  return !name.empty() && name.size() <= 8 && std::all_of(name.begin(), name.end(), [](char c) {
-    return isDosNameChar(static_cast<unsigned char>(c));
-  });
 }
 
 }  // namespace vorlix

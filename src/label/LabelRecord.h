@@ -1,7 +1,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace vorlix {
 
@@ -23,6 +25,16 @@ struct LabelRecord {
   const Titles& titles(int side) const { return side == 2 ? side2Titles : side1Titles; }
   bool operator==(const LabelRecord&) const = default;
 };
+
+// The most a field takes when it is typed or imported. The record itself enforces none of
+// this: a label file's lines are loaded whole.
+inline constexpr std::size_t NameLength = 30;       // artist names and song-title lines
+inline constexpr std::size_t TapeTitleLength = 64;  // each tape-title line
+
+// The artist printed for a side (1 or 2) when none is given.
+constexpr std::string_view defaultArtist(int side) {
+  return side == 2 ? "Side-2" : "Side-1";
+}
 
 // A field holding exactly one space is blank: nothing visible is printed for it.
 inline bool isBlank(const std::string& field) {

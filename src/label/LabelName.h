@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace vorlix {
+
+// The extension of a label file, which the program adds to the label's name.
+inline constexpr std::string_view LabelFileExtension = ".LBL";
+
+// The name of a label as saving, recalling, printing and importing all make it of the name
+// typed or given: its first 8 characters, a to z upper-cased (code page 437 letters stay as
+// they are).
+struct LabelName {
+  std::string text;
+  // 1 to 8 characters a DOS file name allows: one file of the current directory, never a path
+  // or a pattern. Only such a name is looked for or written.
+  bool usable = false;
+};
+LabelName labelNameOf(std::string_view given);
+
+// A name given on the command line without the ".LBL" it may end with (in any case).
+std::string_view withoutLabelExtension(std::string_view given);
+
+}  // namespace vorlix
