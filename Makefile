@@ -48,6 +48,8 @@ fuzz: fuzz-build
 	bash fuzz/run.sh full build-fuzz
 
 fuzz-build: deps
+	@# A build directory configured before C went through clang too starts again.
+	@grep -qs '^CMAKE_C_COMPILER:.*clang' build-fuzz/CMakeCache.txt || rm -rf build-fuzz
 	@cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
 	  -DCMAKE_CXX_COMPILER=clang++ -DVORLIX_FUZZ=ON >/dev/null
 	@cmake --build build-fuzz -j $(JOBS)
