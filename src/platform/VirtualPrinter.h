@@ -36,6 +36,11 @@ class VirtualPrinter : public Printer {
   // Writes the run's PDF again, complete: a temporary file beside it, renamed over it. A run
   // that has printed nothing visible writes none.
   void endJob() override;
+  // The run's PDF is written with the open job, as endJob writes it. Through a command, a job
+  // that has not gone through is dropped, never sent again, and the command is left to end
+  // as an abandoned command's job ends.
+  void abandonJob() noexcept override;
+  void watchWaits(WaitWatcher watcher) override;
 
   // The PDF this run has written, if any.
   std::optional<std::string> writtenPdf() const { return written_; }
