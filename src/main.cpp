@@ -34,10 +34,14 @@ int complain(const char* what) {
 }
 
 // Gives the terminal back with the program's last screen on it. Left in the middle of a line (by
-// Ctrl+C or a failure while typing), the shell's prompt or the message starts a line of its own.
+// Ctrl+C or a failure while typing), the shell's prompt or the next message starts a line of its
+// own: the line is ended on the terminal itself, wherever standard error goes.
 void giveBack(vorlix::Terminal& terminal) {
   terminal.restore();
-  if (!terminal.cursorAtLineStart()) std::fputs("\n", stderr);
+  if (!terminal.cursorAtLineStart()) {
+    std::fputs("\n", stdout);
+    std::fflush(stdout);
+  }
 }
 
 // Standard output or error as a C++ stream, made only when the command line runs: the C++
@@ -72,11 +76,12 @@ int commandLine(int argc, char** argv) {
   try {
     PosixDisk disk(".");
     SystemClock clock;
-    CommandContext context{
-        out, err, disk, [](const std::string& path) { return readHostFile(path); },
-        [&clock](const char* setting) {
-          return printerFor(setting ? setting : std::getenv("VORLIX_PRINTER"), clock);
-        }};
+    CommandContext context{out, err, disk,
+                           [](const std::string& path) { return readHostFile(path); },
+                           [&clock](const char* setting, std::string_view source) {
+                             if (setting) return printerFor(setting, clock, source);
+                             return printerFor(std::getenv("VORLIX_PRINTER"), clock);
+                           }};
     status = runCommandLine(std::vector<std::string>(argv + 1, argv + argc), context);
   } catch (const std::exception& failure) {
     err << "vorlix: " << failure.what() << "\n" << std::flush;

@@ -3,6 +3,7 @@
 #include <memory>
 #include <ostream>
 #include <stdexcept>
+#include <string_view>
 
 #include "console/Console.h"
 #include "console/Cp437.h"
@@ -17,6 +18,10 @@
 namespace vorlix {
 
 namespace {
+
+// What a label's name holds, as a message says it.
+constexpr std::string_view NameRule =
+    "1 to 8 letters, digits, ! # $ % & ' ( ) - @ ^ _ ` { } ~ or other code page 437 characters";
 
 // The label name the recall would make of the answer: cut to 8, a-z upper-cased.
 std::optional<std::string> labelNameOf(const std::string& typed) {
@@ -35,11 +40,8 @@ std::optional<std::string> labelNameOf(const std::string& typed) {
 
 int printSavedLabel(const PrintRequest& request, Disk& disk, Printer& printer, std::ostream& err) {
   const auto name = labelNameOf(request.name);
-  if (!name) {
-    err << "vorlix: \"" << request.name
-        << "\" is not a label name (1-8 letters, digits or ! # $ % & ' ( ) - @ ^ _ ` { } ~)\n";
-    return 1;
-  }
+  if (!name)
+    throw UsageError("'" + request.name + "' is not a label name (" + std::string(NameRule) + ")");
   const std::string fileName = *name + std::string(LabelFileExtension);
   const std::string shownName = cp437ToUtf8(fileName);
 
@@ -72,6 +74,14 @@ int printSavedLabel(const PrintRequest& request, Disk& disk, Printer& printer, s
     err << "vorlix: no owner's name in " << OwnerFile << ": the card is printed without one\n";
   }
 
+  // A print command that has the card and takes long to end is waited for: the user is told.
+  bool toldFinishing = false;
+  printer.watchWaits([&](PrinterWait what) {
+    if (what != PrinterWait::Finishing || toldFinishing) return;
+    toldFinishing = true;
+    err << "vorlix: the print command has the whole card and is finishing; Ctrl+C ends the run\n"
+        << std::flush;
+  });
   const PrinterCodes codes = PrinterCodes::build();
   PrinterChannel channel(printer);
   try {
@@ -96,7 +106,7 @@ int runPrint(const Arguments& args, CommandContext& context) {
   const auto to = args.value("to");
   std::unique_ptr<Printer> printer;
   try {
-    printer = context.printerFor(to ? to->c_str() : nullptr);
+    printer = context.printerFor(to ? to->c_str() : nullptr, "--to");
   } catch (const std::invalid_argument& bad) {
     if (to) throw UsageError(bad.what());
     context.err << "vorlix: " << bad.what() << "\n";
@@ -117,13 +127,17 @@ Command printCommand() {
   c.description =
       "Print the label file NAME.LBL of the current directory as one insert card, the\n"
       "same bytes the full-screen program prints, with the owner's name of vorlix.usr.\n"
-      "NAME is found as the recall finds it: cut to 8 characters, in any case, with or\n"
-      "without .LBL. The card goes to the printer VORLIX_PRINTER names, or to the one\n"
-      "--to names, in the same forms (/dev/DEVICE, file:PATH, |COMMAND, pdf:PATH,\n"
-      "pdf|COMMAND). A printer that is not ready is reported and not tried again.\n"
+      "NAME is found as the recall finds it: cut to 8 characters, in any case (\xC3\xA9\n"
+      "finds \xC3\x89.LBL too), with or without .LBL. A name holds letters, digits,\n"
+      "! # $ % & ' ( ) - @ ^ _ ` { } ~ and the other characters of code page 437\n"
+      "(such as \xC3\xA9, \xC3\xBC or \xC2\xBD); nothing else, so it never names a path.\n"
+      "The card goes to the printer VORLIX_PRINTER names, or to the one --to names,\n"
+      "in the same forms (/dev/DEVICE, file:PATH, |COMMAND, pdf:PATH, pdf|COMMAND).\n"
+      "A printer that is not ready is reported and not tried again.\n"
       "\n"
       "Exit status: 0 when the printer took the whole card, 1 when the label could not\n"
-      "be read or the printer was not ready, 2 for a wrong command line.";
+      "be read or the printer was not ready, 2 for a wrong command line (a NAME that\n"
+      "cannot be a label's name among them).";
   c.options = {
       {"centred", 0, "", "centre the artists and song titles on their columns"},
       {"setup", 0, "", "send the setup string first and the printer reset after"},

@@ -26,6 +26,7 @@ int runRender(const Arguments& args, CommandContext& context) {
   const std::string& in = args.operands.front();
   const auto given = args.value("output");
   if (in == "-" && !given) throw UsageError("reading standard input needs -o OUT.pdf");
+  if (given && given->empty()) throw UsageError("-o needs the name of the PDF to write");
   const std::string out = given ? *given : pdfNameFor(in);
   if (out == in) throw UsageError("the PDF would replace '" + in + "'");
 
@@ -48,7 +49,7 @@ int runRender(const Arguments& args, CommandContext& context) {
   }
 
   const std::string setting = "pdf:" + out;
-  std::unique_ptr<Printer> printer = context.printerFor(setting.c_str());
+  std::unique_ptr<Printer> printer = context.printerFor(setting.c_str(), "-o");
   try {
     printer->send(bytes);
     printer->endJob();
