@@ -82,6 +82,10 @@ int printSavedLabel(const PrintRequest& request, Disk& disk, Printer& printer, s
     err << "vorlix: the print command has the whole card and is finishing; Ctrl+C ends the run\n"
         << std::flush;
   });
+  struct Unwatched {
+    Printer& printer;
+    ~Unwatched() { printer.watchWaits(nullptr); }
+  } unwatched{printer};
   const PrinterCodes codes = PrinterCodes::build();
   PrinterChannel channel(printer);
   try {
