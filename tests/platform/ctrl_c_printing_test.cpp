@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/Processes.h"
 #include "platform/TerminalSession.h"
 #include "support/Rig.h"
 
@@ -49,29 +50,6 @@ int lineCount(const fs::path& path) {
 
 std::string shown(const TerminalSession& s) {
   return "--- screen ---\n" + s.screen() + "--------------";
-}
-
-// Whether the file comes to hold something, waiting a generous while.
-bool written(const fs::path& file) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (readFile(file).empty()) {
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return true;
-}
-
-// Whether the process whose number the file holds ends, waiting a generous while.
-bool processEnds(const fs::path& pidFile) {
-  if (!written(pidFile)) return false;
-  const pid_t pid = std::atoi(readFile(pidFile).c_str());
-  if (pid <= 0) return false;
-  const int handle = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
-  if (handle < 0) return errno == ESRCH;
-  pollfd ended{handle, POLLIN, 0};
-  const bool gone = ::poll(&ended, 1, 20000) == 1;
-  ::close(handle);
-  return gone;
 }
 
 // A directory with an owner and the label MIX.LBL, and files a print command leaves.

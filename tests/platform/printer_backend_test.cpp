@@ -17,6 +17,7 @@
 
 #include "console/DeviceFailure.h"
 #include "platform/PrinterPort.h"
+#include "platform/Processes.h"
 #include "platform/VirtualPrinter.h"
 #include "support/Rig.h"
 
@@ -437,23 +438,6 @@ TEST_F(CommandJob, FailureCarriesTheCommandsLastErrorLine) {
         << c.command << " gave \"" << failure->detail() << "\"";
     EXPECT_LE(failure->detail().size(), 240u);
   }
-}
-
-// Whether the process ends (a kill is delivered in its own time), waiting a generous while.
-bool processEnds(pid_t pid) {
-  const int handle = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
-  if (handle < 0) return errno == ESRCH;
-  pollfd ended{handle, POLLIN, 0};
-  const bool gone = ::poll(&ended, 1, 20000) == 1;
-  ::close(handle);
-  return gone;
-}
-
-// Whether the process whose number the file holds ends.
-bool processEnds(const std::filesystem::path& pidFile) {
-  const pid_t pid = std::atoi(slurp(pidFile).c_str());
-  EXPECT_GT(pid, 0);
-  return pid > 0 && processEnds(pid);
 }
 
 // The limits are on progress: a command is never killed while it reads, however slowly, nor
