@@ -307,8 +307,8 @@ std::string FilePrinter::explain(int error) const {
 namespace {
 
 // The process groups of the print commands running now, for a signal that ends the program:
-// it ends them too. A group is noted before its command can run and forgotten before its
-// leader is reaped, so the number never stands for a group that is gone.
+// it ends them too. A group is noted as its command starts, with those signals held, and
+// forgotten before its leader is reaped, so the number never stands for a group that is gone.
 constexpr int MaxRunningCommands = 4;
 std::atomic<pid_t> runningGroups[MaxRunningCommands];
 
