@@ -242,13 +242,8 @@ void Console::printStep(Step&& step) {
   trap_.run([&] {
     // A printer can hold the program for a while: the screen says what is going on meanwhile.
     present();
-    try {
-      step();
-    } catch (const PrinterFailure&) {
-      takeDownPrinterNotice();
-      throw;
-    }
-    takeDownPrinterNotice();
+    const NoticeTakenDown afterwards{*this};
+    step();
   });
 }
 
@@ -273,14 +268,13 @@ void Console::endPrintJob() {
   const ScreenModel interrupted = screen_;
   bool failed = false;
   trap_.run([&] {
+    const NoticeTakenDown afterwards{*this};
     try {
       printer_.endJob();
     } catch (const PrinterFailure&) {
-      takeDownPrinterNotice();
       failed = true;
       throw;
     }
-    takeDownPrinterNotice();
   });
   if (failed) screen_ = interrupted;
 }

@@ -107,6 +107,12 @@ class Console {
   void whilePrinterWaits(PrinterWait what);
   // The screen as it was before that notice.
   void takeDownPrinterNotice();
+  // Takes the notice down when the printer's wait is over, however it ends: before a NOT READY
+  // screen, and before the screen that was waiting goes on.
+  struct NoticeTakenDown {
+    Console& console;
+    ~NoticeTakenDown() { console.takeDownPrinterNotice(); }
+  };
 
   ScreenModel screen_;
   Display& display_;
