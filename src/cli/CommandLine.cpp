@@ -54,7 +54,7 @@ void programHelp(std::ostream& out) {
   out << "\nOptions:\n";
   writeColumns(out, {{"-h, --help", "display this help and exit"},
                      {"-V, --version", "output version information and exit"}});
-  out << "\n'vorlix COMMAND --help' shows the options of a command.\n";
+  out << "\n'vorlix COMMAND --help' or 'vorlix --help COMMAND' shows the options of a command.\n";
 }
 
 void commandHelp(std::ostream& out, const Command& c) {
