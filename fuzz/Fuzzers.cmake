@@ -3,7 +3,7 @@
 # VORLIX_FUZZERS, set VORLIX_FUZZ_RUNS_<name> (and VORLIX_FUZZ_OPTIONS_<name>), and set VORLIX_FUZZ_LIBS_<name> to any library
 # it needs beyond the core, the POSIX disk and fuzz/support (vorlix_platform for the terminal's
 # key decoder, say). The core's pure code (a printer interpreter, a playlist reader) needs none.
-set(VORLIX_FUZZERS program label_file owner_file read_field key_decoder escp playlist)
+set(VORLIX_FUZZERS program label_file owner_file read_field key_decoder escp playlist safe_text)
 
 set(VORLIX_FUZZ_RUNS_label_file 2000000)
 set(VORLIX_FUZZ_RUNS_owner_file 2000000)
@@ -16,6 +16,7 @@ set(VORLIX_FUZZ_RUNS_key_decoder 2000000)
 set(VORLIX_FUZZ_RUNS_escp 1000000)
 set(VORLIX_FUZZ_LIBS_escp vorlix_pdf)
 set(VORLIX_FUZZ_RUNS_playlist 1000000)
+set(VORLIX_FUZZ_RUNS_safe_text 2000000)
 
 # Executions of each target in the smoke run inside `make test`.
 set(VORLIX_FUZZ_SMOKE_RUNS 2000)

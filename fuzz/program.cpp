@@ -3,8 +3,9 @@
 // failures, and with a printer that never fails. Checked: the screen model stays inside
 // 25x80; at every key wait each file is its old or a newly written complete content, with no
 // temporary file left and nothing written outside the current directory; the paper of the
-// failing printer equals the clean run's, byte for byte; a run ends at a key wait with the keys
-// used up, or by a clean exit.
+// failing printer equals the clean run's, byte for byte; no control byte but the program's own
+// printer codes and line ends reaches the paper, whatever the label and owner files hold; a run
+// ends at a key wait with the keys used up, or by a clean exit.
 //
 // The input, front to back:
 //   flags            bit 0: an owner file of the bytes that follow, bit 1: a label FUZZ.LBL
@@ -17,6 +18,7 @@
 
 #include "program/Program.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -31,6 +33,7 @@
 #include "label/LabelFile.h"
 #include "label/LabelRecord.h"
 #include "owner/OwnerName.h"
+#include "print/PrinterCodes.h"
 #include "shell/Shell.h"
 #include "support/Doubles.h"
 #include "support/FaultyDisk.h"
@@ -111,10 +114,10 @@ Plan decode(const std::uint8_t* data, std::size_t size) {
   return plan;
 }
 
-// Upper-cased code-page-437 name of a file on the disk, as the program finds it.
+// The code-page-437 name of a file on the disk, without regard to case, as the program finds it.
 std::string dosName(const std::string& onDisk) {
   const auto cp437 = utf8ToCp437(onDisk);
-  return cp437 ? upperCaseAscii(*cp437) : onDisk;
+  return cp437 ? foldedName(*cp437) : onDisk;
 }
 
 // The disk, with a note of every content the program asked to have written under each name:
@@ -129,12 +132,12 @@ class WatchedDisk : public Disk {
   void close() override { disk_.close(); }
   void replace(std::string_view name, std::string_view bytes) override {
     changed_ = true;
-    allowed_[upperCaseAscii(name)].insert(std::string(bytes));
+    allowed_[foldedName(name)].insert(std::string(bytes));
     disk_.replace(name, bytes);
   }
   void replaceExactly(std::string_view name, std::string_view bytes) override {
     changed_ = true;
-    allowed_[upperCaseAscii(name)].insert(std::string(bytes));
+    allowed_[foldedName(name)].insert(std::string(bytes));
     disk_.replaceExactly(name, bytes);
   }
   std::vector<DirEntry> list(std::string_view pattern) override { return disk_.list(pattern); }
@@ -276,6 +279,28 @@ Result runOnce(const Plan& plan, bool printerFails) {
   return result;
 }
 
+// The paper holds text, CR LF line ends and the printer codes of the setup and the reset; a
+// control byte of a field (ESC, form feed, NUL) would act on a real printer.
+void checkPaper(const std::string& paper) {
+  std::vector<std::string> own{"\r\n"};
+  for (const std::string_view code : SetupSteps) own.emplace_back(code);
+  for (std::size_t i = 0; i < paper.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(paper[i]);
+    if (byte >= 32 && byte != 127) continue;
+    bool code = false;
+    for (const std::string& c : own) {
+      // A step the run ended in the middle of leaves the beginning of one at the end.
+      const std::size_t length = std::min(c.size(), paper.size() - i);
+      if (paper.compare(i, length, c, 0, length) == 0) {
+        i += length - 1;
+        code = true;
+        break;
+      }
+    }
+    require(code, "a control byte of a field reached the paper at byte " + std::to_string(i));
+  }
+}
+
 }  // namespace
 }  // namespace vorlix::fuzz
 
@@ -283,6 +308,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace vorlix::fuzz;
   const Plan plan = decode(data, size);
   const Result faulty = runOnce(plan, true);
+  checkPaper(faulty.paper);
   if (plan.failingSends.empty() && plan.failingJobEnds == 0) return 0;
   const Result clean = runOnce(plan, false);
   require(faulty.paper == clean.paper,

@@ -53,6 +53,9 @@ write("program", "owner_name_not_saved",
       program(b" 3\rn\rNew Owner\rk3\ry\r", disk=[("Create", "DiskFull", 0)]))
 write("program", "listing_fails", program(b" 2\rk", disk=[("List", "DamagedFile", 0)]))
 write("program", "ctrl_c", program(b" 1\rThe\x03"))
+write("program", "control_bytes_printed",
+      program(b" 2\rfuzz\ry\r" + PRINT, owner=b'"\x1b@Tape\x0cClub"\r\n',
+              lbl=label().replace(b"L1\r", b"\x1b@L\x1bC\x011\r").replace(b"L9", b"L\x00\x0e9\x0f")))
 
 write("label_file", "crlf", label())
 write("label_file", "lf_only", label(end=b"\n"))
@@ -121,3 +124,8 @@ write("playlist", "latin1_bom", bytes([2 | 16 | 64, 1]) + b"\x03\xc9ve" + b"\x02
 write("playlist", "latin1", bytes([2, 6]) + b"Caf\xe9 \x96 Cr\xe8me\n\x80uro\n")
 write("playlist", "blank_texts", bytes([1 | 16 | 32, 0]) + b"\x02\t\t" + b"\x09" + b"\t" * 9 + CUE +
       b'  TRACK 03 AUDIO\r\n    TITLE "\t \t"\r\n    PERFORMER "   "\r\n    INDEX 01 05:00:00\r\n')
+
+# A cut point (a share of 255), then the text.
+write("safe_text", "terminal_commands", bytes([128]) + b"\x1b]0;title\x07 \x1b[31mred\r\n\x7f\xc2\x9b")
+write("safe_text", "invisible", bytes([7]) + "a\u202eb \u2066c\u2069 \ufeff\u200b\U000e0041 \u00ad".encode())
+write("safe_text", "not_utf8", bytes([200]) + b"caf\xc3\xa9 \xff \xc3 \xe0\x80\xaf \xed\xa0\x80 \xf0\x9f\x8e")

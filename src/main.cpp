@@ -35,10 +35,14 @@ int complain(const char* what) {
 }
 
 // Gives the terminal back with the program's last screen on it. Left in the middle of a line (by
-// Ctrl+C or a failure while typing), the shell's prompt or the message starts a line of its own.
+// Ctrl+C or a failure while typing), the shell's prompt or the next message starts a line of its
+// own: the line is ended on the terminal itself, wherever standard error goes.
 void giveBack(vorlix::Terminal& terminal) {
   terminal.restore();
-  if (!terminal.cursorAtLineStart()) std::fputs("\n", stderr);
+  if (!terminal.cursorAtLineStart()) {
+    std::fputs("\n", stdout);
+    std::fflush(stdout);
+  }
 }
 
 // Standard output or error as a C++ stream, made only when the command line runs: the C++
@@ -78,8 +82,9 @@ int commandLine(int argc, char** argv) {
         err,
         disk,
         [](const std::string& path) { return readHostFile(path); },
-        [&clock](const char* setting) {
-          return printerFor(setting ? setting : std::getenv("VORLIX_PRINTER"), clock);
+        [&clock](const char* setting, std::string_view source) {
+          if (setting) return printerFor(setting, clock, source);
+          return printerFor(std::getenv("VORLIX_PRINTER"), clock);
         },
         [](std::string_view bytes, const std::string& pdf, bool factory) {
           const auto printer = VirtualPrinter::intoFile(

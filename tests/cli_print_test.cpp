@@ -33,9 +33,15 @@ struct Printed {
   int jobs;
 };
 
+// As the command line runs it: a NAME that cannot be a label's is a wrong command line.
 Printed printWith(Rig& rig, const PrintRequest& request) {
   std::ostringstream err;
-  const int status = printSavedLabel(request, rig.disk, rig.printer, err);
+  int status = ExitUsage;
+  try {
+    status = printSavedLabel(request, rig.disk, rig.printer, err);
+  } catch (const UsageError& wrong) {
+    err << wrong.what();
+  }
   return {status, rig.printer.bytes, err.str(), rig.printer.jobsEnded};
 }
 
@@ -77,23 +83,60 @@ TEST(PrintCommand, RefusalsSayWhyAndPrintNothing) {
   struct Case {
     std::string typed;
     std::string file;  // written as A.LBL, or nothing
+    int status;
     std::string said;
   };
   const std::vector<Case> cases = {
-      {"../a", labelFileBytes(sample()), "\"../a\" is not a label name"},
-      {"a/b", "", "is not a label name"},
-      {"", "", "is not a label name"},
-      {"b", labelFileBytes(sample()), "B.LBL: File not found"},
-      {"a", "only\r\nthree\r\nlines\r\n", "A.LBL is damaged: line 4 cannot be read"},
+      {"../a", labelFileBytes(sample()), 2, "'../a' is not a label name (1 to 8 letters, digits,"},
+      {"a/b", "", 2, "is not a label name"},
+      {"", "", 2, "is not a label name"},
+      {"b", labelFileBytes(sample()), 1, "B.LBL: File not found"},
+      {"a", "only\r\nthree\r\nlines\r\n", 1, "A.LBL is damaged: line 4 cannot be read"},
   };
   for (const Case& c : cases) {
     Rig rig;
     if (!c.file.empty()) rig.writeFile("A.LBL", c.file);
     const Printed out = printWith(rig, {c.typed, false, false});
-    EXPECT_EQ(out.status, 1) << c.typed;
+    EXPECT_EQ(out.status, c.status) << c.typed;
     EXPECT_NE(out.err.find(c.said), std::string::npos) << c.typed << ": " << out.err;
     EXPECT_EQ(out.bytes, "") << c.typed;
   }
+}
+
+// Found in any case, as the help says: also the letters of code page 437 that have two.
+TEST(PrintCommand, ANameIsFoundInAnyCaseOfItsLetters) {
+  struct Case {
+    std::string onDisk;  // UTF-8, as the file system has it
+    std::string typed;
+  } cases[] = {
+      {"\xC3\xA9t\xC3\xA9.LBL", "\xC3\x89T\xC3\x89"},                // été, ÉTÉ
+      {"\xC3\x89T\xC3\x89.LBL", "\xC3\xA9t\xC3\xA9.lbl"},            // ÉTÉ, été.lbl
+      {"\xC3\xBC\xC3\xA7\xC3\xB1.LBL", "\xC3\x9C\xC3\x87\xC3\x91"},  // üçñ, ÜÇÑ
+  };
+  for (const Case& c : cases) {
+    Rig rig;
+    rig.writeFile(c.onDisk, labelFileBytes(sample()));
+    const Printed out = printWith(rig, {c.typed, false, false});
+    EXPECT_EQ(out.status, 0) << c.typed << ": " << out.err;
+    EXPECT_EQ(out.bytes, dialogCard(sample(), "", false)) << c.typed;
+  }
+  // A letter without a capital in code page 437 is itself only.
+  Rig rig;
+  rig.writeFile("\xC3\xA0.LBL", labelFileBytes(sample()));  // à
+  EXPECT_EQ(printWith(rig, {"A", false, false}).status, 1);
+}
+
+TEST(PrintCommand, APrintCommandThatIsFinishingIsSaidToBeOnce) {
+  Rig rig;
+  rig.writeFile("A.LBL", labelFileBytes(sample()));
+  rig.printer.waitsPerJobEnd = 5;
+  const Printed out = printWith(rig, {"a", false, false});
+  EXPECT_EQ(out.status, 0);
+  EXPECT_NE(out.err.find("vorlix: the print command has the whole card and is finishing; Ctrl+C "
+                         "ends the run\n"),
+            std::string::npos)
+      << out.err;
+  EXPECT_EQ(out.err.find("finishing"), out.err.rfind("finishing"));
 }
 
 TEST(PrintCommand, WithoutAnOwnerFileTheCardHasNoOwner) {

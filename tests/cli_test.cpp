@@ -11,6 +11,7 @@
 #include "cli/NearestCp437.h"
 #include "cli/Playlist.h"
 #include "cli/PlaylistLabel.h"
+#include "cli/SafeText.h"
 #include "console/Backends.h"
 #include "label/LabelFile.h"
 #include "platform/HostFiles.h"
@@ -75,21 +76,23 @@ class CommandLineTest : public ::testing::Test {
   Ran run(const std::vector<std::string>& args) {
     std::ostringstream out;
     std::ostringstream err;
-    CommandContext context{out,
-                           err,
-                           disk,
-                           [](const std::string& path) { return readHostFile(path); },
-                           [this](const char* setting) -> std::unique_ptr<Printer> {
-                             printerAskedFor = setting ? setting : "(environment)";
-                             if (printerAskedFor == "bad") throw std::invalid_argument("no such");
-                             return std::make_unique<Forwarding>(printer);
-                           },
-                           [this](std::string_view bytes, const std::string& pdf, bool factory) {
-                             rendered.push_back({std::string(bytes), pdf, factory});
-                             if (renderFails) throw PrinterFailure("cannot write the PDF " + pdf);
-                             return renderReport;
-                           },
-                           [this](const Printer&) { return pdfWritten; }};
+    CommandContext context{
+        out,
+        err,
+        disk,
+        [](const std::string& path) { return readHostFile(path); },
+        [this](const char* setting, std::string_view source) -> std::unique_ptr<Printer> {
+          printerAskedFor = setting ? setting : "(environment)";
+          if (printerAskedFor == "bad")
+            throw std::invalid_argument(std::string(source) + ": no such");
+          return std::make_unique<Forwarding>(printer);
+        },
+        [this](std::string_view bytes, const std::string& pdf, bool factory) {
+          rendered.push_back({std::string(bytes), pdf, factory});
+          if (renderFails) throw PrinterFailure("cannot write the PDF " + pdf);
+          return renderReport;
+        },
+        [this](const Printer&) { return pdfWritten; }};
     const int status = runCommandLine(args, context);
     return {status, out.str(), err.str()};
   }
@@ -770,6 +773,110 @@ TEST_F(CommandLineTest, RenderHandsTheBytesToTheVirtualPrinter) {
   EXPECT_EQ(run({"render", "-"}).status, 2);  // standard input needs -o
   EXPECT_EQ(run({"render", in, "-o", in}).status, 2);
   EXPECT_EQ(run({"render", (dir.path() / "missing.prn").string()}).status, 1);
+}
+
+}  // namespace
+}  // namespace vorlix::test
+
+namespace vorlix::test {
+namespace {
+
+// One rule for every command: 2 for a wrong command line, whatever is wrong in it.
+TEST_F(CommandLineTest, AWrongCommandLineIsStatusTwoForEveryCommand) {
+  const std::string in = playlist("card.prn", "\x1b@card\r\n");
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string err;  // exactly
+    std::string out;  // how it begins
+  };
+  const std::vector<Case> cases = {
+      {{"--version", "extra"}, 2, "vorlix: unexpected argument 'extra'; try 'vorlix --help'\n", ""},
+      {{"-V", "-V"}, 2, "vorlix: unexpected argument '-V'; try 'vorlix --help'\n", ""},
+      {{"--help", "print"}, 0, "", "Usage: vorlix print NAME [OPTION]...\n"},
+      {{"-h", "render"}, 0, "", "Usage: vorlix render IN [OPTION]...\n"},
+      {{"--help", "frob"}, 2, "vorlix: unknown command 'frob'; try 'vorlix --help'\n", ""},
+      {{"--help", "print", "mix"},
+       2,
+       "vorlix: unexpected argument 'mix'; try 'vorlix --help'\n",
+       ""},
+      {{"print", "../x"},
+       2,
+       "vorlix print: '../x' is not a label name (1 to 8 letters, digits, ! # $ % & ' ( ) - @ ^ _ "
+       "` { } ~ or other code page 437 characters); try 'vorlix print --help'\n",
+       ""},
+      {{"print", "mix", "--to", "bad"},
+       2,
+       "vorlix print: --to: no such; try 'vorlix print --help'\n",
+       ""},
+      {{"render", in, "-o", ""},
+       2,
+       "vorlix render: -o needs the name of the PDF to write; try 'vorlix render --help'\n",
+       ""},
+  };
+  for (const Case& c : cases) {
+    const Ran r = run(c.args);
+    EXPECT_EQ(r.status, c.status) << c.args[0] << " " << c.args[1];
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_TRUE(r.out.starts_with(c.out)) << r.out;
+    if (c.out.empty()) {
+      EXPECT_EQ(r.out, "");
+    }
+  }
+  EXPECT_EQ(printer.bytes, "");
+}
+
+TEST(SafeText, WhatWouldActOnTheTerminalIsEscaped) {
+  struct Case {
+    std::string text;
+    std::string shown;
+  } cases[] = {
+      {"plain caf\xC3\xA9 \xC2\xBD \xF0\x9F\x8E\xB5\n",
+       "plain caf\xC3\xA9 \xC2\xBD \xF0\x9F\x8E\xB5\n"},
+      {"\x1b[31mred\x07\r\t", "\\x1B[31mred\\x07\\x0D\\x09"},
+      {"del\x7f c1\xC2\x9B", "del\\x7F c1\\x9B"},
+      {"abc\xE2\x80\xAE"
+       "fdp.exe",
+       "abc\\u202Efdp.exe"},  // right-to-left override
+      {"\xE2\x81\xA6iso\xE2\x81\xA9 \xEF\xBB\xBF \xE2\x80\x8B \xC2\xAD",
+       "\\u2066iso\\u2069 \\uFEFF \\u200B \\u00AD"},
+      {"line\xE2\x80\xA8sep", "line\\u2028sep"},
+      {"tag\xF3\xA0\x81\x81", "tag\\U000E0041"},
+      {"\xFF bad \xC3 cut \xE0\x80\xAF overlong \xED\xA0\x80 surrogate",
+       "\\xFF bad \\xC3 cut \\xE0\\x80\\xAF overlong \\xED\\xA0\\x80 surrogate"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(shownSafely(c.text), c.shown);
+    EXPECT_EQ(shownSafely(c.shown), c.shown) << "escaped twice";
+  }
+}
+
+// Every name a command echoes back reaches the terminal escaped, as import's have been.
+TEST_F(CommandLineTest, NamesEchoedBackAreEscaped) {
+  const std::string esc = "\x1b]0;owned\x07";
+  const std::string rlo = "\xE2\x80\xAE";
+  struct Case {
+    std::vector<std::string> args;
+    std::string shown;
+  } cases[] = {
+      {{"print", "\x1b[31mred"}, "'\\x1B[31mred' is not a label name"},
+      {{"print", "a" + rlo + "b"}, "'a\\u202Eb' is not a label name"},
+      {{"print", "\xFFx"}, "'\\xFFx' is not a label name"},
+      {{"render", (dir.path() / (esc + ".prn")).string()}, "\\x1B]0;owned\\x07.prn"},
+      {{"render", "in" + rlo + ".prn"}, "in\\u202E.prn"},
+      {{"print", "--\x1b"}, "unknown option '--\\x1B'"},
+      {{"\x1b"
+        "c"},
+       "unknown command '\\x1Bc'"},
+  };
+  for (const Case& c : cases) {
+    const Ran r = run(c.args);
+    EXPECT_NE(r.err.find(c.shown), std::string::npos) << r.err;
+    for (const std::string& said : {r.err, r.out}) {
+      EXPECT_EQ(said.find('\x1b'), std::string::npos) << said;
+      EXPECT_EQ(said.find(rlo), std::string::npos) << said;
+    }
+  }
 }
 
 }  // namespace

@@ -13,9 +13,11 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "cli/PrintCommand.h"
 #include "entry/Entry.h"
 #include "label/LabelFile.h"
 #include "owner/OwnerName.h"
@@ -296,6 +298,82 @@ TEST(HostileOwnerFiles, EachGivesAName_OrTheFirstRunDialog) {
       after.push_back(entry.path().filename().string());
     EXPECT_EQ(after.size(), outside.size()) << c.name;
   }
+}
+
+// A label or owner file can hold what typing cannot: printer commands (ESC @ resets, ESC C 1
+// sets a page of one line, ESC J feeds paper, ESC K prints dots), form feed, NUL, shift out
+// and in, a lone CR. None of them reaches the printer: each goes as a blank, from the print
+// dialog and from `vorlix print` alike, and the file and the screen keep them.
+TEST(HostileLabelFiles, ControlBytesInARecalledLabelReachThePrinterAsBlanks) {
+  LabelRecord hostile;
+  hostile.side1Artist = "\x1b@Reds";
+  hostile.side2Artist = "Blues\x0c";
+  for (int i = 1; i <= LabelRecord::Slots; ++i)
+    hostile.side1Titles[i] = hostile.side2Titles[i] = " ";
+  hostile.side1Titles[1] =
+      "One\x1b"
+      "C\x01";
+  hostile.side1Titles[2] = "\x1bJ\xc8Two";
+  hostile.side1Titles[3] = "Th\0ree"s;
+  hostile.side1Titles[4] = "\x0eWide\x0f";
+  hostile.side1Titles[5] = "\x1bK\x05\x00zzzzz"s;
+  hostile.side2Titles[1] = "Tab\there";
+  hostile.side2Titles[2] = "Car\rriage";
+  hostile.side2Titles[3] = "Del\x7f";
+  hostile.titleLine1 = "Summer\x07Mix";
+  hostile.titleLine2 = "\x1b";
+  const std::string owner =
+      "\x1b@Tape\x0c"
+      "Club";
+
+  // What must reach the paper: the same card with a blank for each control byte.
+  const auto blanked = [](std::string text) {
+    for (char& c : text)
+      if (static_cast<unsigned char>(c) < 32 || c == 127) c = ' ';
+    return text;
+  };
+  LabelRecord clean = hostile;
+  for (std::string* field :
+       {&clean.side1Artist, &clean.side2Artist, &clean.titleLine1, &clean.titleLine2})
+    *field = blanked(*field);
+  for (int i = 1; i <= LabelRecord::Slots; ++i) {
+    clean.side1Titles[i] = blanked(clean.side1Titles[i]);
+    clean.side2Titles[i] = blanked(clean.side2Titles[i]);
+  }
+  Rig reference;
+  reference.program.label = clean;
+  reference.program.ownerName = blanked(owner);
+  reference.type("y\rn\r ");
+  reference.run(runPrintDialog);
+  const std::string card = reference.printer.bytes;
+  ASSERT_FALSE(card.empty());
+  for (std::size_t i = 0; i < card.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(card[i]);
+    ASSERT_TRUE(byte >= 32 ? byte != 127
+                           : card.substr(i, 2) == "\r\n" || card.substr(i - 1, 2) == "\r\n")
+        << "a control byte at " << i;
+  }
+
+  // Recalled and printed through the dialog.
+  Jail rig;
+  const std::string file = labelFileBytes(hostile);
+  rig.writeFile("X.LBL", file);
+  rig.program.ownerName = owner;
+  rig.type("x\ry\ry\rn\r ");
+  rig.run(recallLabel);
+  EXPECT_EQ(rig.printer.bytes, card);
+  EXPECT_EQ(rig.readFile("X.LBL"), file);
+  EXPECT_EQ(rig.program.label, hostile);
+  EXPECT_TRUE(wasShown(rig, "        \x1b@Reds")) << "the preview shows the field as it is";
+
+  // And by the command line, with the owner's name read from vorlix.usr.
+  Rig command;
+  command.writeFile("X.LBL", file);
+  command.writeFile(OwnerFile, "\"" + owner + "\"\r\n");
+  std::ostringstream err;
+  EXPECT_EQ(printSavedLabel({"x", false, false}, command.disk, command.printer, err), 0)
+      << err.str();
+  EXPECT_EQ(command.printer.bytes, card);
 }
 
 TEST(HostileOwnerFiles, ADirectoryInTheWayIsNamedAndALinkIsReplacedNotWrittenThrough) {

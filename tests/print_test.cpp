@@ -435,7 +435,8 @@ TEST_F(Printing, TheNotReadyScreen) {
   EXPECT_EQ(rig.text(18, 9, 40), "lp: The printer or class does not exist.");
   EXPECT_EQ(rig.speaker.tones, Failure);
 
-  // Still off line after the key: the screen again; Ctrl+C ends the run there.
+  // Still off line after the key: the screen again; Ctrl+C ends the run there, and the job
+  // that failed is given up, not sent again on the way out.
   PrintRig t;
   t.rig.printer.offLine = true;
   const Outcome ended = t.run(printerSetup, " k" + key::CtrlC);
@@ -443,6 +444,79 @@ TEST_F(Printing, TheNotReadyScreen) {
   EXPECT_EQ(ended.exitCode, 130);
   EXPECT_EQ(t.rig.speaker.tones.size(), 4u);  // two NOT READY screens
   EXPECT_TRUE(t.rig.printer.bytes.empty());
+  EXPECT_EQ(t.rig.printer.sends, 2);
+  EXPECT_EQ(t.rig.printer.jobsAbandoned, 1);
+  EXPECT_EQ(t.rig.printer.jobsEnded, 0);
+}
+
+// The printer's own word under the message: three rows of 72 columns, broken at blanks; what
+// does not fit is cut, and the cut is marked.
+TEST_F(Printing, TheReasonIsWrappedAtWordsAndACutIsMarked) {
+  const std::string word10 = "abcdefghij";
+  std::string words;  // 24 words of ten letters: 264 characters
+  for (int i = 0; i < 24; ++i) words += (i ? " " : "") + word10;
+  struct Case {
+    std::string detail;
+    std::vector<std::string> rows;  // rows 18-20, trailing blanks dropped
+  } cases[] = {
+      {"lp: queue gone", {"lp: queue gone", "", ""}},
+      {std::string(72, 'x'), {std::string(72, 'x'), "", ""}},
+      {std::string(60, 'a') + " " + std::string(20, 'b'),
+       {std::string(60, 'a'), std::string(20, 'b'), ""}},
+      {std::string(150, 'y'), {std::string(72, 'y'), std::string(72, 'y'), std::string(6, 'y')}},
+      {std::string(300, 'z'),
+       {std::string(72, 'z'), std::string(72, 'z'), std::string(69, 'z') + "..."}},
+      {words, {words.substr(0, 65), words.substr(66, 65), words.substr(132, 65) + "..."}},
+  };
+  for (const Case& c : cases) {
+    PrintRig t;
+    t.rig.printer.offLine = true;
+    t.rig.printer.detail = c.detail;
+    t.run(printerSetup, " ");
+    for (int row = 0; row < 3; ++row) {
+      std::string shown = t.rig.text(18 + row, 9, 72);
+      shown.erase(shown.find_last_not_of(' ') + 1);
+      EXPECT_EQ(shown, c.rows[static_cast<std::size_t>(row)])
+          << c.detail.substr(0, 20) << " row " << row;
+    }
+  }
+}
+
+// While a printer keeps the program waiting, the keyboard is watched: Ctrl+C ends the run at
+// once, as SIGINT does, and other keys wait their turn like any typed ahead.
+TEST_F(Printing, CtrlCWhileThePrinterKeepsTheProgramWaitingEndsTheRunAtOnce) {
+  for (bool atTheEnd : {false, true}) {
+    SCOPED_TRACE(atTheEnd ? "as the job ends" : "while sending");
+    PrintRig t;
+    int moments = 0;
+    (atTheEnd ? t.rig.printer.waitsPerJobEnd : t.rig.printer.waitsPerSend) = 1000;
+    t.rig.printer.onWait = [&] {
+      if (++moments == 3) t.rig.keys.typeAhead("n");
+      if (moments == 5) t.rig.keys.typeAhead(key::CtrlC);
+    };
+    const Outcome out = t.run(printerSetup, " ");
+    ASSERT_TRUE(out.ended);
+    EXPECT_EQ(out.exitCode, 130);
+    EXPECT_LT(moments, 10);
+    EXPECT_EQ(t.rig.printer.jobsAbandoned, 1);
+    EXPECT_EQ(t.rig.printer.jobsEnded, 0);
+    EXPECT_EQ(t.rig.printer.sends, atTheEnd ? 5 : 1);
+  }
+}
+
+// A print command that has the whole job and takes its time to end: the bottom row says so
+// while it lasts, and the screen that was waiting comes back as it was.
+TEST_F(Printing, APrintCommandThatIsFinishingSaysSoOnTheBottomRow) {
+  rig.printer.waitsPerJobEnd = 20;
+  const Outcome out = run(printerSetup, " ");
+  ASSERT_TRUE(out.keysRanOut);
+  EXPECT_TRUE(wasShown(25, 2,
+                       "The print command has the whole job and is finishing -- Ctrl+C ends the "
+                       "run."));
+  EXPECT_TRUE(menuShown());
+  EXPECT_EQ(rig.trimmedRow(25), "");
+  EXPECT_EQ(rig.cursorRow(), 23);
+  EXPECT_EQ(rig.printer.jobs, std::vector<std::string>{SetupBytes});
 }
 
 TEST_F(Printing, AJobThatFailsAsItEndsIsRetriedAndTheWaitingScreenComesBack) {

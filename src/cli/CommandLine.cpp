@@ -5,6 +5,7 @@
 #include "cli/Import.h"
 #include "cli/PrintCommand.h"
 #include "cli/RenderCommand.h"
+#include "cli/SafeText.h"
 
 namespace vorlix {
 
@@ -53,7 +54,7 @@ void programHelp(std::ostream& out) {
   out << "\nOptions:\n";
   writeColumns(out, {{"-h, --help", "display this help and exit"},
                      {"-V, --version", "output version information and exit"}});
-  out << "\n'vorlix COMMAND --help' shows the options of a command.\n";
+  out << "\n'vorlix COMMAND --help' or 'vorlix --help COMMAND' shows the options of a command.\n";
 }
 
 void commandHelp(std::ostream& out, const Command& c) {
@@ -155,31 +156,43 @@ Arguments parseArguments(const Command& command, const std::vector<std::string>&
   return parsed;
 }
 
-int runCommandLine(const std::vector<std::string>& args, CommandContext& context) {
-  if (args.empty()) {
-    context.err << "vorlix: missing command; try 'vorlix --help'\n";
-    return ExitUsage;
-  }
-  if (args[0] == "--help" || args[0] == "-h") {
-    programHelp(context.out);
-    return ExitDone;
-  }
-  if (args[0] == "--version" || args[0] == "-V") {
-    version(context.out);
-    return ExitDone;
-  }
-  const std::string& name = args[0];
-  if (name.starts_with("-")) {
-    context.err << "vorlix: unknown option '" << name << "'; try 'vorlix --help'\n";
-    return ExitUsage;
-  }
+namespace {
+
+const Command* findCommand(std::string_view name) {
   const auto& table = commandTable();
   const auto command =
       std::find_if(table.begin(), table.end(), [&](const Command& c) { return c.name == name; });
-  if (command == table.end()) {
-    context.err << "vorlix: unknown command '" << name << "'; try 'vorlix --help'\n";
-    return ExitUsage;
+  return command == table.end() ? nullptr : &*command;
+}
+
+int wrongLine(std::ostream& err, const std::string& what) {
+  err << "vorlix: " << what << "; try 'vorlix --help'\n";
+  return ExitUsage;
+}
+
+int dispatch(const std::vector<std::string>& args, CommandContext& context) {
+  if (args.empty()) return wrongLine(context.err, "missing command");
+  const std::string& name = args[0];
+  if (name == "--help" || name == "-h") {
+    // "vorlix --help print" asks for the help of print.
+    if (args.size() > 2) return wrongLine(context.err, "unexpected argument '" + args[2] + "'");
+    if (args.size() == 2) {
+      const Command* command = findCommand(args[1]);
+      if (!command) return wrongLine(context.err, "unknown command '" + args[1] + "'");
+      commandHelp(context.out, *command);
+      return ExitDone;
+    }
+    programHelp(context.out);
+    return ExitDone;
   }
+  if (name == "--version" || name == "-V") {
+    if (args.size() > 1) return wrongLine(context.err, "unexpected argument '" + args[1] + "'");
+    version(context.out);
+    return ExitDone;
+  }
+  if (name.starts_with("-")) return wrongLine(context.err, "unknown option '" + name + "'");
+  const Command* command = findCommand(name);
+  if (!command) return wrongLine(context.err, "unknown command '" + name + "'");
   const std::vector<std::string> rest(args.begin() + 1, args.end());
   if (asksForHelp(rest)) {
     commandHelp(context.out, *command);
@@ -195,6 +208,20 @@ int runCommandLine(const std::vector<std::string>& args, CommandContext& context
     context.err << prefix << failure.what() << "\n";
     return ExitFailed;
   }
+}
+
+}  // namespace
+
+int runCommandLine(const std::vector<std::string>& args, CommandContext& context) {
+  // Whatever a command echoes back of its arguments reaches the terminal escaped.
+  SafeStream out(context.out);
+  SafeStream err(context.err);
+  CommandContext safe{
+      out, err, context.disk, context.readFile, context.printerFor, context.render, context.pdfOf};
+  const int status = dispatch(args, safe);
+  out.flush();
+  err.flush();
+  return status;
 }
 
 }  // namespace vorlix

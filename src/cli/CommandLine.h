@@ -34,8 +34,9 @@ struct CommandContext {
   // one-line reason when it cannot be read.
   std::function<std::string(const std::string& path)> readFile;
   // The printer a VORLIX_PRINTER value names (null: the setting as the environment has it);
-  // throws std::invalid_argument with a one-line reason for a value that names none.
-  std::function<std::unique_ptr<Printer>(const char* setting)> printerFor;
+  // throws std::invalid_argument with a one-line reason, naming `source` as where the value
+  // came from, for a value that names none.
+  std::function<std::unique_ptr<Printer>(const char* setting, std::string_view source)> printerFor;
   // Printer bytes captured without their jobs, through the virtual printer into the PDF at
   // `pdf`, its switches set for the card or, with `factory`, as a printer leaves the factory.
   // Throws PrinterFailure, naming the file, when the PDF cannot be made or written.

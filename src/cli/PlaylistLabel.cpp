@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "cli/NearestCp437.h"
+#include "cli/SafeText.h"
 #include "text/Cp437.h"
 
 namespace vorlix {
@@ -14,27 +15,6 @@ constexpr std::size_t TracksPerSide = LabelRecord::Lines;
 
 std::string quoted(std::string_view cp437) {
   return "'" + cp437ToUtf8(cp437) + "'";
-}
-
-// Text from the playlist as a message shows it: control characters, which would act on the
-// user's terminal, as \xNN.
-std::string shownSafely(std::string_view utf8) {
-  std::string shown;
-  for (std::size_t i = 0; i < utf8.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(utf8[i]);
-    const bool c1 = byte == 0xC2 && i + 1 < utf8.size() &&
-                    static_cast<unsigned char>(utf8[i + 1]) < 0xA0;  // U+0080-U+009F
-    if (byte < 0x20 || byte == 0x7F || c1) {
-      const unsigned value = c1 ? static_cast<unsigned char>(utf8[++i]) : byte;
-      static constexpr char Hex[] = "0123456789ABCDEF";
-      shown += "\\x";
-      shown += Hex[value >> 4];
-      shown += Hex[value & 15];
-    } else {
-      shown += static_cast<char>(byte);
-    }
-  }
-  return shown;
 }
 
 // Nothing but blanks (a tab became one): the label stores such a field as a single blank, and

@@ -3,6 +3,7 @@
 #include <memory>
 #include <ostream>
 #include <stdexcept>
+#include <string_view>
 
 #include "console/Console.h"
 #include "console/Disk.h"
@@ -30,11 +31,9 @@ std::optional<std::string> labelNameOfArgument(const std::string& typed) {
 
 int printSavedLabel(const PrintRequest& request, Disk& disk, Printer& printer, std::ostream& err) {
   const auto name = labelNameOfArgument(request.name);
-  if (!name) {
-    err << "vorlix: \"" << request.name
-        << "\" is not a label name (1-8 letters, digits or ! # $ % & ' ( ) - @ ^ _ ` { } ~)\n";
-    return 1;
-  }
+  if (!name)
+    throw UsageError("'" + request.name + "' is not a label name (" + std::string(LabelNameRule) +
+                     ")");
   const std::string fileName = *name + std::string(LabelFileExtension);
   const std::string shownName = cp437ToUtf8(fileName);
 
@@ -67,6 +66,18 @@ int printSavedLabel(const PrintRequest& request, Disk& disk, Printer& printer, s
     err << "vorlix: no owner's name in " << OwnerFile << ": the card is printed without one\n";
   }
 
+  // A print command that has the card and takes long to end is waited for: the user is told.
+  bool toldFinishing = false;
+  printer.watchWaits([&](PrinterWait what) {
+    if (what != PrinterWait::Finishing || toldFinishing) return;
+    toldFinishing = true;
+    err << "vorlix: the print command has the whole card and is finishing; Ctrl+C ends the run\n"
+        << std::flush;
+  });
+  struct Unwatched {
+    Printer& printer;
+    ~Unwatched() { printer.watchWaits(nullptr); }
+  } unwatched{printer};
   PrinterChannel channel(printer);
   try {
     if (request.setup)
@@ -90,7 +101,7 @@ int runPrint(const Arguments& args, CommandContext& context) {
   const auto to = args.value("to");
   std::unique_ptr<Printer> printer;
   try {
-    printer = context.printerFor(to ? to->c_str() : nullptr);
+    printer = context.printerFor(to ? to->c_str() : nullptr, "--to");
   } catch (const std::invalid_argument& bad) {
     if (to) throw UsageError(bad.what());
     context.err << "vorlix: " << bad.what() << "\n";
@@ -115,13 +126,17 @@ Command printCommand() {
   c.description =
       "Print the label file NAME.LBL of the current directory as one insert card, the\n"
       "same bytes the full-screen program prints, with the owner's name of vorlix.usr.\n"
-      "NAME is found as the recall finds it: cut to 8 characters, in any case, with or\n"
-      "without .LBL. The card goes to the printer VORLIX_PRINTER names, or to the one\n"
-      "--to names, in the same forms (/dev/DEVICE, file:PATH, |COMMAND, pdf:PATH,\n"
-      "pdf|COMMAND). A printer that is not ready is reported and not tried again.\n"
+      "NAME is found as the recall finds it: cut to 8 characters, in any case (\xC3\xA9\n"
+      "finds \xC3\x89.LBL too), with or without .LBL. A name holds letters, digits,\n"
+      "! # $ % & ' ( ) - @ ^ _ ` { } ~ and the other characters of code page 437\n"
+      "(such as \xC3\xA9, \xC3\xBC or \xC2\xBD); nothing else, so it never names a path.\n"
+      "The card goes to the printer VORLIX_PRINTER names, or to the one --to names,\n"
+      "in the same forms (/dev/DEVICE, file:PATH, |COMMAND, pdf:PATH, pdf|COMMAND).\n"
+      "A printer that is not ready is reported and not tried again.\n"
       "\n"
       "Exit status: 0 when the printer took the whole card, 1 when the label could not\n"
-      "be read or the printer was not ready, 2 for a wrong command line.";
+      "be read or the printer was not ready, 2 for a wrong command line (a NAME that\n"
+      "cannot be a label's name among them).";
   c.options = {
       {"centred", 0, "", "centre the artists and song titles on their columns"},
       {"setup", 0, "", "send the setup string first and the printer reset after"},

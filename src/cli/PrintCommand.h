@@ -18,8 +18,10 @@ struct PrintRequest {
 };
 
 // Prints the label file NAME.LBL of the disk, with the owner's name of vorlix.usr. Returns the
-// exit status: 0 when the printer took the whole card, 1 otherwise, with the reason on `err`.
-// A printer that fails is not tried again, so nothing reaches it twice.
+// exit status: 0 when the printer took the whole card, 1 otherwise, with the reason on `err`;
+// throws UsageError for a NAME that cannot be a label's name. A printer that fails is not
+// tried again, so nothing reaches it twice; a print command slow to end is said to be
+// finishing on `err`.
 int printSavedLabel(const PrintRequest& request, Disk& disk, Printer& printer, std::ostream& err);
 
 // The `print` entry of the command table.

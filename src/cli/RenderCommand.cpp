@@ -23,6 +23,7 @@ int runRender(const Arguments& args, CommandContext& context) {
   const std::string& in = args.operands.front();
   const auto given = args.value("output");
   if (in == "-" && !given) throw UsageError("reading standard input needs -o OUT.pdf");
+  if (given && given->empty()) throw UsageError("-o needs the name of the PDF to write");
   const std::string out = given ? *given : pdfNameFor(in);
   if (out == in) throw UsageError("the PDF would replace '" + in + "'");
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -43,11 +44,21 @@ class Clock {
   virtual std::chrono::milliseconds now() = 0;
 };
 
+// What a printer that holds the program up is waiting for.
+enum class PrinterWait {
+  Room,       // to take more of the bytes, or to finish taking those it was given
+  Finishing,  // a print command has the whole job and has not ended yet
+};
+
 // The printer's byte stream, one print job at a time. A job is everything sent from the first
 // send after a key wait up to the next key wait; the console ends it then with endJob, and a
 // backend keeps its device, file or command open for the whole job.
 class Printer {
  public:
+  // Called about ten times a second while the printer keeps the program waiting. It may throw
+  // to end the wait (Ctrl+C ends the run): the printer is then left for abandonJob.
+  using WaitWatcher = std::function<void(PrinterWait)>;
+
   virtual ~Printer() = default;
   // Sends bytes as part of the current job, opening one when none is open. Throws
   // PrinterFailure when the printer does not take them all; its accepted() says how many of
@@ -57,6 +68,20 @@ class Printer {
   // closed and its exit awaited, the virtual printer writes its PDF. Throws PrinterFailure
   // (accepted 0) when the job fails as it ends; calling endJob again retries the ending.
   virtual void endJob() = 0;
+  // The run ends abruptly (Ctrl+C, a failure no handler takes): what the printer already has
+  // goes on as far as it goes within a short moment, and a job that failed is dropped, never
+  // sent again. By default the job is ended as endJob ends it, and a failure is not reported.
+  virtual void abandonJob() noexcept;
+  virtual void watchWaits(WaitWatcher watcher) { watcher_ = std::move(watcher); }
+
+ protected:
+  // Tells the watcher, if any, that the printer is still waiting.
+  void waiting(PrinterWait what) {
+    if (watcher_) watcher_(what);
+  }
+
+ private:
+  WaitWatcher watcher_;
 };
 
 // The keystrokes the program looks for.

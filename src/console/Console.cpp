@@ -42,7 +42,14 @@ Console::Console(Display& display, Keyboard& keyboard, Speaker& speaker, Printer
       speaker_(speaker),
       disk_(disk),
       clock_(clock),
-      printer_(printer) {}
+      printerBackend_(printer),
+      printer_(printer) {
+  printer.watchWaits([this](PrinterWait what) { whilePrinterWaits(what); });
+}
+
+Console::~Console() {
+  printerBackend_.watchWaits(nullptr);
+}
 
 std::string Console::checkBreak(std::string key) {
   if (key == key::CtrlC) {
@@ -53,13 +60,42 @@ std::string Console::checkBreak(std::string key) {
 }
 
 std::string Console::pollKey() {
+  if (!typedWhilePrinting_.empty()) {
+    std::string key = std::move(typedWhilePrinting_.front());
+    typedWhilePrinting_.pop_front();
+    return key;
+  }
   return checkBreak(keyboard_.poll());
 }
 
 std::string Console::waitKey() {
   endPrintJob();
   present();
+  if (!typedWhilePrinting_.empty()) return pollKey();
   return checkBreak(keyboard_.wait());
+}
+
+void Console::whilePrinterWaits(PrinterWait what) {
+  for (std::string key; !(key = keyboard_.poll()).empty();) {
+    if (key == key::CtrlC) takeDownPrinterNotice();
+    checkBreak(key);
+    // Keys typed ahead are thrown away by the next question anyway: a paste is not kept whole.
+    if (typedWhilePrinting_.size() < MaxLineLength) typedWhilePrinting_.push_back(std::move(key));
+  }
+  if (what != PrinterWait::Finishing || beforePrinterNotice_) return;
+  beforePrinterNotice_ = screen_;
+  screen_.setColours(White, Black);
+  screen_.moveTo(ScreenModel::Rows, 1);
+  screen_.writeText(std::string(ScreenModel::Columns, ' '));
+  screen_.moveTo(ScreenModel::Rows, 2);
+  screen_.writeText("The print command has the whole job and is finishing -- Ctrl+C ends the run.");
+  present();
+}
+
+void Console::takeDownPrinterNotice() {
+  if (!beforePrinterNotice_) return;
+  screen_ = *beforePrinterNotice_;
+  beforePrinterNotice_.reset();
 }
 
 std::string Console::readTypedLine() {
@@ -191,6 +227,7 @@ void Console::printStep(Step&& step) {
   trap_.run([&] {
     // A printer can hold the program for a while: the screen says what is going on meanwhile.
     present();
+    const NoticeTakenDown afterwards{*this};
     step();
   });
 }
@@ -216,6 +253,7 @@ void Console::endPrintJob() {
   const ScreenModel interrupted = screen_;
   bool failed = false;
   trap_.run([&] {
+    const NoticeTakenDown afterwards{*this};
     try {
       printer_.endJob();
     } catch (const PrinterFailure&) {
@@ -227,10 +265,7 @@ void Console::endPrintJob() {
 }
 
 void Console::abandonPrintJob() noexcept {
-  try {
-    printer_.endJob();
-  } catch (...) {  // NOLINT(bugprone-empty-catch): the run is ending; nobody is left to tell
-  }
+  printer_.abandonJob();
 }
 
 void Console::endProgram(int code) {

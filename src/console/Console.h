@@ -1,6 +1,8 @@
 #pragma once
 
 #include <chrono>
+#include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,6 +21,9 @@ class Console {
 
   Console(Display& display, Keyboard& keyboard, Speaker& speaker, Printer& printer, Disk& disk,
           Clock& clock);
+  ~Console();
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
 
   // Screen.
   void clearScreen() { screen_.clearScreen(); }
@@ -34,7 +39,8 @@ class Console {
   // Shows the screen as it stands (done by itself at every wait).
   void present() { display_.present(screen_); }
 
-  // Keyboard. Ctrl+C ends the run wherever it is typed.
+  // Keyboard. Ctrl+C ends the run wherever it is typed, also while a printer keeps the program
+  // waiting; other keys typed then wait their turn.
   std::string pollKey();
   std::string waitKey();
   // Writes the prompt, reads a line; trims blanks, takes a quoted text without its quotes, and
@@ -85,6 +91,17 @@ class Console {
   template <class Step>
   void printStep(Step&& step);
   std::string checkBreak(std::string key);
+  // Called while the printer keeps the program waiting: the keys typed meanwhile are read (Ctrl+C
+  // ends the run), and a print command that is finishing says so on the bottom row.
+  void whilePrinterWaits(PrinterWait what);
+  // The screen as it was before that notice.
+  void takeDownPrinterNotice();
+  // Takes the notice down when the printer's wait is over, however it ends: before a NOT READY
+  // screen, and before the screen that was waiting goes on.
+  struct NoticeTakenDown {
+    Console& console;
+    ~NoticeTakenDown() { console.takeDownPrinterNotice(); }
+  };
 
   ScreenModel screen_;
   Display& display_;
@@ -93,7 +110,10 @@ class Console {
   Disk& disk_;
   Clock& clock_;
   ErrorTrap trap_;
+  Printer& printerBackend_;
   PrinterChannel printer_;
+  std::deque<std::string> typedWhilePrinting_;
+  std::optional<ScreenModel> beforePrinterNotice_;
 };
 
 // The file form of field reading: blanks trimmed, a quoted text without its quotes, else the

@@ -17,7 +17,7 @@ struct DirEntry {
 };
 
 // The current directory, as the program sees it: names in code page 437, found without regard
-// to the case of a-z as on a DOS disk, one file open for reading at a time. Every operation
+// to case (foldedName) as on a DOS disk, one file open for reading at a time. Every operation
 // reports failure with a DeviceFailure.
 class Disk {
  public:
@@ -50,5 +50,8 @@ class Disk {
 bool isDosNameChar(unsigned char ch);
 // Upper-cases a to z only; every other character is kept.
 std::string upperCaseAscii(std::string_view text);
+// A name as the disk tells names apart, without regard to case: a to z and the code page 437
+// letters that have a capital there (é É, ü Ü, ä Ä, å Å, ç Ç, æ Æ, ö Ö, ñ Ñ) in upper case.
+std::string foldedName(std::string_view name);
 
 }  // namespace vorlix

@@ -49,4 +49,10 @@ void PrinterChannel::endJob() {
   jobOpen_ = false;
 }
 
+void PrinterChannel::abandonJob() noexcept {
+  printer_.abandonJob();
+  jobOpen_ = false;
+  taken_ = 0;
+}
+
 }  // namespace vorlix

@@ -27,6 +27,8 @@ class PrinterChannel {
 
   // Ends the open job, if any; a job that fails as it ends stays open, for the retry.
   void endJob();
+  // The run ends abruptly: the printer keeps what it took, and a failed step is not retried.
+  void abandonJob() noexcept;
 
   bool jobOpen() const { return jobOpen_; }
 

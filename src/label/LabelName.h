@@ -19,6 +19,10 @@ struct LabelName {
 };
 LabelName labelNameOf(std::string_view given);
 
+// What a label's name may hold, as a message says it.
+inline constexpr std::string_view LabelNameRule =
+    "1 to 8 letters, digits, ! # $ % & ' ( ) - @ ^ _ ` { } ~ or other code page 437 characters";
+
 // A name given on the command line without the ".LBL" it may end with (in any case).
 std::string_view withoutLabelExtension(std::string_view given);
 

@@ -98,10 +98,10 @@ std::optional<fs::path> PosixDisk::find(std::string_view name) const {
   const fs::path exact = pathOf(name);
   std::error_code ec;
   if (fs::exists(exact, ec)) return exact;
-  const std::string wanted = upperCaseAscii(name);
+  const std::string wanted = foldedName(name);
   for (const auto& entry : fs::directory_iterator(root_, ec)) {
     auto cp437 = utf8ToCp437(entry.path().filename().string());
-    if (cp437 && upperCaseAscii(*cp437) == wanted) return entry.path();
+    if (cp437 && foldedName(*cp437) == wanted) return entry.path();
   }
   return std::nullopt;
 }
@@ -186,14 +186,14 @@ void PosixDisk::replaceExactly(std::string_view name, std::string_view bytes) {
   // file itself, so only an entry that is a different file is removed.
   struct stat written {};
   if (::stat(target.c_str(), &written) != 0) return;
-  const std::string wanted = upperCaseAscii(name);
+  const std::string wanted = foldedName(name);
   const std::string exact = target.filename().string();
   std::vector<fs::path> others;
   std::error_code ec;
   for (const auto& entry : fs::directory_iterator(root_, ec)) {
     const std::string onDisk = entry.path().filename().string();
     auto cp437 = utf8ToCp437(onDisk);
-    if (onDisk == exact || !cp437 || upperCaseAscii(*cp437) != wanted) continue;
+    if (onDisk == exact || !cp437 || foldedName(*cp437) != wanted) continue;
     struct stat other {};
     if (::lstat(entry.path().c_str(), &other) != 0 || !S_ISREG(other.st_mode)) continue;
     if (other.st_dev == written.st_dev && other.st_ino == written.st_ino) continue;

@@ -6,16 +6,20 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
 #include <system_error>
 
 #include "console/DeviceFailure.h"
+#include "platform/EndingSignals.h"
 #include "platform/ErrorText.h"
 #include "platform/VirtualPrinter.h"
 #include "text/Blanks.h"
@@ -168,7 +172,10 @@ std::string DescriptorPrinter::explain(int error) const {
 void DescriptorPrinter::fail(const std::string& why, std::size_t accepted) {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
-  throw PrinterFailure(path_ + ": " + why, accepted);
+  std::string what = path_ + ": " + why;
+  // Part of a card may be on the paper or in the file already: the user is told how much.
+  if (jobBytes_ > 0) what += " (" + std::to_string(jobBytes_) + " bytes of this job were written)";
+  throw PrinterFailure(what, accepted);
 }
 
 void DescriptorPrinter::send(std::string_view bytes) {
@@ -181,29 +188,40 @@ void DescriptorPrinter::send(std::string_view bytes) {
   if (const std::string why = refusal(fd_); !why.empty()) fail(why, 0);
 
   std::size_t accepted = 0;
+  std::size_t piece = bytes.size();
   auto deadline = clock_.now() + stallLimit_;
   bool pollSaidReady = false;
   while (accepted < bytes.size()) {
-    const ssize_t n = ::write(fd_, bytes.data() + accepted, bytes.size() - accepted);
+    const std::size_t wanted = std::min(piece, bytes.size() - accepted);
+    const ssize_t n = ::write(fd_, bytes.data() + accepted, wanted);
     if (n > 0) {
       accepted += static_cast<std::size_t>(n);
+      jobBytes_ += static_cast<std::size_t>(n);
       deadline = clock_.now() + stallLimit_;
       continue;
     }
     const int error = n < 0 ? errno : EAGAIN;
     if (error == EINTR) continue;
     if (!wouldBlock(error)) fail(explain(error), accepted);
+    // No room for so much at once: a smaller piece may fit what room there is.
+    if (wanted > 1) {
+      piece = std::max<std::size_t>(wanted / 4, 1);
+      continue;
+    }
     // Slow: wait for room while the printer makes progress.
     if (clock_.now() >= deadline) fail(explain(ETIMEDOUT), accepted);
+    waiting(PrinterWait::Room);
     if (pollSaidReady) clock_.sleepFor(PortPause);
-    pollfd waiting{fd_, POLLOUT, 0};
-    const int ready = ::poll(&waiting, 1, static_cast<int>(Slice.count()));
+    pollfd room{fd_, POLLOUT, 0};
+    const int ready = ::poll(&room, 1, static_cast<int>(Slice.count()));
     if (ready < 0 && errno != EINTR) fail(explain(errno), accepted);
     pollSaidReady = ready > 0;
+    piece = bytes.size();
   }
 }
 
 void DescriptorPrinter::endJob() {
+  jobBytes_ = 0;
   if (fd_ < 0) return;
   const int closed = ::close(fd_);
   const int error = errno;
@@ -215,6 +233,14 @@ DevicePrinter::DevicePrinter(std::string path, Clock& clock, milliseconds stallL
     : DescriptorPrinter(std::move(path), 0, clock, stallLimit) {}
 
 std::string DevicePrinter::refusal(int fd) const {
+  struct stat device {};
+  if (::fstat(fd, &device) != 0) return explain(errno);
+  // The name may be mistyped (/dev/sda for /dev/usb/lp0): a card written over a disk's first
+  // sector or into a file is lost data, so what is not a character device is never written.
+  if (S_ISBLK(device.st_mode)) return "a disk (block device), not a printer: nothing was written";
+  if (S_ISREG(device.st_mode)) return "a file, not a printer (file:PATH appends to a file)";
+  if (S_ISFIFO(device.st_mode)) return "a pipe, not a printer (file:PATH writes to a pipe)";
+  if (!S_ISCHR(device.st_mode)) return "not a printer device";
   int status = 0;
   if (::ioctl(fd, LPGETSTATUS, &status) != 0) {
     // Not a printer port: nothing to ask.
@@ -243,6 +269,8 @@ std::string DevicePrinter::explain(int error) const {
       return "printer went away";
     case ETIMEDOUT:
       return "printer takes no bytes";
+    case EISDIR:
+      return "a directory, not a printer";
     default:
       return errorText(error);
   }
@@ -259,7 +287,48 @@ std::string portStatusProblem(int status) {
 FilePrinter::FilePrinter(std::string path, Clock& clock, milliseconds stallLimit)
     : DescriptorPrinter(std::move(path), O_APPEND | O_CREAT, clock, stallLimit) {}
 
+std::string FilePrinter::explain(int error) const {
+  struct stat file {};
+  // A pipe opened without blocking says "no such device" while no one reads it.
+  if (error == ENXIO && ::stat(path().c_str(), &file) == 0 && S_ISFIFO(file.st_mode))
+    return "a pipe that nothing is reading";
+  return DescriptorPrinter::explain(error);
+}
+
 // ---- Commands ----
+
+namespace {
+
+// The process groups of the print commands running now, for a signal that ends the program:
+// it ends them too. A group is noted as its command starts, with those signals held, and
+// forgotten before its leader is reaped, so the number never stands for a group that is gone.
+constexpr int MaxRunningCommands = 4;
+std::atomic<pid_t> runningGroups[MaxRunningCommands];
+
+void endRunningCommands() noexcept {
+  for (auto& group : runningGroups) {
+    const pid_t pid = group.load();
+    if (pid > 0) ::kill(-pid, SIGKILL);
+  }
+}
+
+void noteRunning(pid_t pid) {
+  static const bool rescued = (rescueOnEndingSignal(endRunningCommands), true);
+  (void)rescued;
+  for (auto& group : runningGroups) {
+    pid_t none = 0;
+    if (group.compare_exchange_strong(none, pid)) return;
+  }
+}
+
+void forgetRunning(pid_t pid) {
+  for (auto& group : runningGroups) {
+    pid_t running = pid;
+    if (group.compare_exchange_strong(running, 0)) return;
+  }
+}
+
+}  // namespace
 
 // One run of the command: its process group, its input (with a reading end kept, so bytes it
 // leaves unread can be counted and a command that ends never raises EPIPE), its error output,
@@ -273,14 +342,21 @@ struct CommandPrinter::Run {
   bool ended = false;
   bool lost = false;  // reaped by someone else: how it ended is unknown
   int status = 0;
+  std::size_t written = 0;  // bytes put into its input
   LastLine lastLine;
 
   ~Run() {
-    if (pid > 0 && !ended) killGroup();
+    if (pid > 0 && !ended) endGroup();
   }
 
-  void killGroup() {
+  // Ends the command and every process of its group, and reaps it.
+  void endGroup() {
     if (::kill(-pid, SIGKILL) != 0) ::kill(pid, SIGKILL);
+    reap();
+  }
+
+  void reap() {
+    forgetRunning(pid);
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
     ended = true;
@@ -288,14 +364,29 @@ struct CommandPrinter::Run {
 
   void checkEnded() {
     if (ended) return;
-    const pid_t done = ::waitpid(pid, &status, WNOHANG);
-    if (done == pid) {
-      ended = true;
-    } else if (done < 0 && errno != EINTR) {
+    siginfo_t info{};
+    // Looked at without reaping: while it is not reaped, its group's number is not reused.
+    const int result = ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT);
+    if (result == 0 && info.si_pid == pid) {
+      // What it left running in the background goes with it.
+      ::kill(-pid, SIGKILL);
+      reap();
+    } else if (result != 0 && errno != EINTR) {
+      forgetRunning(pid);
       ended = true;
       lost = true;
     }
   }
+
+  // Bytes of the job waiting in the pipe, unread by the command.
+  std::size_t unreadBytes() const {
+    int left = 0;
+    if (::ioctl(unread.get(), FIONREAD, &left) != 0 || left < 0) return 0;
+    return static_cast<std::size_t>(left);
+  }
+
+  // Grows with every byte the pipe takes and every byte the command reads.
+  std::size_t progress() const { return 2 * written - unreadBytes(); }
 
   // Takes what the command wrote to its error output so far, a bounded amount at a time so a
   // command that never stops talking cannot hold the program here.
@@ -336,16 +427,37 @@ struct CommandPrinter::Run {
   }
 };
 
-CommandPrinter::CommandPrinter(std::string command, Clock& clock, milliseconds stallLimit,
-                               milliseconds exitLimit)
-    : command_(std::move(command)), clock_(clock), stallLimit_(stallLimit), exitLimit_(exitLimit) {}
+namespace {
+
+// A limit on time without progress: `over` once the clock has passed it since the progress
+// last grew.
+class Stall {
+ public:
+  Stall(Clock& clock, milliseconds limit, std::size_t progress)
+      : clock_(clock), limit_(limit), progress_(progress), deadline_(clock.now() + limit) {}
+  bool over(std::size_t progress) {
+    if (progress > progress_) {
+      progress_ = progress;
+      deadline_ = clock_.now() + limit_;
+      return false;
+    }
+    return clock_.now() >= deadline_;
+  }
+
+ private:
+  Clock& clock_;
+  milliseconds limit_;
+  std::size_t progress_;
+  milliseconds deadline_;
+};
+
+}  // namespace
+
+CommandPrinter::CommandPrinter(std::string command, Clock& clock, milliseconds stallLimit)
+    : command_(std::move(command)), clock_(clock), stallLimit_(stallLimit) {}
 
 CommandPrinter::~CommandPrinter() {
-  // A job left open still goes to the printer; a failed one is not run again.
-  if (run_ && !retry_) {
-    const SigpipeHeld held;
-    finish();
-  }
+  abandonJob();
 }
 
 void CommandPrinter::fail(const std::string& why) {
@@ -399,9 +511,14 @@ void CommandPrinter::start() {
         "posix_spawnattr_setflags");
     const char* argv[] = {"/bin/sh", "-c", command_.c_str(), nullptr};
     pid_t pid = -1;
+    // A signal that ends the program between the start and the note would miss the group.
+    const EndingSignalsHeld held;
     spawned = posix_spawn(&pid, "/bin/sh", &setup.actions, &setup.attributes,
                           const_cast<char* const*>(argv), environ);
-    if (spawned == 0) run->pid = pid;
+    if (spawned == 0) {
+      run->pid = pid;
+      noteRunning(pid);
+    }
   } catch (const std::system_error& setupFailure) {
     fail(std::string("cannot run the printer command: ") + setupFailure.what());
   }
@@ -418,7 +535,7 @@ void CommandPrinter::start() {
 
 std::string CommandPrinter::feed(std::string_view bytes) {
   Run& run = *run_;
-  auto deadline = clock_.now() + stallLimit_;
+  Stall stall(clock_, stallLimit_, run.progress());
   run.checkEnded();
   while (!bytes.empty()) {
     if (run.ended) {
@@ -428,15 +545,16 @@ std::string CommandPrinter::feed(std::string_view bytes) {
     const ssize_t n = ::write(run.input.get(), bytes.data(), bytes.size());
     if (n > 0) {
       bytes.remove_prefix(static_cast<std::size_t>(n));
-      deadline = clock_.now() + stallLimit_;
+      run.written += static_cast<std::size_t>(n);
       run.drainErrors();
       continue;
     }
     const int error = n < 0 ? errno : EAGAIN;
     if (error == EINTR) continue;
     if (!wouldBlock(error)) return "printer command does not take the bytes: " + errorText(error);
+    waiting(PrinterWait::Room);
     run.await(true);
-    if (!run.ended && clock_.now() >= deadline) return "printer command takes no bytes";
+    if (!run.ended && stall.over(run.progress())) return "printer command takes no bytes";
   }
   return "";
 }
@@ -444,19 +562,23 @@ std::string CommandPrinter::feed(std::string_view bytes) {
 std::string CommandPrinter::finish() {
   Run& run = *run_;
   run.input.reset();
-  const auto deadline = clock_.now() + exitLimit_;
+  Stall stall(clock_, stallLimit_, run.progress());
+  std::optional<milliseconds> allTakenAt;
   while (!run.ended) {
+    // Once the command has read the whole job, it may take as long as it needs to end.
+    const bool allTaken = run.unreadBytes() == 0;
+    if (allTaken && !allTakenAt) allTakenAt = clock_.now();
+    const bool finishing = allTakenAt && clock_.now() - *allTakenAt >= CommandFinishingNotice;
+    waiting(finishing ? PrinterWait::Finishing : PrinterWait::Room);
     run.await(false);
-    if (!run.ended && clock_.now() >= deadline) {
-      run.killGroup();
-      return "printer command does not finish";
+    if (!run.ended && !allTaken && stall.over(run.progress())) {
+      run.endGroup();
+      return "printer command takes no bytes";
     }
   }
   run.drainErrors();
   if (std::string why = run.endFailure(); !why.empty()) return why;
-  int left = 0;
-  if (::ioctl(run.unread.get(), FIONREAD, &left) == 0 && left > 0)
-    return "printer command left part of the job unread";
+  if (run.unreadBytes() > 0) return "printer command left part of the job unread";
   return "";
 }
 
@@ -493,27 +615,44 @@ void CommandPrinter::endJob() {
   job_.clear();
 }
 
+void CommandPrinter::abandonJob() noexcept {
+  // A job that failed is not sent again: the user has given it up.
+  retry_ = false;
+  job_.clear();
+  if (!run_) return;
+  Run& run = *run_;
+  run.input.reset();
+  const auto until = clock_.now() + CommandEndingMoment;
+  while (!run.ended && clock_.now() < until) run.await(false);
+  if (!run.ended) run.endGroup();
+  run_.reset();
+}
+
 // ---- The setting ----
 
-std::unique_ptr<Printer> printerFor(const char* setting, Clock& clock) {
+std::unique_ptr<Printer> printerFor(const char* setting, Clock& clock, std::string_view source) {
   const std::string value = setting ? setting : "";
   const auto startsWith = [&](std::string_view prefix) { return value.rfind(prefix, 0) == 0; };
+  const auto hasCommand = [&](std::size_t from) {
+    return value.find_first_not_of(" \t", from) != std::string::npos;
+  };
   const auto leavesDev = [&] {
     // A device is a name under /dev: no step back out of it.
     const std::string rest = "/" + value.substr(5) + "/";
     return rest.find("/../") != std::string::npos;
   };
-  if (value.empty() || startsWith("pdf:") || startsWith("pdf|") || startsWith("pdf,"))
+  if (value.empty() || (startsWith("pdf:") && value.size() > 4) ||
+      (startsWith("pdf|") && hasCommand(4)) || startsWith("pdf,"))
     return virtualPrinterFor(value, clock);
   if (startsWith("/dev/") && value.size() > 5 && !leavesDev())
     return std::make_unique<DevicePrinter>(value, clock);
   if (startsWith("file:") && value.size() > 5)
     return std::make_unique<FilePrinter>(value.substr(5), clock);
-  if (startsWith("|") && value.find_first_not_of(" \t", 1) != std::string::npos)
+  if (startsWith("|") && hasCommand(1))
     return std::make_unique<CommandPrinter>(value.substr(1), clock);
   throw std::invalid_argument(
-      "VORLIX_PRINTER must be /dev/DEVICE, file:PATH, |COMMAND, pdf:PATH, pdf|COMMAND or "
-      "pdf,factory, not \"" +
+      std::string(source) +
+      " must be /dev/DEVICE, file:PATH, |COMMAND, pdf:PATH, pdf|COMMAND or pdf,factory, not \"" +
       value + "\"");
 }
 

@@ -217,6 +217,22 @@ void VirtualPrinter::draw(std::vector<escp::Page> finished, bool withOpenSheet) 
   unwritten_ = true;
 }
 
+void VirtualPrinter::abandonJob() noexcept {
+  if (target_ != Target::Command) {
+    Printer::abandonJob();
+    return;
+  }
+  toCommand_.clear();
+  sentOfFirst_ = 0;
+  firstSent_ = false;
+  jobOpen_ = false;
+  command_->abandonJob();
+}
+
+void VirtualPrinter::watchWaits(WaitWatcher watcher) {
+  if (command_) command_->watchWaits(std::move(watcher));
+}
+
 std::string VirtualPrinter::nameForRun() const {
   const std::time_t now = now_();
   std::tm local{};

@@ -55,6 +55,11 @@ class VirtualPrinter : public Printer {
   // renamed over it. A run that has printed nothing visible writes none. In a capture, the end
   // of the job is the end of the paper.
   void endJob() override;
+  // The run's PDF is written with the open job, as endJob writes it. Through a command, a job
+  // that has not gone through is dropped, never sent again, and the command is left to end
+  // as an abandoned command's job ends.
+  void abandonJob() noexcept override;
+  void watchWaits(WaitWatcher watcher) override;
 
   // The PDF this run has written, if any.
   std::optional<std::string> writtenPdf() const { return written_; }

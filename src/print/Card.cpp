@@ -34,10 +34,30 @@ int length(const std::string& text) {
   return static_cast<int>(text.size());
 }
 
+// A text field as it goes to the printer. A label or owner file can hold bytes that typing
+// cannot (ESC, form feed, NUL, shift in and out), which would change the printer's mode or
+// page: each control byte is printed as a blank. The stored field stays as it is.
+std::string onPaper(std::string text) {
+  for (char& c : text)
+    if (static_cast<unsigned char>(c) < 32 || c == 127) c = ' ';
+  return text;
+}
+
+LabelRecord onPaper(const LabelRecord& stored) {
+  LabelRecord printed = stored;
+  for (std::string* field :
+       {&printed.side1Artist, &printed.side2Artist, &printed.titleLine1, &printed.titleLine2})
+    *field = onPaper(std::move(*field));
+  for (int side : {1, 2})
+    for (std::string& title : printed.titles(side)) title = onPaper(std::move(title));
+  return printed;
+}
+
 }  // namespace
 
 std::vector<PrintStep> cardSteps(const CardContent& card) {
-  const LabelRecord& label = card.label;
+  const LabelRecord label = onPaper(card.label);
+  const std::string ownerName = onPaper(card.ownerName);
   constexpr int right = FrameRightColumn;
   std::vector<PrintStep> steps;
   CardWriter out(steps);
@@ -90,7 +110,7 @@ std::vector<PrintStep> cardSteps(const CardContent& card) {
   }
   foldLine();
   out.line();
-  out.tabToLine(centredStart(37, length(card.ownerName)), card.ownerName);
+  out.tabToLine(centredStart(37, length(ownerName)), ownerName);
   out.line();
   sideMarks();
   cornerMarks();

@@ -6,6 +6,8 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -15,6 +17,7 @@
 
 #include "console/DeviceFailure.h"
 #include "platform/PrinterPort.h"
+#include "platform/Processes.h"
 #include "platform/VirtualPrinter.h"
 #include "support/Rig.h"
 
@@ -157,6 +160,72 @@ TEST(DevicePrinter, PlacesThatTakeNoBytesAreNotReadyInPlainWords) {
   EXPECT_EQ(printJob(sink, {"x", "y"}), 0);
 }
 
+// What is not a character device is never written as a printer: a typo of /dev/sda for
+// /dev/usb/lp0 would put the card over a disk's first sector.
+TEST(DevicePrinter, WhatIsNotACharacterDeviceIsRefusedBeforeTheFirstByte) {
+  TempDir dir;
+  JumpingClock clock;
+  const auto file = dir.path() / "lp0";
+  std::ofstream(file, std::ios::binary) << "precious";
+  const auto pipe = dir.path() / "pipe";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  std::filesystem::create_directory(dir.path() / "usb");
+  struct Case {
+    std::filesystem::path path;
+    const char* said;
+  } cases[] = {
+      {file, "a file, not a printer"},
+      {pipe, "a pipe, not a printer"},
+      {dir.path() / "usb", "a directory, not a printer"},
+  };
+  for (const Case& c : cases) {
+    DevicePrinter printer(c.path.string(), clock);
+    const auto failure = sendFailure(printer, "\x1b@card");
+    ASSERT_TRUE(failure) << c.path;
+    EXPECT_EQ(failure->accepted(), 0u);
+    EXPECT_TRUE(std::string(failure->what()).starts_with(c.path.string() + ": " + c.said))
+        << failure->what();
+  }
+  EXPECT_EQ(slurp(file), "precious");
+  char got[16];
+  EXPECT_LE(::read(reader, got, sizeof got), 0) << "the pipe was written";
+  ::close(reader);
+}
+
+// A disk: a loop device over a file of the test's own, so a fault would harm nothing else.
+TEST(DevicePrinter, ADiskIsRefusedAndKeepsItsFirstSector) {
+  TempDir dir;
+  const auto backing = dir.path() / "disk.img";
+  const std::string sector(4096, 's');
+  std::ofstream(backing, std::ios::binary) << sector;
+  const std::string attach = "losetup --find --show " + quoted(backing) + " 2>&1";
+  FILE* out = ::popen(attach.c_str(), "r");
+  ASSERT_NE(out, nullptr);
+  char line[256] = {};
+  const bool got = std::fgets(line, sizeof line, out) != nullptr;
+  const int status = ::pclose(out);
+  std::string device = got ? line : "";
+  if (!device.empty() && device.back() == '\n') device.pop_back();
+  if (status != 0 || !device.starts_with("/dev/"))
+    GTEST_SKIP() << "no loop device can be made here (losetup: " << device
+                 << "); a block device needs root and the loop driver";
+  JumpingClock clock;
+  {
+    DevicePrinter printer(device, clock);
+    const auto failure = sendFailure(printer, "\x1b@\r\n +-card-+\r\n");
+    ::system(("losetup -d " + device).c_str());
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->accepted(), 0u);
+    EXPECT_NE(std::string(failure->what()).find("a disk (block device), not a printer"),
+              std::string::npos)
+        << failure->what();
+  }
+  EXPECT_EQ(slurp(backing), sector);
+}
+
+// A pipe given as the file of file:PATH: the printer as a program at the other end sees it.
 class Fifo : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }
@@ -181,10 +250,12 @@ class Fifo : public ::testing::Test {
   JumpingClock clock{seconds(5)};
 };
 
-TEST_F(Fifo, StalledDeviceIsNotReadyAfterTheLimitWithTheBytesItTookCounted) {
-  DevicePrinter printer(path.string(), clock);
-  // No one at the other end: off line.
-  EXPECT_TRUE(sendFailure(printer, "x"));
+TEST_F(Fifo, StalledPipeIsNotReadyAfterTheLimitWithTheBytesItTookCounted) {
+  FilePrinter printer(path.string(), clock);
+  // No one at the other end.
+  const auto alone = sendFailure(printer, "x");
+  ASSERT_TRUE(alone);
+  EXPECT_EQ(std::string(alone->what()), path.string() + ": a pipe that nothing is reading");
   // Someone there who never reads: the pipe fills and the printer stalls.
   openReader();
   const std::string card(1 << 20, 'c');
@@ -194,7 +265,10 @@ TEST_F(Fifo, StalledDeviceIsNotReadyAfterTheLimitWithTheBytesItTookCounted) {
   const std::string took = drain();
   EXPECT_GT(took.size(), 0u);
   EXPECT_EQ(failure->accepted(), took.size());
-  // The retry reopens the device and sends only the rest, to a reader that keeps up.
+  EXPECT_NE(std::string(failure->what()).find(std::to_string(took.size()) + " bytes of this job"),
+            std::string::npos)
+      << failure->what();
+  // The retry reopens the pipe and sends only the rest, to a reader that keeps up.
   clock.step = milliseconds(1);
   const auto rest = std::string_view(card).substr(failure->accepted());
   std::thread reading([&] {
@@ -211,8 +285,42 @@ TEST_F(Fifo, StalledDeviceIsNotReadyAfterTheLimitWithTheBytesItTookCounted) {
   EXPECT_FALSE(endFailure(printer));
 }
 
-TEST_F(Fifo, DeviceThatGoesAwayMidJobIsNotReady) {
-  DevicePrinter printer(path.string(), clock);
+// A pipe that is nearly full takes a write of up to 4 KB whole or not at all: the card goes in
+// pieces small enough for the room there is, and waits only when there is none.
+TEST_F(Fifo, ANearlyFullPipeIsGivenWhatFitsInIt) {
+  openReader();
+  const int writer = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
+  ASSERT_GE(writer, 0);
+  ASSERT_EQ(::fcntl(writer, F_SETPIPE_SZ, 4096), 4096);
+  const std::string before(3000, 'b');
+  ASSERT_EQ(::write(writer, before.data(), before.size()), 3000);
+  FilePrinter printer(path.string(), clock);
+  std::string card;
+  for (int i = 0; card.size() < 1341; ++i) card += static_cast<char>('a' + i % 26);
+  card.resize(1341);
+  const auto failure = sendFailure(printer, card);
+  ASSERT_TRUE(failure);
+  EXPECT_EQ(failure->accepted(), 4096u - 3000u);
+  // A reader taking a little at a time: the rest goes as room appears.
+  std::string got;
+  std::thread reading([&] {
+    while (got.size() < before.size() + card.size()) {
+      pollfd wait{reader, POLLIN, 0};
+      ::poll(&wait, 1, 1000);
+      char some[100];
+      const ssize_t n = ::read(reader, some, sizeof some);
+      if (n > 0) got.append(some, static_cast<std::size_t>(n));
+    }
+  });
+  clock.step = milliseconds(1);
+  EXPECT_FALSE(sendFailure(printer, std::string_view(card).substr(failure->accepted())));
+  reading.join();
+  ::close(writer);
+  EXPECT_EQ(got, before + card);
+}
+
+TEST_F(Fifo, PipeWhoseReaderGoesMidJobIsNotReady) {
+  FilePrinter printer(path.string(), clock);
   openReader();
   EXPECT_FALSE(sendFailure(printer, "first step"));
   ::close(reader);
@@ -221,7 +329,10 @@ TEST_F(Fifo, DeviceThatGoesAwayMidJobIsNotReady) {
   const auto failure = sendFailure(printer, "second step");
   ASSERT_TRUE(failure);
   EXPECT_EQ(failure->accepted(), 0u);
-  EXPECT_NE(std::string(failure->what()).find("went away"), std::string::npos);
+  EXPECT_NE(std::string(failure->what()).find("Broken pipe"), std::string::npos) << failure->what();
+  EXPECT_NE(std::string(failure->what()).find("(10 bytes of this job were written)"),
+            std::string::npos)
+      << failure->what();
 }
 
 TEST(DevicePrinter, PortStatusTellsPaperOutAndOffLine) {
@@ -329,34 +440,121 @@ TEST_F(CommandJob, FailureCarriesTheCommandsLastErrorLine) {
   }
 }
 
-// Whether the process ends (a kill is delivered in its own time), waiting a generous while.
-bool processEnds(pid_t pid) {
-  const int handle = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
-  if (handle < 0) return errno == ESRCH;
-  pollfd ended{handle, POLLIN, 0};
-  const bool gone = ::poll(&ended, 1, 20000) == 1;
-  ::close(handle);
-  return gone;
-}
-
-// Whether the process whose number the file holds ends.
-bool processEnds(const std::filesystem::path& pidFile) {
-  const pid_t pid = std::atoi(slurp(pidFile).c_str());
-  EXPECT_GT(pid, 0);
-  return pid > 0 && processEnds(pid);
-}
-
-TEST_F(CommandJob, CommandThatNeverEndsIsKilledWithItsChildren) {
+// The limits are on progress: a command is never killed while it reads, however slowly, nor
+// once it has the whole job, however long it then takes to end; the job is printed once.
+TEST_F(CommandJob, SlowCommandsThatMakeProgressAreWaitedFor) {
   const auto pids = dir.path() / "pids";
-  clock.step = seconds(10);
-  CommandPrinter printer(
-      "sleep 600 & echo $! > " + quoted(pids) + "; cat >/dev/null; echo stuck >&2; wait", clock);
-  // More than a pipe holds: when the send returns, the command is reading.
-  ASSERT_FALSE(sendFailure(printer, std::string(200000, 'x')));
-  const auto failure = endFailure(printer);
-  ASSERT_TRUE(failure);
-  EXPECT_NE(std::string(failure->what()).find("does not finish"), std::string::npos);
-  EXPECT_EQ(failure->detail(), "stuck");
+  std::string job;
+  for (int i = 0; job.size() < 3000; ++i) job += "line " + std::to_string(i) + "\r\n";
+  struct Case {
+    std::string what;
+    std::string command;
+    std::function<bool()> timePasses;  // time moves on by 10 s at each read that says so
+  };
+  std::uintmax_t lastSize = 0;
+  int reads = 0;
+  const Case cases[] = {
+      {"reads 100 bytes at a time",
+       "while [ \"$(head -c 100 | tee -a " + quoted(out) + " | wc -c)\" -gt 0 ]; do :; done",
+       [&] {
+         // Ten seconds at each piece it takes: minutes in all, never 30 s without a byte.
+         const auto size = std::filesystem::file_size(out, ec);
+         const bool grew = !ec && size > lastSize;
+         if (grew) lastSize = size;
+         return grew;
+       }},
+      {"takes the job, then needs minutes to end",
+       "cat >> " + quoted(out) + "; sleep 600 & echo $! > " + quoted(pids) + "; while [ ! -e " +
+           quoted(marker) + " ]; do sleep 0.01; done",
+       [&] {
+         if (++reads == 12) std::ofstream(marker) << "";
+         return true;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& name : {out, runs, marker, pids}) std::filesystem::remove(name);
+    lastSize = 0;
+    reads = 0;
+    clock.step = seconds(10);
+    clock.holdUntil = c.timePasses;
+    CommandPrinter printer(counted(c.command), clock);
+    std::vector<PrinterWait> waits;
+    printer.watchWaits([&](PrinterWait what) { waits.push_back(what); });
+    EXPECT_EQ(printJob(printer, {job}), 0);
+    EXPECT_EQ(lineCount(runs), 1);
+    EXPECT_EQ(slurp(out), job);
+    if (std::filesystem::exists(pids)) {
+      // Said to be finishing while it had the whole job; what it left behind ended with it.
+      EXPECT_NE(std::find(waits.begin(), waits.end(), PrinterWait::Finishing), waits.end());
+      EXPECT_TRUE(processEnds(pids));
+    }
+  }
+}
+
+// Ctrl+C while the program waits on a command: the watcher ends the wait at once, and the
+// job is abandoned: the command is not run again, and its group ends within a moment.
+TEST_F(CommandJob, AWaitEndedByTheWatcherAbandonsTheJob) {
+  struct Interrupted {};
+  const auto pids = dir.path() / "pids";
+  struct Case {
+    std::string what;
+    std::string command;
+    std::size_t bytes;  // more than a pipe holds: the send itself waits
+  } cases[] = {
+      {"while sending", "sleep 600 & echo $! > " + quoted(pids) + "; wait", 200000},
+      {"while it ends", "cat > /dev/null; sleep 600 & echo $! > " + quoted(pids) + "; wait", 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(runs);
+    std::filesystem::remove(pids);
+    clock.step = milliseconds(100);
+    clock.holdUntil = [&] { return std::filesystem::file_size(pids, ec) > 0; };
+    CommandPrinter printer(counted(c.command), clock);
+    printer.watchWaits([&](PrinterWait) {
+      if (std::filesystem::file_size(pids, ec) > 0) throw Interrupted{};
+    });
+    EXPECT_THROW(
+        {
+          printer.send(std::string(c.bytes, 'x'));
+          printer.endJob();
+        },
+        Interrupted);
+    clock.holdUntil = nullptr;
+    clock.step = seconds(1);
+    printer.abandonJob();
+    EXPECT_TRUE(processEnds(pids));
+    printer.abandonJob();
+    EXPECT_FALSE(endFailure(printer));
+    EXPECT_EQ(lineCount(runs), 1);
+  }
+}
+
+// Ctrl+C at NOT READY: the job that failed is given up, never handed to a new run on the way
+// out, for raw bytes and for the virtual printer's PDF alike.
+TEST_F(CommandJob, AFailedJobIsNotSentAgainWhenAbandoned) {
+  for (bool pdf : {false, true}) {
+    SCOPED_TRACE(pdf ? "pdf|" : "|");
+    std::filesystem::remove(runs);
+    auto command = std::make_unique<CommandPrinter>(counted("cat > /dev/null; exit 1"), clock);
+    std::unique_ptr<Printer> printer =
+        pdf ? VirtualPrinter::throughCommand(std::move(command), {.paper = escp::Letter})
+            : std::unique_ptr<Printer>(std::move(command));
+    printer->send("\r\n card\r\n");
+    ASSERT_TRUE(endFailure(*printer));
+    EXPECT_EQ(lineCount(runs), 1);
+    printer->abandonJob();
+    printer.reset();
+    EXPECT_EQ(lineCount(runs), 1);
+  }
+}
+
+TEST_F(CommandJob, WhatACommandLeavesInTheBackgroundEndsWithItsJob) {
+  const auto pids = dir.path() / "pids";
+  CommandPrinter printer("cat > " + quoted(out) + "; sleep 600 & echo $! > " + quoted(pids), clock);
+  EXPECT_EQ(printJob(printer, {"card"}), 0);
+  EXPECT_EQ(slurp(out), "card");
   EXPECT_TRUE(processEnds(pids));
 }
 
@@ -412,7 +610,18 @@ TEST(PrinterSetting, ChoosesTheBackend) {
       const std::string message = refused.what();
       EXPECT_EQ(message.find('\n'), std::string::npos);
       EXPECT_NE(message.find(bad), std::string::npos) << message;
+      EXPECT_TRUE(message.starts_with("VORLIX_PRINTER must be")) << message;
     }
+  }
+  // A value given on the command line is named as coming from there.
+  try {
+    printerFor("lpt1", clock, "--to");
+    ADD_FAILURE() << "lpt1 taken";
+  } catch (const std::invalid_argument& refused) {
+    EXPECT_EQ(
+        std::string(refused.what()),
+        "--to must be /dev/DEVICE, file:PATH, |COMMAND, pdf:PATH, pdf|COMMAND or pdf,factory, "
+        "not \"lpt1\"");
   }
 }
 

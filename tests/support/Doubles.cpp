@@ -40,8 +40,16 @@ void RecordingPrinter::take(std::string_view data) {
   job += data;
 }
 
+void RecordingPrinter::keepWaiting(int moments, PrinterWait what) {
+  for (int i = 0; i < moments; ++i) {
+    if (onWait) onWait();
+    waiting(what);
+  }
+}
+
 void RecordingPrinter::send(std::string_view data) {
   ++sends;
+  keepWaiting(waitsPerSend, PrinterWait::Room);
   if (offLine || failuresLeft > 0) {
     if (failuresLeft > 0) --failuresLeft;
     if (onFailure) onFailure();
@@ -58,6 +66,7 @@ void RecordingPrinter::send(std::string_view data) {
 }
 
 void RecordingPrinter::endJob() {
+  if (!job.empty()) keepWaiting(waitsPerJobEnd, PrinterWait::Finishing);
   if (endJobFailuresLeft > 0) {
     --endJobFailuresLeft;
     if (onFailure) onFailure();
@@ -65,6 +74,11 @@ void RecordingPrinter::endJob() {
   }
   ++jobsEnded;
   jobs.push_back(job);
+  job.clear();
+}
+
+void RecordingPrinter::abandonJob() noexcept {
+  ++jobsAbandoned;
   job.clear();
 }
 

@@ -58,12 +58,20 @@ class RecordingPrinter : public Printer {
  public:
   void send(std::string_view bytes) override;
   void endJob() override;
+  // Keeps the bytes taken; the open job is counted as abandoned, not ended.
+  void abandonJob() noexcept override;
 
   std::string bytes;              // every byte taken, in order
   std::string job;                // the bytes of the job still open
   std::vector<std::string> jobs;  // the bytes of each ended job
   int sends = 0;                  // send attempts so far
   int jobsEnded = 0;
+  int jobsAbandoned = 0;
+  // Each send, and each job end, first keeps the program waiting for this many moments, as
+  // a slow printer does (the end of a job as a print command that is finishing).
+  int waitsPerSend = 0;
+  int waitsPerJobEnd = 0;
+  std::function<void()> onWait;  // called at each of those moments
 
   int failuresLeft = 0;  // the next this many sends fail, taking nothing
   bool offLine = false;  // every send fails, taking nothing
@@ -78,6 +86,7 @@ class RecordingPrinter : public Printer {
 
  private:
   void take(std::string_view data);
+  void keepWaiting(int moments, PrinterWait what);
 };
 
 // Counts what was shown; with keepFrames, keeps a copy of every screen shown.

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <memory>
+#include <ostream>
+#include <streambuf>
+#include <string>
+#include <string_view>
+
+namespace vorlix {
+
+// Text from outside (a name typed on the command line, a path, a playlist's line) as a message
+// shows it on the user's terminal: what would act on the terminal or hide what the text says -
+// control characters (C0, DEL, C1), the invisible format characters of Unicode (such as a
+// right-to-left override, U+202E) and the line and paragraph separators - as \xNN or \uXXXX,
+// and bytes that are not UTF-8 as \xNN. Everything else, and a line's end, stays as it is.
+std::string shownSafely(std::string_view text);
+
+// A stream whose lines go to `target` through shownSafely, so whatever a command echoes back
+// of its arguments reaches the terminal harmless. A line is passed on when it ends, and what is
+// left of one when the stream is flushed or goes.
+class SafeStream : public std::ostream {
+ public:
+  explicit SafeStream(std::ostream& target);
+  ~SafeStream() override;
+  SafeStream(const SafeStream&) = delete;
+  SafeStream& operator=(const SafeStream&) = delete;
+
+ private:
+  class Buffer;
+  std::unique_ptr<Buffer> buffer_;
+};
+
+}  // namespace vorlix

@@ -1,0 +1,12 @@
+#include "console/Backends.h"
+
+namespace vorlix {
+
+void Printer::abandonJob() noexcept {
+  try {
+    endJob();
+  } catch (...) {  // NOLINT(bugprone-empty-catch): the run is ending; nobody is left to tell
+  }
+}
+
+}  // namespace vorlix
