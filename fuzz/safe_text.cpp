@@ -12,8 +12,9 @@
 #include <string>
 
 #include "cli/SafeText.h"
-#include "console/Cp437.h"
 #include "support/Harness.h"
+#include "text/Cp437.h"
+#include "text/Utf8.h"
 
 namespace vorlix::fuzz {
 namespace {

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <iterator>
 
+#include "text/Utf8.h"
+
 namespace vorlix {
 
 namespace {
@@ -35,54 +37,20 @@ void appendHex(std::string& out, char32_t value, int digits) {
   for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) out += Hex[(value >> shift) & 15];
 }
 
-// The code point of the UTF-8 sequence at the front of `text` and its length, or 0 for a byte
-// that begins none (an overlong form, a surrogate or a cut sequence among them).
-std::size_t decode(std::string_view text, char32_t& c) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned lead = byte(0);
-  std::size_t length = 0;
-  char32_t least = 0;
-  if (lead < 0x80) {
-    c = lead;
-    return 1;
-  } else if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-    c = lead & 0x1F;
-    least = 0x80;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    c = lead & 0x0F;
-    least = 0x800;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    c = lead & 0x07;
-    least = 0x10000;
-  } else {
-    return 0;
-  }
-  if (text.size() < length) return 0;
-  for (std::size_t i = 1; i < length; ++i) {
-    if ((byte(i) & 0xC0) != 0x80) return 0;
-    c = (c << 6) | (byte(i) & 0x3F);
-  }
-  if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0;
-  return length;
-}
-
 }  // namespace
 
 std::string shownSafely(std::string_view text) {
   std::string shown;
   shown.reserve(text.size());
   while (!text.empty()) {
-    char32_t c = 0;
-    const std::size_t length = decode(text, c);
-    if (length == 0) {
+    const auto front = frontUtf8(text);
+    if (!front) {
       shown += "\\x";
       appendHex(shown, static_cast<unsigned char>(text.front()), 2);
       text.remove_prefix(1);
       continue;
     }
+    const auto [c, length] = *front;
     if (c == '\n') {
       shown += '\n';
     } else if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) {
@@ -123,7 +91,7 @@ class SafeStream::Buffer : public std::streambuf {
     for (std::size_t back = 1; back <= 3 && back <= line_.size(); ++back) {
       const auto byte = static_cast<unsigned char>(line_[line_.size() - back]);
       if ((byte & 0xC0) == 0x80) continue;
-      const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+      const std::size_t length = std::max<std::size_t>(utf8Length(byte), 1);
       if (length > back) begun = back;
       break;
     }
