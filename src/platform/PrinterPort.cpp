@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <stdexcept>
@@ -45,24 +46,28 @@ class SigpipeHeld {
   SigpipeHeld() {
     sigemptyset(&pipe_);
     sigaddset(&pipe_, SIGPIPE);
-    sigset_t pending;
-    sigpending(&pending);
-    wasPending_ = sigismember(&pending, SIGPIPE) == 1;
-    sigprocmask(SIG_BLOCK, &pipe_, &saved_);
+    wasPending_ = pipePending();
+    changeSignalMask(SIG_BLOCK, &pipe_, &saved_);
   }
   ~SigpipeHeld() {
-    sigset_t pending;
-    sigpending(&pending);
-    if (!wasPending_ && sigismember(&pending, SIGPIPE) == 1) {
+    if (!wasPending_ && pipePending()) {
       const timespec now{};
-      sigtimedwait(&pipe_, nullptr, &now);
+      (void)::sigtimedwait(&pipe_, nullptr, &now);
     }
-    sigprocmask(SIG_SETMASK, &saved_, nullptr);
+    // The mask it saved is one the system gave: setting it back does not fail. Were it to,
+    // SIGPIPE would stay held for good, so the program ends rather than go on so.
+    if (::sigprocmask(SIG_SETMASK, &saved_, nullptr) != 0) std::abort();
   }
   SigpipeHeld(const SigpipeHeld&) = delete;
   SigpipeHeld& operator=(const SigpipeHeld&) = delete;
 
  private:
+  // sigpending only fails for a set it cannot write, which ours never is.
+  static bool pipePending() {
+    sigset_t pending;
+    return ::sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1;
+  }
+
   sigset_t pipe_{};
   sigset_t saved_{};
   bool wasPending_ = false;
@@ -411,7 +416,8 @@ struct CommandPrinter::Run {
     if (forInput) fds[count++] = {input.get(), POLLOUT, 0};
     if (errors.valid()) fds[count++] = {errors.get(), POLLIN, 0};
     if (exitSignal.valid()) fds[count++] = {exitSignal.get(), POLLIN, 0};
-    ::poll(count ? fds : nullptr, count, static_cast<int>(Slice.count()));
+    if (::poll(count ? fds : nullptr, count, static_cast<int>(Slice.count())) < 0 && errno != EINTR)
+      throw PrinterFailure("cannot wait for the printer command: " + errorText(errno), 0);
     drainErrors();
     checkEnded();
   }
