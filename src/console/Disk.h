@@ -38,6 +38,9 @@ class Disk {
   virtual void replaceExactly(std::string_view name, std::string_view bytes) = 0;
   // Deletes the file of this name (found without regard to case).
   virtual void remove(std::string_view name) = 0;
+  // Whether anything stands at this name (found without regard to case): a file, a
+  // directory, a link that points nowhere.
+  virtual bool holds(std::string_view name) const = 0;
 
   // Regular files whose name is a valid 8.3 name matching a DOS wildcard pattern ("*.LBL"),
   // sorted by name.

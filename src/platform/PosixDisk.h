@@ -44,6 +44,9 @@ class PosixDisk : public Disk {
   void replaceExactly(std::string_view name, std::string_view bytes) override;
   // Deletes the file of exactly this name (found without regard to case).
   void remove(std::string_view name) override;
+  // Whether anything stands at this name (found without regard to case), a link that points
+  // nowhere included.
+  bool holds(std::string_view name) const override;
 
   // Regular files whose name is a valid 8.3 name matching a DOS wildcard pattern ("*.LBL"),
   // sorted by name.
