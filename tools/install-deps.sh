@@ -3,6 +3,9 @@
 set -euo pipefail
 packages=(g++ make cmake pkg-config libncurses-dev libgtest-dev libvterm-dev tmux strace
   libcairo2-dev fonts-dejavu-core poppler-utils locales "$@")
+# The import: audio files (TagLib), other scripts (ICU), XML and CSV playlists; sox makes the
+# tests' audio files.
+packages+=(libtag1-dev libicu-dev libpugixml-dev libcsv-dev sox libsox-fmt-mp3)
 missing=()
 # The .deb (dpkg-shlibdeps), the man page check; cairo, the font and poppler for the pictures.
 packages+=(dpkg-dev mandoc libcairo2-dev fonts-dejavu-core poppler-utils)
