@@ -15,6 +15,7 @@
 #include "console/Console.h"
 #include "platform/EndingSignals.h"
 #include "platform/HostFiles.h"
+#include "platform/ImportModuleLoader.h"
 #include "platform/PosixDisk.h"
 #include "platform/PrinterPort.h"
 #include "platform/SystemClock.h"
@@ -72,11 +73,16 @@ int commandLine(int argc, char** argv) {
   try {
     PosixDisk disk(".");
     SystemClock clock;
-    CommandContext context{
-        out, err, disk, [](const std::string& path) { return readHostFile(path); },
-        [&clock](const char* setting) {
-          return printerFor(setting ? setting : std::getenv("VORLIX_PRINTER"), clock);
-        }};
+    CommandContext context{out,
+                           err,
+                           disk,
+                           [](const std::string& path) { return readHostFile(path); },
+                           [&clock](const char* setting) {
+                             return printerFor(setting ? setting : std::getenv("VORLIX_PRINTER"),
+                                               clock);
+                           },
+                           hostFolderFiles,
+                           importLibrariesThroughModule};
     status = runCommandLine(std::vector<std::string>(argv + 1, argv + argc), context);
   } catch (const std::exception& failure) {
     err << "vorlix: " << failure.what() << "\n" << std::flush;

@@ -13,6 +13,7 @@
 namespace vorlix {
 
 class Disk;
+class ImportLibraries;
 class Printer;
 
 // What a command reaches the world through: the streams, the current directory's disk, and
@@ -27,6 +28,12 @@ struct CommandContext {
   // The printer a VORLIX_PRINTER value names (null: the setting as the environment has it);
   // throws std::invalid_argument with a one-line reason for a value that names none.
   std::function<std::unique_ptr<Printer>(const char* setting)> printerFor;
+  // The names of the regular files in a directory, or nothing when the path is not one;
+  // throws std::runtime_error when it cannot be read.
+  std::function<std::optional<std::vector<std::string>>(const std::string& path)> folderFiles;
+  // The libraries only the import uses, loaded on the first call; throws std::runtime_error
+  // when they cannot be loaded.
+  std::function<ImportLibraries&()> importLibraries;
 };
 
 // One option of a command: "--name VALUE", "--name=VALUE", or a flag; `shortName` ('o' for

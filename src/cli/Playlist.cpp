@@ -1,15 +1,13 @@
 #include "cli/Playlist.h"
 
-#include <locale.h>
-#include <stdlib.h>
-
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <charconv>
-#include <cstdlib>
+#include <map>
 
-#include "cli/NearestCp437.h"
-#include "console/Cp437.h"
+#include "cli/PlaylistText.h"
+#include "cli/TrackNames.h"
 
 namespace vorlix {
 
@@ -29,10 +27,10 @@ std::vector<std::string_view> linesOf(std::string_view text) {
   return lines;
 }
 
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
+std::string lowerAscii(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
 }
 
 bool startsWithWord(std::string_view line, std::string_view word) {
@@ -47,43 +45,43 @@ std::string lineNumbered(int line, const std::string& what) {
   return "line " + std::to_string(line) + ": " + what;
 }
 
-// A track named after its file: the last part of the path without its extension, and without
-// a leading track number ("03 - Song.mp3").
-std::string nameFromPath(std::string_view path) {
-  if (const auto slash = path.find_last_of("/\\"); slash != std::string_view::npos)
-    path.remove_prefix(slash + 1);
-  if (const auto dot = path.rfind('.'); dot != std::string_view::npos && dot > 0)
-    path = path.substr(0, dot);
-  std::size_t digits = 0;
-  while (digits < path.size() && digits < 3 &&
-         std::isdigit(static_cast<unsigned char>(path[digits])))
-    ++digits;
-  if (digits > 0) {
-    std::size_t rest = digits;
-    while (rest < path.size() &&
-           std::string_view(" ._-)").find(path[rest]) != std::string_view::npos)
-      ++rest;
-    if (rest > digits && rest < path.size()) path.remove_prefix(rest);
-  }
-  return std::string(trim(path));
+// A length a playlist gives: nothing for "unknown" (-1, 0, nothing at all); a warning for
+// what is not a length.
+}  // namespace
+
+std::optional<std::int64_t> lengthGiven(std::string_view text, int line, Playlist& playlist) {
+  text = trimmed(text);
+  if (text.empty() || text == "-1" || text == "0" || text == "-1.0" || text == "0.0")
+    return std::nullopt;
+  const auto ms = clockMilliseconds(text);
+  if (!ms)
+    playlist.warnings.push_back("line " + std::to_string(line) + ": the length '" +
+                                std::string(text.substr(0, 20)) +
+                                "' is not a running time: the length is taken as unknown");
+  return ms;
 }
 
-// The seconds of an #EXTINF line; -1 and 0 mean the length is unknown. Read by strtod in the
-// "C" locale, not the C++ library's from_chars, whose doubles bring in the maths library and
-// its memory at every start; what from_chars would not read as a length above 0 (blanks, a
-// sign, a hexadecimal number) is refused first.
-std::optional<std::int64_t> extinfMilliseconds(std::string_view number) {
-  if (number.empty() || !(std::isdigit(static_cast<unsigned char>(number[0])) || number[0] == '.'))
-    return std::nullopt;
-  if (number.starts_with("0x") || number.starts_with("0X")) return std::nullopt;
-  static const locale_t plain = ::newlocale(LC_NUMERIC_MASK, "C", locale_t{});
-  const std::string text(number);
-  char* end = nullptr;
-  const double seconds =
-      plain ? ::strtod_l(text.c_str(), &end, plain) : std::strtod(text.c_str(), &end);
-  if (end == text.c_str()) return std::nullopt;
-  if (!(seconds > 0) || seconds > 1e7) return std::nullopt;
-  return static_cast<std::int64_t>(seconds * 1000 + 0.5);
+namespace {
+
+// A track named by a name as a playlist gives it; a player's file name in place of one
+// ("05 - Song.mp3") is read as a file name.
+void nameTrack(Track& track, std::string_view name) {
+  // "Some_Band_-_Some_Song": a file's name, as a player writes one in place of a title.
+  if (name.find('_') != std::string_view::npos && name.find(' ') == std::string_view::npos) {
+    splitArtistTitle(nameFromFile(std::string(name) + ".x"), track.artist, track.title);
+    return;
+  }
+  if (looksLikeAudioFileName(name)) {
+    splitArtistTitle(nameFromFile(name), track.artist, track.title);
+    track.namedAfterFile = true;
+  } else {
+    splitArtistTitle(name, track.artist, track.title);
+  }
+}
+
+void nameTrackAfterFile(Track& track, std::string_view location) {
+  splitArtistTitle(nameFromFile(location), track.artist, track.title);
+  track.namedAfterFile = true;
 }
 
 Playlist parseM3uLines(const std::vector<std::string_view>& lines) {
@@ -94,40 +92,49 @@ Playlist parseM3uLines(const std::vector<std::string_view>& lines) {
     int line = 0;
   };
   std::optional<Info> info;
+  std::string artist;  // #EXTART
   int number = 0;
   for (std::string_view raw : lines) {
     ++number;
-    const std::string_view line = trim(raw);
+    const std::string_view line = trimmed(raw);
     if (line.empty()) continue;
     if (startsWithWord(line, "#EXTINF:")) {
-      std::string_view rest = line.substr(8);
+      const std::string_view rest = line.substr(8);
       std::size_t end = 0;
       while (end < rest.size() && rest[end] != ',' && rest[end] != ' ') ++end;
-      Info next{extinfMilliseconds(rest.substr(0, end)), "", number};
+      Info next;
+      next.line = number;
+      next.milliseconds = lengthGiven(rest.substr(0, end), number, playlist);
       // The name follows the first comma outside the quoted attributes.
       bool quoted = false;
       for (std::size_t i = end; i < rest.size(); ++i) {
         if (rest[i] == '"') quoted = !quoted;
         if (rest[i] == ',' && !quoted) {
-          next.name = std::string(trim(rest.substr(i + 1)));
+          next.name = std::string(trimmed(rest.substr(i + 1)));
           break;
         }
       }
       info = std::move(next);
+    } else if (startsWithWord(line, "#EXTART:")) {
+      artist = std::string(trimmed(line.substr(8)));
     } else if (startsWithWord(line, "#PLAYLIST:")) {
-      playlist.title = std::string(trim(line.substr(10)));
+      playlist.title = std::string(trimmed(line.substr(10)));
     } else if (line.front() != '#') {
       Track track;
       track.line = number;
-      std::string name = nameFromPath(line);
+      track.location = std::string(line);
+      if (info && !info->name.empty())
+        nameTrack(track, info->name);
+      else
+        nameTrackAfterFile(track, line);
       if (info) {
         track.milliseconds = info->milliseconds;
         track.line = info->line;
-        if (!info->name.empty()) name = info->name;
       }
-      splitArtistTitle(name, track.artist, track.title);
+      if (!artist.empty() && track.artist.empty()) track.artist = artist;
       playlist.tracks.push_back(std::move(track));
       info.reset();
+      artist.clear();
     }
   }
   return playlist;
@@ -135,13 +142,21 @@ Playlist parseM3uLines(const std::vector<std::string_view>& lines) {
 
 // The value of a CUE command: a quoted string, or the rest of the line.
 std::string cueValue(std::string_view rest) {
-  rest = trim(rest);
+  rest = trimmed(rest);
   if (!rest.empty() && rest.front() == '"') {
     rest.remove_prefix(1);
     const auto close = rest.find('"');
     return std::string(close == std::string_view::npos ? rest : rest.substr(0, close));
   }
   return std::string(rest);
+}
+
+// A FILE command's file: quoted, or the words before the type.
+std::string cueFile(std::string_view rest) {
+  rest = trimmed(rest);
+  if (!rest.empty() && rest.front() == '"') return cueValue(rest);
+  const auto gap = rest.find_last_of(" \t");
+  return std::string(trimmed(gap == std::string_view::npos ? rest : rest.substr(0, gap)));
 }
 
 // "mm:ss:ff" in frames of 1/75 second.
@@ -165,7 +180,6 @@ std::optional<std::int64_t> cueFrames(std::string_view time) {
 
 Playlist parseCueLines(const std::vector<std::string_view>& lines) {
   Playlist playlist;
-  std::string sheetPerformer;
   struct CueTrack {
     Track track;
     bool hasPerformer = false;
@@ -174,22 +188,24 @@ Playlist parseCueLines(const std::vector<std::string_view>& lines) {
     bool audio = true;
   };
   std::vector<CueTrack> tracks;
-  int file = 0;
+  std::vector<std::string> files;
   int number = 0;
   for (std::string_view raw : lines) {
     ++number;
-    const std::string_view line = trim(raw);
+    const std::string_view line = trimmed(raw);
     const auto space = line.find_first_of(" \t");
     const std::string_view rest = space == std::string_view::npos ? "" : line.substr(space);
     if (startsWithWord(line, "FILE")) {
-      ++file;
+      files.push_back(cueFile(rest));
     } else if (startsWithWord(line, "TRACK")) {
       CueTrack next;
       next.track.line = number;
-      next.file = file;
-      const std::string_view fields = trim(rest);
+      next.file = static_cast<int>(files.size());
+      if (!files.empty()) next.track.location = files.back();
+      const std::string_view fields = trimmed(rest);
       const auto gap = fields.find_first_of(" \t");
-      const std::string_view type = gap == std::string_view::npos ? "" : trim(fields.substr(gap));
+      const std::string_view type =
+          gap == std::string_view::npos ? "" : trimmed(fields.substr(gap));
       next.audio = type.empty() || startsWithWord(type, "AUDIO");
       next.track.title = "Track " + std::string(fields.substr(0, gap));
       tracks.push_back(std::move(next));
@@ -197,19 +213,19 @@ Playlist parseCueLines(const std::vector<std::string_view>& lines) {
       (tracks.empty() ? playlist.title : tracks.back().track.title) = cueValue(rest);
     } else if (startsWithWord(line, "PERFORMER")) {
       if (tracks.empty()) {
-        sheetPerformer = cueValue(rest);
+        playlist.albumArtist = cueValue(rest);
       } else {
         tracks.back().track.artist = cueValue(rest);
         tracks.back().hasPerformer = true;
       }
     } else if (startsWithWord(line, "INDEX") && !tracks.empty()) {
-      const std::string_view fields = trim(rest);
+      const std::string_view fields = trimmed(rest);
       const auto gap = fields.find_first_of(" \t");
       if (gap == std::string_view::npos)
         throw PlaylistError(number, lineNumbered(number, "an INDEX without a time"));
       int index = -1;
       std::from_chars(fields.data(), fields.data() + gap, index);
-      const auto frames = cueFrames(trim(fields.substr(gap)));
+      const auto frames = cueFrames(trimmed(fields.substr(gap)));
       if (!frames)
         throw PlaylistError(number, lineNumbered(number, "an INDEX time is not mm:ss:ff"));
       if (index == 1) tracks.back().start = frames;
@@ -218,95 +234,281 @@ Playlist parseCueLines(const std::vector<std::string_view>& lines) {
   for (std::size_t i = 0; i < tracks.size(); ++i) {
     CueTrack& t = tracks[i];
     if (!t.audio) continue;
-    if (!t.hasPerformer) t.track.artist = sheetPerformer;
-    if (i + 1 < tracks.size()) {
-      const CueTrack& next = tracks[i + 1];
-      if (t.start && next.start && next.file == t.file && *next.start > *t.start)
-        t.track.milliseconds = (*next.start - *t.start) * 1000 / 75;
+    if (!t.hasPerformer) t.track.artist = playlist.albumArtist;
+    const CueTrack* next = i + 1 < tracks.size() ? &tracks[i + 1] : nullptr;
+    if (next && next->file == t.file) {
+      if (t.start && next->start && *next->start > *t.start)
+        t.track.milliseconds = (*next->start - *t.start) * 1000 / 75;
+    } else if (t.start) {
+      // The last track of its file runs to the file's end.
+      t.track.startInFile = *t.start * 1000 / 75;
     }
     playlist.tracks.push_back(std::move(t.track));
   }
   return playlist;
 }
 
-Playlist parsePlainTextLines(const std::vector<std::string_view>& lines) {
+Playlist parsePlsLines(const std::vector<std::string_view>& lines) {
   Playlist playlist;
+  struct Entry {
+    std::string file, title, length;
+    int line = 0, lengthLine = 0;
+  };
+  std::map<long, Entry> entries;
   int number = 0;
-  int breakLine = 0;
   for (std::string_view raw : lines) {
     ++number;
-    const std::string_view line = trim(raw);
-    if (line.empty()) continue;
-    if (line.size() >= 3 && line.find_first_not_of('-') == std::string_view::npos) {
-      if (playlist.side1Tracks)
-        throw PlaylistError(
-            number,
-            lineNumbered(number, "a second '---', but a tape has two sides (the first is on line " +
-                                     std::to_string(breakLine) + ")"));
-      playlist.side1Tracks = playlist.tracks.size();
-      breakLine = number;
-      continue;
+    const std::string_view line = trimmed(raw);
+    const auto equals = line.find('=');
+    if (equals == std::string_view::npos) continue;
+    const std::string key = lowerAscii(trimmed(line.substr(0, equals)));
+    const std::string_view value = trimmed(line.substr(equals + 1));
+    std::string_view name = key;
+    std::size_t digits = name.size();
+    while (digits > 0 && std::isdigit(static_cast<unsigned char>(name[digits - 1]))) --digits;
+    if (digits == name.size() || name.size() - digits > 6) continue;
+    long n = 0;
+    std::from_chars(name.data() + digits, name.data() + name.size(), n);
+    Entry& e = entries[n];
+    const std::string_view what = name.substr(0, digits);
+    if (what == "file") {
+      e.file = std::string(value);
+      e.line = number;
+    } else if (what == "title") {
+      e.title = std::string(value);
+      if (e.line == 0) e.line = number;
+    } else if (what == "length") {
+      e.length = std::string(value);
+      e.lengthLine = number;
     }
+  }
+  for (auto& [n, e] : entries) {
+    if (e.file.empty() && e.title.empty()) continue;
     Track track;
-    track.title = std::string(line);
-    track.line = number;
+    track.line = e.line;
+    track.location = e.file;
+    if (!e.title.empty())
+      nameTrack(track, e.title);
+    else
+      nameTrackAfterFile(track, e.file);
+    track.milliseconds = lengthGiven(e.length, e.lengthLine, playlist);
     playlist.tracks.push_back(std::move(track));
   }
   return playlist;
 }
 
+// "Side B", "side 2", "B:": which side a line of plain text heads (1 or 2), else 0.
+int sideHeading(std::string_view line) {
+  std::string l = lowerAscii(trimmed(line));
+  const bool colon = !l.empty() && l.back() == ':';
+  if (colon) l.pop_back();
+  l = std::string(trimmed(l));
+  if (colon && (l == "a" || l == "b")) return l == "a" ? 1 : 2;
+  for (const auto& [words, side] :
+       std::array<std::pair<std::string_view, int>, 10>{{{"side a", 1},
+                                                         {"side 1", 1},
+                                                         {"side one", 1},
+                                                         {"a side", 1},
+                                                         {"a-side", 1},
+                                                         {"side b", 2},
+                                                         {"side 2", 2},
+                                                         {"side two", 2},
+                                                         {"b side", 2},
+                                                         {"b-side", 2}}})
+    if (l == words) return side;
+  return 0;
+}
+
+// A running time at the end of a line of plain text: " 3:45", "(3:45)", "[3:45]"; the line
+// is left without it.
+std::optional<std::int64_t> trailingLength(std::string_view& line) {
+  std::string_view rest = line;
+  std::string_view time;
+  if (!rest.empty() && (rest.back() == ')' || rest.back() == ']')) {
+    const char open = rest.back() == ')' ? '(' : '[';
+    const auto at = rest.rfind(open);
+    if (at == std::string_view::npos) return std::nullopt;
+    time = rest.substr(at + 1, rest.size() - at - 2);
+    rest = rest.substr(0, at);
+  } else {
+    const auto gap = rest.find_last_of(" \t");
+    if (gap == std::string_view::npos) return std::nullopt;
+    time = rest.substr(gap + 1);
+    rest = rest.substr(0, gap);
+  }
+  if (time.find(':') == std::string_view::npos) return std::nullopt;
+  const auto ms = clockMilliseconds(time);
+  if (!ms) return std::nullopt;
+  rest = trimmed(rest);
+  // What stood between the title and its time: "Song - 3:45", "Song, 3:45".
+  while (!rest.empty() && std::string_view("-,\u2013").find(rest.back()) != std::string_view::npos)
+    rest = trimmed(rest.substr(0, rest.size() - 1));
+  if (rest.empty()) return std::nullopt;
+  line = rest;
+  return ms;
+}
+
+Playlist parsePlainTextLines(const std::vector<std::string_view>& lines) {
+  Playlist playlist;
+  struct Entry {
+    std::string_view text;
+    int line;
+  };
+  std::vector<Entry> entries;
+  int number = 0;
+  int breakLine = 0;
+  const auto divide = [&](int at) {
+    if (playlist.side1Tracks)
+      throw PlaylistError(
+          at, lineNumbered(at,
+                           "a second division of the sides, but a tape has two (the first "
+                           "is on line " +
+                               std::to_string(breakLine) + ")"));
+    playlist.side1Tracks = entries.size();
+    breakLine = at;
+  };
+  for (std::string_view raw : lines) {
+    ++number;
+    const std::string_view line = trimmed(raw);
+    if (line.empty()) continue;
+    if (line.size() >= 3 && line.find_first_not_of('-') == std::string_view::npos) {
+      divide(number);
+      continue;
+    }
+    if (const int side = sideHeading(line)) {
+      if (side == 2 && !entries.empty()) divide(number);
+      continue;
+    }
+    entries.push_back({line, number});
+  }
+  // Numbering is read as numbering where it is plain ("1.", "A1") or where most lines have it:
+  // "99 Luftballons" alone in a list keeps its number.
+  const auto bare = std::count_if(entries.begin(), entries.end(), [](const Entry& e) {
+    return leadingTrackNumber(e.text, true) > 0;
+  });
+  const bool numberedList = bare >= 2 && static_cast<std::size_t>(bare) * 2 >= entries.size();
+  // Record sides numbered A1, A2, …, B1: side B begins at its first track.
+  std::optional<std::size_t> firstOfSideB;
+  bool sideA = false;
+  for (const Entry& e : entries) {
+    Track track;
+    track.line = e.line;
+    std::string_view text = e.text;
+    const char first = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+    const std::size_t numbering = leadingTrackNumber(text, numberedList);
+    if (numbering > 0 && text.size() > 1 && std::isdigit(static_cast<unsigned char>(text[1]))) {
+      if (first == 'A') sideA = true;
+      if (first == 'B' && sideA && !firstOfSideB) firstOfSideB = playlist.tracks.size();
+    }
+    if (looksLikeAudioFileName(text)) {
+      track.location = std::string(text);
+      nameTrackAfterFile(track, text);
+    } else {
+      text.remove_prefix(numbering);
+      track.milliseconds = trailingLength(text);
+      splitArtistTitle(text, track.artist, track.title);
+    }
+    playlist.tracks.push_back(std::move(track));
+  }
+  if (!playlist.side1Tracks && firstOfSideB) playlist.side1Tracks = firstOfSideB;
+  return playlist;
+}
+
+// The name of the root element of text that is XML, or nothing.
+std::optional<std::string> xmlRoot(std::string_view text) {
+  std::size_t at = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+  const auto skipBlanks = [&] {
+    while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at]))) ++at;
+  };
+  for (;;) {
+    skipBlanks();
+    if (at >= text.size() || text[at] != '<') return std::nullopt;
+    std::string_view rest = text.substr(at);
+    std::string_view close;
+    if (rest.starts_with("<?"))
+      close = "?>";
+    else if (rest.starts_with("<!--"))
+      close = "-->";
+    else if (rest.starts_with("<!"))
+      close = ">";
+    if (close.empty()) break;
+    const auto end = rest.find(close);
+    if (end == std::string_view::npos) return std::nullopt;
+    at += end + close.size();
+  }
+  std::size_t end = at + 1;
+  while (end < text.size() &&
+         (std::isalnum(static_cast<unsigned char>(text[end])) || text[end] == ':' ||
+          text[end] == '_' || text[end] == '-' || text[end] == '.'))
+    ++end;
+  if (end == at + 1 || !std::isalpha(static_cast<unsigned char>(text[at + 1]))) return std::nullopt;
+  return std::string(text.substr(at + 1, end - at - 1));
+}
+
 }  // namespace
 
-void splitArtistTitle(std::string_view name, std::string& artist, std::string& title) {
-  // The first of " - ", " – " or " — " (a hyphen, an en dash, an em dash).
-  std::size_t dash = std::string_view::npos;
-  std::size_t width = 0;
-  for (std::string_view mark : {" - ", " \u2013 ", " \u2014 "}) {
-    const auto at = name.find(mark);
-    if (at < dash) {
-      dash = at;
-      width = mark.size();
-    }
+std::string_view formatName(PlaylistFormat format) {
+  switch (format) {
+    case PlaylistFormat::M3u:
+      return "M3U";
+    case PlaylistFormat::Cue:
+      return "CUE sheet";
+    case PlaylistFormat::Pls:
+      return "PLS";
+    case PlaylistFormat::Xspf:
+      return "XSPF";
+    case PlaylistFormat::Wpl:
+      return "WPL";
+    case PlaylistFormat::Asx:
+      return "ASX";
+    case PlaylistFormat::Csv:
+      return "CSV";
+    case PlaylistFormat::PlainText:
+      break;
   }
-  if (dash == std::string_view::npos) {
-    artist.clear();
-    title = std::string(trim(name));
-    return;
-  }
-  artist = std::string(trim(name.substr(0, dash)));
-  title = std::string(trim(name.substr(dash + width)));
+  return "plain text";
 }
 
 PlaylistFormat playlistFormat(std::string_view fileName, std::string_view text) {
   std::string extension;
   if (const auto dot = fileName.rfind('.'); dot != std::string_view::npos)
-    for (char c : fileName.substr(dot + 1))
-      extension += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    extension = lowerAscii(fileName.substr(dot + 1));
   if (extension.find('/') != std::string::npos) extension.clear();
+
+  if (const auto root = xmlRoot(text)) {
+    std::string name = lowerAscii(*root);
+    if (const auto colon = name.find(':'); colon != std::string::npos) name.erase(0, colon + 1);
+    if (name == "playlist") return PlaylistFormat::Xspf;
+    if (name == "smil") return PlaylistFormat::Wpl;
+    if (name == "asx") return PlaylistFormat::Asx;
+    std::string shown = root->substr(0, 40);
+    throw PlaylistError(0, "it is an XML document of <" + shown +
+                               ">, not a playlist Vorlix reads (it reads " +
+                               std::string(FormatsRead) + ")");
+  }
+  bool firstLine = true;
+  bool track = false, index = false, plsEntry = false;
+  for (std::string_view raw : linesOf(text.substr(0, 256 * 1024))) {
+    const std::string_view line = trimmed(raw);
+    if (line.empty()) continue;
+    if (firstLine) {
+      if (startsWithWord(line, "#EXTM3U")) return PlaylistFormat::M3u;
+      if (lowerAscii(line) == "[playlist]") return PlaylistFormat::Pls;
+      if (looksLikeCsvHeader(line)) return PlaylistFormat::Csv;
+      firstLine = false;
+    }
+    if (startsWithWord(line, "#EXTINF:")) return PlaylistFormat::M3u;
+    track = track || startsWithWord(line, "TRACK");
+    index = index || startsWithWord(line, "INDEX");
+    plsEntry = plsEntry || lowerAscii(line.substr(0, 6)) == "file1=";
+  }
+  if (track && index) return PlaylistFormat::Cue;
+  if (plsEntry) return PlaylistFormat::Pls;
   if (extension == "m3u" || extension == "m3u8") return PlaylistFormat::M3u;
   if (extension == "cue") return PlaylistFormat::Cue;
-  if (startsWithWord(trim(text), "#EXTM3U")) return PlaylistFormat::M3u;
+  if (extension == "pls") return PlaylistFormat::Pls;
+  if (extension == "csv") return PlaylistFormat::Csv;
   return PlaylistFormat::PlainText;
-}
-
-std::string playlistText(std::string_view bytes, bool& wasUtf8) {
-  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
-  if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF"))
-    throw PlaylistError(0, "the file is UTF-16 text; save it as UTF-8");
-  wasUtf8 = decodeUtf8(bytes).has_value();
-  if (wasUtf8) return std::string(bytes);
-  // Windows-1252: Latin-1 with printable characters in 128-159.
-  static constexpr std::array<char32_t, 32> high = {
-      0x20AC, 0x81,   0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-      0x2039, 0x0152, 0x8D,   0x017D, 0x8F,   0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-      0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D,   0x017E, 0x0178,
-  };
-  std::string text;
-  for (char ch : bytes) {
-    const auto byte = static_cast<unsigned char>(ch);
-    appendUtf8(text, byte >= 0x80 && byte < 0xA0 ? high[byte - 0x80] : byte);
-  }
-  return text;
 }
 
 Playlist parseM3u(std::string_view text) {
@@ -317,20 +519,48 @@ Playlist parseCue(std::string_view text) {
   return parseCueLines(linesOf(text));
 }
 
+Playlist parsePls(std::string_view text) {
+  return parsePlsLines(linesOf(text));
+}
+
 Playlist parsePlainText(std::string_view text) {
   return parsePlainTextLines(linesOf(text));
 }
 
-Playlist parsePlaylist(PlaylistFormat format, std::string_view text) {
+namespace {
+
+Playlist parsedAs(PlaylistFormat format, std::string_view text, ImportLibraries& libraries) {
   switch (format) {
     case PlaylistFormat::M3u:
       return parseM3u(text);
     case PlaylistFormat::Cue:
       return parseCue(text);
+    case PlaylistFormat::Pls:
+      return parsePls(text);
+    case PlaylistFormat::Xspf:
+    case PlaylistFormat::Wpl:
+    case PlaylistFormat::Asx:
+      return parseXmlPlaylist(format, text, libraries);
+    case PlaylistFormat::Csv:
+      return parseCsvPlaylist(text, libraries);
     case PlaylistFormat::PlainText:
       break;
   }
   return parsePlainText(text);
+}
+
+}  // namespace
+
+Playlist parsePlaylist(PlaylistFormat format, std::string_view text, ImportLibraries& libraries) {
+  Playlist playlist = parsedAs(format, text, libraries);
+  // Percent escapes and character references can make bytes that are no UTF-8.
+  for (Track& t : playlist.tracks) {
+    t.artist = repairedUtf8(t.artist);
+    t.title = repairedUtf8(t.title);
+  }
+  playlist.title = repairedUtf8(playlist.title);
+  playlist.albumArtist = repairedUtf8(playlist.albumArtist);
+  return playlist;
 }
 
 }  // namespace vorlix

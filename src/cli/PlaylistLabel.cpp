@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "cli/ImportLibraries.h"
 #include "cli/NearestCp437.h"
 #include "console/Cp437.h"
 
@@ -11,17 +12,175 @@ namespace vorlix {
 namespace {
 
 constexpr std::size_t TracksPerSide = LabelRecord::Lines;
+// The most tracks a message lists one by one, and the most characters it quotes of a text.
+constexpr std::size_t ListedTracks = 20;
+constexpr std::size_t QuotedCharacters = 60;
 
 std::string quoted(std::string_view cp437) {
+  if (cp437.size() > QuotedCharacters)
+    return "'" + cp437ToUtf8(cp437.substr(0, QuotedCharacters)) + "...'";
   return "'" + cp437ToUtf8(cp437) + "'";
 }
 
-// Text from the playlist as a message shows it: control characters, which would act on the
-// user's terminal, as \xNN.
-std::string shownSafely(std::string_view utf8) {
+// Nothing but blanks (a tab became one): the label stores such a field as a single blank, and
+// the rest of the program never holds one of several.
+bool onlyBlanks(const std::string& text) {
+  return text.find_first_not_of(' ') == std::string::npos;
+}
+
+// A text as the label holds it: code page 437, and whether it had to be spelled otherwise.
+struct Converted {
+  std::string text;  // code page 437, empty when it is all blanks
+  bool respelled = false;
+};
+
+// The code-page-437 form of a text, or the refusal naming where it came from.
+Converted toCp437(std::string_view utf8, const std::string& where, ImportLibraries* libraries) {
+  Cp437Text converted = nearestCp437(utf8, libraries);
+  if (!converted.ok()) {
+    if (converted.lacking == 0xFFFD) throw LabelRefused(where + ": the text is not UTF-8");
+    throw LabelRefused(where + ": \"" + shownSafely(utf8) + "\" holds " +
+                       describeCodePoint(converted.lacking) +
+                       ", which has no form in code page 437");
+  }
+  if (onlyBlanks(converted.text)) return {"", converted.respelled};
+  return {std::move(converted.text), converted.respelled};
+}
+
+// The text cut to its limit, with a warning naming it.
+std::string withinLimit(const std::string& text, std::size_t limit, const std::string& what,
+                        std::vector<std::string>& warnings) {
+  if (text.size() <= limit) return text;
+  std::string kept = cutAtWord(text, limit);
+  warnings.push_back(what + " " + quoted(text) + " is cut to " + std::to_string(limit) +
+                     " characters: " + quoted(kept));
+  return kept;
+}
+
+void noteRespelled(const Converted& c, std::string_view original, const std::string& what,
+                   std::vector<std::string>& warnings) {
+  if (c.respelled)
+    warnings.push_back(what + " '" + shownSafely(original) +
+                       "' has no form in code page 437: " + "it is written " + quoted(c.text));
+}
+
+std::string padded(std::string cp437, std::size_t width) {
+  if (cp437.size() < width) cp437.append(width - cp437.size(), ' ');
+  return cp437ToUtf8(cp437);
+}
+
+std::string rightAligned(const std::string& text, std::size_t width) {
+  return text.size() < width ? std::string(width - text.size(), ' ') + text : text;
+}
+
+struct ConvertedTrack {
+  Converted artist;
+  Converted title;
+};
+
+std::string trackName(const ConvertedTrack& t) {
+  return t.artist.text.empty() ? t.title.text : t.artist.text + " - " + t.title.text;
+}
+
+std::string trackLength(const Track& t) {
+  return t.milliseconds ? clockTime(*t.milliseconds) : "length unknown";
+}
+
+std::string tracksText(std::size_t n) {
+  return n == 1 ? "1 track" : std::to_string(n) + " tracks";
+}
+
+// The tracks, one a line, at most ListedTracks of them and then how many more.
+std::string listOf(const std::vector<std::size_t>& which, const Playlist& playlist,
+                   const std::vector<ConvertedTrack>& converted) {
+  std::string list;
+  for (std::size_t n = 0; n < which.size() && n < ListedTracks; ++n) {
+    const std::size_t i = which[n];
+    list += "\n  line " + std::to_string(playlist.tracks[i].line) + ": " +
+            cp437ToUtf8(trackName(converted[i])) + " (" + trackLength(playlist.tracks[i]) + ")";
+  }
+  if (which.size() > ListedTracks)
+    list += "\n  and " + std::to_string(which.size() - ListedTracks) + " more";
+  return list;
+}
+
+std::string limitsText(const TapeFill& fill, const std::optional<TapeLength>& tape) {
+  std::string text = std::to_string(TracksPerSide) + " tracks a side";
+  if (fill.timed) text += ", " + tape->name + ": " + clockTime(tape->sideMilliseconds) + " a side";
+  return text;
+}
+
+// A side's artist: as given, else the one every track on it that names one shares, else the
+// playlist's album artist (a compilation's "Various Artists"), else the side's default.
+std::string sideArtist(std::size_t side, const std::vector<std::size_t>& placed,
+                       const std::vector<ConvertedTrack>& converted,
+                       const std::optional<std::string>& given, const std::string& albumArtist) {
+  if (given && !given->empty()) return *given;
+  std::string shared;
+  for (std::size_t i : placed) {
+    const std::string& artist = converted[i].artist.text;
+    if (artist.empty()) continue;
+    if (!shared.empty() && artist != shared) {
+      shared.clear();
+      break;
+    }
+    shared = artist;
+  }
+  if (!shared.empty()) return shared;
+  if (!albumArtist.empty() && !placed.empty()) return albumArtist;
+  return side == 0 ? "Side-1" : "Side-2";
+}
+
+// A song line "Artist - Title" within the limit: the title is kept whole where the artist
+// can keep a few letters, else the whole line is cut at a word.
+std::string songLine(const ConvertedTrack& t, bool withArtist) {
+  const std::string& title = t.title.text;
+  const std::string& artist = t.artist.text;
+  if (!withArtist || artist.empty()) return cutAtWord(title, SongLineLimit);
+  const std::string whole = artist + " - " + title;
+  if (whole.size() <= SongLineLimit) return whole;
+  if (title.size() + 3 < SongLineLimit) {
+    const std::size_t room = SongLineLimit - title.size() - 3;
+    if (room >= std::min<std::size_t>(artist.size(), 4)) {
+      const std::string shortened = cutAtWord(artist, room);
+      if (!shortened.empty()) return shortened + " - " + title;
+    }
+  }
+  return cutAtWord(whole, SongLineLimit);
+}
+
+// "Side 1: Queen (3 tracks, 13:39, 16:21 left)"
+std::string sideHeading(std::size_t side, const std::string& artist, std::size_t tracks,
+                        std::int64_t known, std::size_t unknown, const TapeFill& fill,
+                        const std::optional<TapeLength>& tape) {
+  std::string heading =
+      "Side " + std::to_string(side + 1) + ": " + cp437ToUtf8(artist) + " (" + tracksText(tracks);
+  if (tracks > 0) {
+    if (unknown == tracks)
+      heading += ", running time unknown";
+    else if (unknown > 0)
+      heading += ", " + clockTime(known) + " and " + std::to_string(unknown) + " of unknown length";
+    else
+      heading += ", " + clockTime(known);
+  }
+  // The room left is what the side's time as shown leaves, so the two add up.
+  if (fill.timed && unknown < tracks + (tracks == 0 ? 1 : 0))
+    heading += ", " + std::string(unknown > 0 ? "at most " : "") +
+               clockTime(tape->sideMilliseconds - (known + 500) / 1000 * 1000) + " left";
+  return heading + ")\n";
+}
+
+}  // namespace
+
+std::string shownSafely(std::string_view utf8, std::size_t limit) {
   std::string shown;
+  std::size_t characters = 0;
   for (std::size_t i = 0; i < utf8.size(); ++i) {
     const auto byte = static_cast<unsigned char>(utf8[i]);
+    if ((byte & 0xC0) != 0x80 && characters++ == limit) {
+      shown += "...";
+      break;
+    }
     const bool c1 = byte == 0xC2 && i + 1 < utf8.size() &&
                     static_cast<unsigned char>(utf8[i + 1]) < 0xA0;  // U+0080-U+009F
     if (byte < 0x20 || byte == 0x7F || c1) {
@@ -37,94 +196,19 @@ std::string shownSafely(std::string_view utf8) {
   return shown;
 }
 
-// Nothing but blanks (a tab became one): the label stores such a field as a single blank, and
-// the rest of the program never holds one of several.
-bool onlyBlanks(const std::string& text) {
-  return text.find_first_not_of(' ') == std::string::npos;
-}
-
-// The code-page-437 form of a text (empty when it is all blanks), or the refusal naming where
-// it came from.
-std::string toCp437(std::string_view utf8, const std::string& where) {
-  Cp437Text converted = nearestCp437(utf8);
-  if (!converted.ok()) {
-    if (converted.lacking == 0xFFFD) throw LabelRefused(where + ": the text is not UTF-8");
-    throw LabelRefused(where + ": \"" + shownSafely(utf8) + "\" holds " +
-                       describeCodePoint(converted.lacking) +
-                       ", which has no form in code page 437");
-  }
-  if (onlyBlanks(converted.text)) return "";
-  return std::move(converted.text);
-}
-
-// The text cut to its limit, with a warning naming it.
-std::string withinLimit(std::string text, std::size_t limit, const std::string& what,
-                        std::vector<std::string>& warnings) {
+std::string cutAtWord(const std::string& text, std::size_t limit) {
   if (text.size() <= limit) return text;
-  std::string kept = text.substr(0, limit);
-  warnings.push_back(what + " " + quoted(text) + " is cut to " + std::to_string(limit) +
-                     " characters: " + quoted(kept));
+  std::size_t cut = limit;
+  for (std::size_t p = limit; p > 0 && p * 3 >= limit * 2; --p) {
+    if (text[p] == ' ') {
+      cut = p;
+      break;
+    }
+  }
+  std::string kept = text.substr(0, cut);
+  while (!kept.empty() && kept.back() == ' ') kept.pop_back();
   return kept;
 }
-
-std::string padded(std::string cp437, std::size_t width) {
-  if (cp437.size() < width) cp437.append(width - cp437.size(), ' ');
-  return cp437ToUtf8(cp437);
-}
-
-std::string rightAligned(const std::string& text, std::size_t width) {
-  return text.size() < width ? std::string(width - text.size(), ' ') + text : text;
-}
-
-struct ConvertedTrack {
-  std::string artist;  // code page 437
-  std::string title;
-};
-
-std::string trackName(const ConvertedTrack& t) {
-  return t.artist.empty() ? t.title : t.artist + " - " + t.title;
-}
-
-std::string trackLength(const Track& t) {
-  return t.milliseconds ? clockTime(*t.milliseconds) : "length unknown";
-}
-
-std::string limitsText(const TapeFill& fill, const std::optional<TapeLength>& tape) {
-  std::string text = std::to_string(TracksPerSide) + " tracks a side";
-  if (fill.timed) text += ", " + tape->name + ": " + clockTime(tape->sideMilliseconds) + " a side";
-  return text;
-}
-
-// A side's artist: as given, else the one every track on it shares, else the side's default.
-std::string sideArtist(std::size_t side, const std::vector<std::size_t>& placed,
-                       const std::vector<ConvertedTrack>& converted,
-                       const std::optional<std::string>& given) {
-  if (given && !given->empty()) return *given;
-  if (!placed.empty()) {
-    const std::string& first = converted[placed.front()].artist;
-    if (!first.empty() && std::all_of(placed.begin(), placed.end(),
-                                      [&](std::size_t i) { return converted[i].artist == first; }))
-      return first;
-  }
-  return side == 0 ? "Side-1" : "Side-2";
-}
-
-// "Side 1: Queen (3 tracks, 13:39, 16:21 left)"
-std::string sideHeading(std::size_t side, const std::string& artist, std::size_t tracks,
-                        std::optional<std::int64_t> running, const TapeFill& fill,
-                        const std::optional<TapeLength>& tape) {
-  std::string heading = "Side " + std::to_string(side + 1) + ": " + cp437ToUtf8(artist) + " (";
-  heading += tracks == 1 ? "1 track" : std::to_string(tracks) + " tracks";
-  if (tracks > 0) heading += ", " + (running ? clockTime(*running) : "running time unknown");
-  // The room left is what the side's time as shown leaves, so the two add up.
-  if (fill.timed)
-    heading += ", " +
-               clockTime(tape->sideMilliseconds - (running.value_or(0) + 500) / 1000 * 1000) +
-               " left";
-  return heading + ")\n";
-}
-
-}  // namespace
 
 std::optional<TapeLength> parseTapeLength(std::string_view text) {
   const bool cassette = !text.empty() && (text.front() == 'C' || text.front() == 'c');
@@ -132,7 +216,7 @@ std::optional<TapeLength> parseTapeLength(std::string_view text) {
   int minutes = 0;
   const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), minutes);
   if (error != std::errc{} || end != digits.data() + digits.size() || digits.empty() ||
-      minutes < 1 || minutes > 600)
+      minutes < 1 || minutes > TapeMinutesLimit)
     return std::nullopt;
   TapeLength tape;
   tape.name = cassette ? "C" + std::to_string(minutes) : std::to_string(minutes) + "-minute tape";
@@ -149,16 +233,19 @@ std::string clockTime(std::int64_t milliseconds) {
 TapeFill fillSides(const Playlist& playlist, const std::optional<TapeLength>& tape) {
   TapeFill fill;
   const auto& tracks = playlist.tracks;
-  fill.timed = tape && std::all_of(tracks.begin(), tracks.end(),
-                                   [](const Track& t) { return t.milliseconds.has_value(); });
+  fill.timed = tape.has_value();
   std::array<std::int64_t, 2> running{};
-  auto fits = [&](std::size_t side, std::size_t i) {
-    if (fill.sides[side].size() >= TracksPerSide) return false;
-    return !fill.timed || running[side] + *tracks[i].milliseconds <= tape->sideMilliseconds;
+  const auto length = [&](std::size_t i) { return tracks[i].milliseconds.value_or(0); };
+  const auto tooLong = [&](std::size_t i) {
+    return fill.timed && length(i) > tape->sideMilliseconds;
   };
-  auto place = [&](std::size_t side, std::size_t i) {
+  const auto fits = [&](std::size_t side, std::size_t i) {
+    if (fill.sides[side].size() >= TracksPerSide) return false;
+    return !fill.timed || running[side] + length(i) <= tape->sideMilliseconds;
+  };
+  const auto place = [&](std::size_t side, std::size_t i) {
     fill.sides[side].push_back(i);
-    if (fill.timed) running[side] += *tracks[i].milliseconds;
+    running[side] += length(i);
   };
 
   if (playlist.side1Tracks) {
@@ -168,6 +255,10 @@ TapeFill fillSides(const Playlist& playlist, const std::optional<TapeLength>& ta
       const std::size_t to = side == 0 ? divide : tracks.size();
       bool full = false;
       for (std::size_t i = from; i < to; ++i) {
+        if (tooLong(i)) {
+          fill.tooLong.push_back(i);
+          continue;
+        }
         full = full || !fits(side, i);
         if (full)
           fill.leftOver.push_back(i);
@@ -180,6 +271,10 @@ TapeFill fillSides(const Playlist& playlist, const std::optional<TapeLength>& ta
 
   std::size_t side = 0;
   for (std::size_t i = 0; i < tracks.size(); ++i) {
+    if (tooLong(i)) {
+      fill.tooLong.push_back(i);
+      continue;
+    }
     while (side < 2 && !fits(side, i)) ++side;
     if (side == 2)
       fill.leftOver.push_back(i);
@@ -189,85 +284,113 @@ TapeFill fillSides(const Playlist& playlist, const std::optional<TapeLength>& ta
   return fill;
 }
 
-PlaylistLabel makePlaylistLabel(const Playlist& playlist, const LabelOptions& options) {
+PlaylistLabel makePlaylistLabel(const Playlist& playlist, const LabelOptions& options,
+                                ImportLibraries* libraries) {
   PlaylistLabel label;
   auto& warnings = label.warnings;
 
   std::vector<ConvertedTrack> converted;
+  converted.reserve(playlist.tracks.size());
   for (const Track& t : playlist.tracks) {
     const std::string where = "line " + std::to_string(t.line);
-    converted.push_back({toCp437(t.artist, where), toCp437(t.title, where)});
+    converted.push_back({toCp437(t.artist, where, libraries), toCp437(t.title, where, libraries)});
   }
   std::array<std::optional<std::string>, 2> givenArtists;
-  for (std::size_t side = 0; side < 2; ++side)
-    if (options.sideArtists[side])
-      givenArtists[side] = toCp437(*options.sideArtists[side], "--side" + std::to_string(side + 1));
+  for (std::size_t side = 0; side < 2; ++side) {
+    if (!options.sideArtists[side]) continue;
+    const std::string option = "--side" + std::to_string(side + 1);
+    const Converted c = toCp437(*options.sideArtists[side], option, libraries);
+    noteRespelled(c, *options.sideArtists[side], "The artist " + option + " gives", warnings);
+    givenArtists[side] = c.text;
+  }
+  std::vector<std::string> titleSources = options.titleLines;
+  if (titleSources.empty() && !playlist.title.empty()) titleSources.push_back(playlist.title);
   std::vector<std::string> titleLines;
-  for (const std::string& line : options.titleLines) titleLines.push_back(toCp437(line, "--title"));
-  if (options.titleLines.empty() && !playlist.title.empty())
-    titleLines.push_back(toCp437(playlist.title, "the playlist's title"));
+  for (std::size_t n = 0; n < titleSources.size(); ++n) {
+    const Converted c =
+        toCp437(titleSources[n], options.titleLines.empty() ? "the playlist's title" : "--title",
+                libraries);
+    noteRespelled(c, titleSources[n], "Tape-title line " + std::to_string(n + 1), warnings);
+    titleLines.push_back(c.text);
+  }
+  std::string albumArtist;
+  if (!playlist.albumArtist.empty()) {
+    const Converted c = toCp437(playlist.albumArtist, "the playlist's artist", libraries);
+    albumArtist = c.text;
+  }
 
   const TapeFill fill = fillSides(playlist, options.tape);
-  if (!fill.leftOver.empty()) {
-    std::string list;
-    for (std::size_t i : fill.leftOver)
-      list += "\n  line " + std::to_string(playlist.tracks[i].line) + ": " +
-              cp437ToUtf8(trackName(converted[i])) + " (" + trackLength(playlist.tracks[i]) + ")";
-    const std::string count = std::to_string(fill.leftOver.size());
-    const std::string limits = limitsText(fill, options.tape);
+  const std::string limits = limitsText(fill, options.tape);
+  if (!fill.tooLong.empty() || !fill.leftOver.empty()) {
+    std::string groups;
+    if (!fill.tooLong.empty())
+      groups += "\n" + tracksText(fill.tooLong.size()) + " longer than a side of the " +
+                options.tape->name + " (" + clockTime(options.tape->sideMilliseconds) +
+                "):" + listOf(fill.tooLong, playlist, converted);
+    if (!fill.leftOver.empty())
+      groups += "\n" + tracksText(fill.leftOver.size()) + " past the end of the tape (" + limits +
+                "):" + listOf(fill.leftOver, playlist, converted);
     if (!options.cut)
-      throw LabelRefused(count + (fill.leftOver.size() == 1 ? " track does" : " tracks do") +
-                         " not fit on the tape (" + limits +
-                         "); nothing was written. Leave them out with --cut:" + list);
-    warnings.push_back(count + (fill.leftOver.size() == 1 ? " track is" : " tracks are") +
-                       " left out (" + limits + "):" + list);
+      throw LabelRefused(
+          "nothing was written: not every track fits on the tape; leave out "
+          "what does not with --cut" +
+          groups);
+    warnings.push_back("left out, as they do not fit on the tape:" + groups);
   }
-  if (options.tape && !fill.timed) {
-    const auto unknown = std::count_if(playlist.tracks.begin(), playlist.tracks.end(),
-                                       [](const Track& t) { return !t.milliseconds; });
-    warnings.push_back(std::to_string(unknown) + (unknown == 1 ? " track has" : " tracks have") +
-                       " no running time: the sides are filled 16 a side and not checked against "
-                       "the " +
-                       options.tape->name);
-  }
+  if (fill.sides[0].empty() && fill.sides[1].empty())
+    throw LabelRefused("no track fits on the tape (" + limits + "); nothing was written");
 
   std::string& report = label.sidesReport;
   for (std::size_t side = 0; side < 2; ++side) {
     const auto& placed = fill.sides[side];
     const std::string sideName = "side " + std::to_string(side + 1);
-    std::string artist = sideArtist(side, placed, converted, givenArtists[side]);
-    const bool shared = std::all_of(placed.begin(), placed.end(),
-                                    [&](std::size_t i) { return converted[i].artist == artist; });
+    std::string artist = sideArtist(side, placed, converted, givenArtists[side], albumArtist);
+    const bool shared = std::all_of(placed.begin(), placed.end(), [&](std::size_t i) {
+      return converted[i].artist.text.empty() || converted[i].artist.text == artist;
+    });
     artist = withinLimit(artist, ArtistLimit, "The artist of " + sideName, warnings);
     if (onlyBlanks(artist)) artist = " ";
 
     LabelRecord::Titles& titles = label.record.titles(static_cast<int>(side) + 1);
-    std::int64_t running = 0;
-    bool allKnown = true;
+    std::int64_t known = 0;
+    std::vector<std::size_t> unknown;
     std::string lines;
     for (std::size_t n = 0; n < placed.size(); ++n) {
       const ConvertedTrack& t = converted[placed[n]];
       const Track& track = playlist.tracks[placed[n]];
-      std::string line = shared ? t.title : trackName(t);
-      line = withinLimit(line, SongLineLimit,
-                         "Song line " + std::to_string(n + 1) + " of " + sideName +
-                             " (playlist line " + std::to_string(track.line) + ")",
-                         warnings);
+      const std::string what = "Song line " + std::to_string(n + 1) + " of " + sideName +
+                               " (playlist line " + std::to_string(track.line) + ")";
+      const bool withArtist = !shared;
+      if (t.title.respelled || (withArtist && t.artist.respelled)) {
+        const std::string original =
+            withArtist && !track.artist.empty() ? track.artist + " - " + track.title : track.title;
+        noteRespelled({withArtist ? trackName(t) : t.title.text, true}, original, what, warnings);
+      }
+      const std::string whole = withArtist ? trackName(t) : t.title.text;
+      std::string line = songLine(t, withArtist);
+      if (line != whole)
+        warnings.push_back(what + " " + quoted(whole) + " is cut to " +
+                           std::to_string(SongLineLimit) + " characters: " + quoted(line));
       if (onlyBlanks(line)) line = " ";
       titles[n + 1] = line;
       if (track.milliseconds)
-        running += *track.milliseconds;
+        known += *track.milliseconds;
       else
-        allKnown = false;
+        unknown.push_back(placed[n]);
       lines += rightAligned(std::to_string(n + 1), 4) + "  " + padded(line, SongLineLimit) + "  " +
                rightAligned(track.milliseconds ? clockTime(*track.milliseconds) : "-:--", 6) + "\n";
     }
     for (std::size_t slot = placed.size() + 1; slot <= LabelRecord::Lines; ++slot)
       titles[slot] = " ";
     (side == 0 ? label.record.side1Artist : label.record.side2Artist) = artist;
+    if (fill.timed && !unknown.empty())
+      warnings.push_back("Side " + std::to_string(side + 1) + " may run over the " +
+                         options.tape->name + "'s " + clockTime(options.tape->sideMilliseconds) +
+                         " a side: " + tracksText(unknown.size()) + " on it " +
+                         (unknown.size() == 1 ? "has" : "have") +
+                         " no known length:" + listOf(unknown, playlist, converted));
 
-    report += sideHeading(side, artist, placed.size(),
-                          allKnown ? std::optional(running) : std::nullopt, fill, options.tape);
+    report += sideHeading(side, artist, placed.size(), known, unknown.size(), fill, options.tape);
     report += lines;
   }
 

@@ -1,0 +1,115 @@
+// The XML playlists: XSPF, WPL and ASX.
+#include <cctype>
+
+#include "cli/ImportLibraries.h"
+#include "cli/Playlist.h"
+#include "cli/TrackNames.h"
+
+namespace vorlix {
+
+namespace {
+
+std::string textOf(const XmlElement* element) {
+  return element ? std::string(trimmed(element->text)) : "";
+}
+
+// Elements of that name at any depth under `from`, in document order (a playlist nests its
+// entries at most a few levels down).
+void collect(const XmlElement& from, std::string_view name, std::vector<const XmlElement*>& out) {
+  for (const XmlElement& c : from.children) {
+    if (c.localName() == name)
+      out.push_back(&c);
+    else
+      collect(c, name, out);
+  }
+}
+
+void nameTrack(Track& track, const std::string& title, const std::string& artist) {
+  if (title.empty()) {
+    splitArtistTitle(nameFromFile(track.location), track.artist, track.title);
+    track.namedAfterFile = true;
+  } else {
+    artistAndTitle(artist, title, track.artist, track.title);
+  }
+}
+
+Playlist xspf(const XmlElement& root) {
+  Playlist playlist;
+  playlist.title = textOf(root.child("title"));
+  std::vector<const XmlElement*> tracks;
+  if (const XmlElement* list = root.child("trackList")) collect(*list, "track", tracks);
+  for (const XmlElement* t : tracks) {
+    Track track;
+    track.line = t->line;
+    track.location = textOf(t->child("location"));
+    nameTrack(track, textOf(t->child("title")), textOf(t->child("creator")));
+    if (const XmlElement* d = t->child("duration")) {
+      // Milliseconds.
+      const auto ms = lengthGiven(textOf(d), d->line, playlist);
+      if (ms) track.milliseconds = (*ms + 500) / 1000;
+      if (track.milliseconds == 0) track.milliseconds.reset();
+    }
+    playlist.tracks.push_back(std::move(track));
+  }
+  return playlist;
+}
+
+Playlist wpl(const XmlElement& root) {
+  Playlist playlist;
+  if (const XmlElement* head = root.child("head")) playlist.title = textOf(head->child("title"));
+  std::vector<const XmlElement*> media;
+  if (const XmlElement* body = root.child("body")) collect(*body, "media", media);
+  for (const XmlElement* m : media) {
+    Track track;
+    track.line = m->line;
+    track.location = m->attribute("src");
+    nameTrack(track, m->attribute("trackTitle"), m->attribute("trackArtist"));
+    const std::string duration = m->attribute("duration");
+    if (!duration.empty()) {
+      const auto ms = lengthGiven(duration, m->line, playlist);
+      if (ms) track.milliseconds = (*ms + 500) / 1000;
+      if (track.milliseconds == 0) track.milliseconds.reset();
+    }
+    playlist.tracks.push_back(std::move(track));
+  }
+  return playlist;
+}
+
+Playlist asx(const XmlElement& root) {
+  Playlist playlist;
+  playlist.title = textOf(root.child("title"));
+  std::vector<const XmlElement*> entries;
+  collect(root, "entry", entries);
+  for (const XmlElement* e : entries) {
+    Track track;
+    track.line = e->line;
+    if (const XmlElement* ref = e->child("ref")) track.location = ref->attribute("href");
+    nameTrack(track, textOf(e->child("title")), textOf(e->child("author")));
+    if (const XmlElement* d = e->child("duration"))
+      track.milliseconds = lengthGiven(d->attribute("value"), d->line, playlist);
+    playlist.tracks.push_back(std::move(track));
+  }
+  return playlist;
+}
+
+}  // namespace
+
+Playlist parseXmlPlaylist(PlaylistFormat format, std::string_view text,
+                          ImportLibraries& libraries) {
+  XmlElement root;
+  try {
+    root = libraries.xml(text);
+  } catch (const XmlError& bad) {
+    throw PlaylistError(bad.line(), bad.what());
+  }
+  switch (format) {
+    case PlaylistFormat::Wpl:
+      return wpl(root);
+    case PlaylistFormat::Asx:
+      return asx(root);
+    default:
+      return xspf(root);
+  }
+}
+
+}  // namespace vorlix
