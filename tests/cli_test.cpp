@@ -21,10 +21,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // The command line as main() runs it, with the current directory a temporary one.
-class CommandLineTest : public ::testing::Test {
+class CommandLineTest : public CommandLineDirectory {
  protected:
-  TempDir dir;
-  PosixDisk disk{dir.path()};
   RecordingPrinter printer;
   std::string printerAskedFor;
 
@@ -42,26 +40,6 @@ class CommandLineTest : public ::testing::Test {
       if (printerAskedFor == "bad") throw std::invalid_argument("no such");
       return std::make_unique<Forwarding>(printer);
     });
-  }
-  // A playlist of these bytes in a directory of its own; returns its path.
-  std::string playlist(const std::string& name, const std::string& bytes) {
-    fs::create_directories(dir.path() / "in");
-    const fs::path path = dir.path() / "in" / name;
-    std::ofstream(path, std::ios::binary) << bytes;
-    return path.string();
-  }
-  std::string label(const std::string& name) const {
-    std::ifstream in(dir.path() / name, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-  }
-  std::vector<std::string> labels() const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir.path()))
-      if (entry.is_regular_file()) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
   }
 };
 

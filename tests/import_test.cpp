@@ -86,32 +86,9 @@ void makeAudio(const fs::path& path, double seconds, const std::vector<std::stri
 }
 
 // The command line as main() runs it, with the current directory a temporary one.
-class ImportTest : public ::testing::Test {
+class ImportTest : public CommandLineDirectory {
  protected:
-  TempDir dir;
-  PosixDisk disk{dir.path()};
-
   Ran run(const std::vector<std::string>& args) { return runCommand(args, disk); }
-  // A playlist of these bytes in a directory of its own; returns its path.
-  std::string playlist(const std::string& name, const std::string& bytes) {
-    fs::create_directories(dir.path() / "in");
-    const fs::path path = dir.path() / "in" / name;
-    std::ofstream(path, std::ios::binary) << bytes;
-    return path.string();
-  }
-  std::string label(const std::string& name) const {
-    std::ifstream in(dir.path() / name, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-  }
-  std::vector<std::string> labels() const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir.path()))
-      if (entry.is_regular_file()) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
 };
 
 // --- Reading playlists ---
@@ -311,6 +288,7 @@ TEST(PlaylistParsing, TheFormatIsFoundFromTheContent) {
   const std::vector<Case> cases = {
       {"saved.txt", "#EXTM3U\n#EXTINF:60,A - B\na.mp3\n", PlaylistFormat::M3u},
       {"", "#EXTINF:60,A - B\na.mp3\n", PlaylistFormat::M3u},
+      {"", "#EXTINF:60,Title\na.mp3\n", PlaylistFormat::M3u},  // not a CSV header of "Title"
       {"rip.txt", "REM GENRE Rock\nFILE \"a.wav\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n",
        PlaylistFormat::Cue},
       {"radio.m3u", "[playlist]\nFile1=http://x\n", PlaylistFormat::Pls},
@@ -397,6 +375,7 @@ TEST(TrackNames, FromFileNamesAndNamesAsPlayersWriteThem) {
   };
   const std::vector<Case> files = {
       {"Music/05 - Canci%C3%B3n.mp3", "Canci\xC3\xB3n"},
+      {"Caf%E9.mp3", "Caf\xC3\xA9"},  // an old player's Latin-1 escape
       {"C:\\Music\\02. Song.flac", "Song"},
       {"1-11 Disc Two Song.m4a", "Disc Two Song"},
       {"A1 Side One.ogg", "Side One"},
@@ -1099,22 +1078,35 @@ TEST_F(ImportTest, OnlyRegularFilesAreRead) {
   r = run({"import", "/dev/zero", "--name", "x"});
   EXPECT_EQ(r.err, "vorlix import: cannot read '/dev/zero': it is a device, not a file\n");
 
+  // Entries that name them are no audio files: their lengths stay unknown.
+  r = run({"import", playlist("odd.m3u", "#EXTINF:-1,\n" + fifo.string() + "\n/dev/zero\n")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("(2 tracks, running time unknown)"), std::string::npos) << r.out;
+
   const std::string big = playlist("big.txt", "");
   fs::resize_file(big, HostFileLimit + 1);
   r = run({"import", big, "--name", "x"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "vorlix import: cannot read '" + big +
                        "': it is larger than 16 MB, the most Vorlix reads\n");
-  EXPECT_TRUE(labels().empty());
+  EXPECT_EQ(labels(), std::vector<std::string>{"ODD.LBL"});
 }
 
-// A warning quotes at most a line's first 60 characters.
-TEST_F(ImportTest, AWarningQuotesAtMostSixtyCharacters) {
-  const Ran r = run({"import", playlist("long.txt", std::string(100000, 'x') + "\n")});
+// A warning quotes at most a line's first 60 characters, and twenty warnings of a kind are
+// enough.
+TEST_F(ImportTest, WarningsInBounds) {
+  Ran r = run({"import", playlist("long.txt", std::string(100000, 'x') + "\n")});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "vorlix import: warning: Song line 1 of side 1 (playlist line 1) '" +
                        std::string(60, 'x') + "...' is cut to 30 characters: '" +
                        std::string(30, 'x') + "'\n");
+
+  std::string m3u;
+  for (int n = 0; n < 25; ++n) m3u += "#EXTINF:3x,Song\na.mp3\n";
+  r = run({"import", playlist("odd.m3u", m3u), "--cut"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 21) << r.err;
+  EXPECT_NE(r.err.find("warning: and 5 more warnings like these\n"), std::string::npos) << r.err;
 }
 
 }  // namespace

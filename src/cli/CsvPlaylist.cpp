@@ -127,12 +127,8 @@ Playlist parseCsvPlaylist(std::string_view text, ImportLibraries& libraries) {
     }
     if (length) {
       const std::string value = cell(length);
-      auto ms = lengthGiven(value, line, playlist);
-      if (ms && milliseconds) {
-        ms = (value.find(':') == std::string::npos) ? (*ms + 500) / 1000 : *ms;
-        if (*ms == 0) ms.reset();
-      }
-      track.milliseconds = ms;
+      track.milliseconds = milliseconds ? millisecondsGiven(value, line, playlist)
+                                        : lengthGiven(value, line, playlist);
     }
     playlist.tracks.push_back(std::move(track));
   }

@@ -166,7 +166,13 @@ int runImport(const Arguments& args, CommandContext& context) {
     return ExitFailed;
   }
 
-  notes.insert(notes.end(), playlist.warnings.begin(), playlist.warnings.end());
+  // What reading noticed, line by line, at most ListedWarnings of it.
+  constexpr std::size_t ListedWarnings = 20;
+  for (std::size_t i = 0; i < playlist.warnings.size() && i < ListedWarnings; ++i)
+    notes.push_back(playlist.warnings[i]);
+  if (playlist.warnings.size() > ListedWarnings)
+    notes.push_back("and " + std::to_string(playlist.warnings.size() - ListedWarnings) +
+                    " more warnings like these");
   notes.insert(notes.end(), label.warnings.begin(), label.warnings.end());
   for (const std::string& warning : notes)
     context.err << "vorlix import: warning: " << warning << "\n";

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <exception>
 
+#include "cli/Playlist.h"
 #include "cli/libraries/ImportModule.h"
 
 namespace vorlix {
@@ -192,14 +193,14 @@ XmlElement CalledLibraries::xml(std::string_view document) {
     builder.counted = 0;
     builder.line = 1;
     const int line = builder.lineAt(offset);
-    throw XmlError(line, "line " + std::to_string(line) + ": the XML is not well formed (" +
-                             std::string(error) + ")");
+    throw PlaylistError(line, "line " + std::to_string(line) + ": the XML is not well formed (" +
+                                  std::string(error) + ")");
   }
   if (builder.tooDeep)
-    throw XmlError(builder.deepLine, "line " + std::to_string(builder.deepLine) +
-                                         ": the XML is nested deeper than " +
-                                         std::to_string(DeepestXml) + " elements");
-  if (!builder.rootSeen) throw XmlError(0, "the XML document holds no element");
+    throw PlaylistError(builder.deepLine, "line " + std::to_string(builder.deepLine) +
+                                              ": the XML is nested deeper than " +
+                                              std::to_string(DeepestXml) + " elements");
+  if (!builder.rootSeen) throw PlaylistError(0, "the XML document holds no element");
   return std::move(builder.root);
 }
 

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -40,16 +39,6 @@ struct XmlElement {
   std::string attribute(std::string_view name) const;
 };
 
-// A document the XML reader refused, with the line at fault.
-class XmlError : public std::runtime_error {
- public:
-  XmlError(int line, const std::string& what) : std::runtime_error(what), line_(line) {}
-  int line() const { return line_; }
-
- private:
-  int line_;
-};
-
 // The libraries only the import uses: the full-screen program never loads them. The program
 // reaches them through a module (platform/ImportModuleLoader), the tests link them.
 class ImportLibraries {
@@ -63,8 +52,8 @@ class ImportLibraries {
   // ("Latin-ASCII"); the text as it is when the transliterator cannot be had.
   virtual std::string latin(std::string_view utf8) = 0;
   virtual std::string ascii(std::string_view utf8) = 0;
-  // The root element of an XML document; throws XmlError for one that is not well formed or
-  // nested deeper than a playlist ever is.
+  // The root element of an XML document; throws PlaylistError for one that is not well formed
+  // or nested deeper than a playlist ever is.
   virtual XmlElement xml(std::string_view text) = 0;
   // CSV records of fields; throws std::runtime_error for text that is not CSV.
   virtual std::vector<std::vector<std::string>> csv(std::string_view text, char delimiter) = 0;

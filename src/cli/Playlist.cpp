@@ -61,6 +61,13 @@ std::optional<std::int64_t> lengthGiven(std::string_view text, int line, Playlis
   return ms;
 }
 
+std::optional<std::int64_t> millisecondsGiven(std::string_view text, int line, Playlist& playlist) {
+  const auto ms = lengthGiven(text, line, playlist);
+  if (!ms || text.find(':') != std::string_view::npos) return ms;
+  const std::int64_t count = (*ms + 500) / 1000;
+  return count > 0 ? std::optional(count) : std::nullopt;
+}
+
 namespace {
 
 // A track named by a name as a playlist gives it; a player's file name in place of one
@@ -492,9 +499,10 @@ PlaylistFormat playlistFormat(std::string_view fileName, std::string_view text) 
     const std::string_view line = trimmed(raw);
     if (line.empty()) continue;
     if (firstLine) {
-      if (startsWithWord(line, "#EXTM3U")) return PlaylistFormat::M3u;
+      if (startsWithWord(line, "#EXTM3U") || startsWithWord(line, "#EXTINF:"))
+        return PlaylistFormat::M3u;
       if (lowerAscii(line) == "[playlist]") return PlaylistFormat::Pls;
-      if (looksLikeCsvHeader(line)) return PlaylistFormat::Csv;
+      if (line.front() != '#' && looksLikeCsvHeader(line)) return PlaylistFormat::Csv;
       firstLine = false;
     }
     if (startsWithWord(line, "#EXTINF:")) return PlaylistFormat::M3u;

@@ -88,5 +88,7 @@ bool looksLikeCsvHeader(std::string_view line);
 // A length as a playlist gives it: nothing for none (-1, 0, empty), and a warning (naming the
 // line) for what is no running time.
 std::optional<std::int64_t> lengthGiven(std::string_view text, int line, Playlist& playlist);
+// The same for a count of milliseconds (a clock time such as 3:45 is taken as it is).
+std::optional<std::int64_t> millisecondsGiven(std::string_view text, int line, Playlist& playlist);
 
 }  // namespace vorlix

@@ -86,6 +86,12 @@ std::string trackLength(const Track& t) {
   return t.milliseconds ? clockTime(*t.milliseconds) : "length unknown";
 }
 
+// Where a track came from: its playlist line, or a folder's file.
+std::string entryOf(const Playlist& playlist, const Track& track) {
+  return playlist.fromFolder ? "file " + shownSafely(track.location)
+                             : "line " + std::to_string(track.line);
+}
+
 std::string tracksText(std::size_t n) {
   return n == 1 ? "1 track" : std::to_string(n) + " tracks";
 }
@@ -96,7 +102,7 @@ std::string listOf(const std::vector<std::size_t>& which, const Playlist& playli
   std::string list;
   for (std::size_t n = 0; n < which.size() && n < ListedTracks; ++n) {
     const std::size_t i = which[n];
-    list += "\n  line " + std::to_string(playlist.tracks[i].line) + ": " +
+    list += "\n  " + entryOf(playlist, playlist.tracks[i]) + ": " +
             cp437ToUtf8(trackName(converted[i])) + " (" + trackLength(playlist.tracks[i]) + ")";
   }
   if (which.size() > ListedTracks)
@@ -292,7 +298,7 @@ PlaylistLabel makePlaylistLabel(const Playlist& playlist, const LabelOptions& op
   std::vector<ConvertedTrack> converted;
   converted.reserve(playlist.tracks.size());
   for (const Track& t : playlist.tracks) {
-    const std::string where = "line " + std::to_string(t.line);
+    const std::string where = entryOf(playlist, t);
     converted.push_back({toCp437(t.artist, where, libraries), toCp437(t.title, where, libraries)});
   }
   std::array<std::optional<std::string>, 2> givenArtists;
@@ -358,8 +364,9 @@ PlaylistLabel makePlaylistLabel(const Playlist& playlist, const LabelOptions& op
     for (std::size_t n = 0; n < placed.size(); ++n) {
       const ConvertedTrack& t = converted[placed[n]];
       const Track& track = playlist.tracks[placed[n]];
-      const std::string what = "Song line " + std::to_string(n + 1) + " of " + sideName +
-                               " (playlist line " + std::to_string(track.line) + ")";
+      const std::string what = "Song line " + std::to_string(n + 1) + " of " + sideName + " (" +
+                               (playlist.fromFolder ? "" : "playlist ") + entryOf(playlist, track) +
+                               ")";
       const bool withArtist = !shared;
       if (t.title.respelled || (withArtist && t.artist.respelled)) {
         const std::string original =

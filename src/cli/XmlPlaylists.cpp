@@ -43,12 +43,8 @@ Playlist xspf(const XmlElement& root) {
     track.line = t->line;
     track.location = textOf(t->child("location"));
     nameTrack(track, textOf(t->child("title")), textOf(t->child("creator")));
-    if (const XmlElement* d = t->child("duration")) {
-      // Milliseconds.
-      const auto ms = lengthGiven(textOf(d), d->line, playlist);
-      if (ms) track.milliseconds = (*ms + 500) / 1000;
-      if (track.milliseconds == 0) track.milliseconds.reset();
-    }
+    if (const XmlElement* d = t->child("duration"))
+      track.milliseconds = millisecondsGiven(textOf(d), d->line, playlist);
     playlist.tracks.push_back(std::move(track));
   }
   return playlist;
@@ -64,12 +60,7 @@ Playlist wpl(const XmlElement& root) {
     track.line = m->line;
     track.location = m->attribute("src");
     nameTrack(track, m->attribute("trackTitle"), m->attribute("trackArtist"));
-    const std::string duration = m->attribute("duration");
-    if (!duration.empty()) {
-      const auto ms = lengthGiven(duration, m->line, playlist);
-      if (ms) track.milliseconds = (*ms + 500) / 1000;
-      if (track.milliseconds == 0) track.milliseconds.reset();
-    }
+    track.milliseconds = millisecondsGiven(m->attribute("duration"), m->line, playlist);
     playlist.tracks.push_back(std::move(track));
   }
   return playlist;
@@ -96,12 +87,7 @@ Playlist asx(const XmlElement& root) {
 
 Playlist parseXmlPlaylist(PlaylistFormat format, std::string_view text,
                           ImportLibraries& libraries) {
-  XmlElement root;
-  try {
-    root = libraries.xml(text);
-  } catch (const XmlError& bad) {
-    throw PlaylistError(bad.line(), bad.what());
-  }
+  const XmlElement root = libraries.xml(text);
   switch (format) {
     case PlaylistFormat::Wpl:
       return wpl(root);

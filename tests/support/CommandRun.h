@@ -1,5 +1,10 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -11,6 +16,7 @@
 #include "console/Backends.h"
 #include "platform/HostFiles.h"
 #include "support/LinkedLibraries.h"
+#include "support/Rig.h"
 
 namespace vorlix::test {
 
@@ -40,5 +46,35 @@ inline Ran runCommand(const std::vector<std::string>& args, Disk& disk,
   const int status = runCommandLine(args, context);
   return {status, out.str(), err.str()};
 }
+
+// A test of the command line whose current directory is a temporary one, with the files a
+// command reads in a folder of their own inside it.
+class CommandLineDirectory : public ::testing::Test {
+ protected:
+  TempDir dir;
+  PosixDisk disk{dir.path()};
+
+  // A file of these bytes in the folder "in"; returns its path.
+  std::string playlist(const std::string& name, const std::string& bytes) {
+    std::filesystem::create_directories(dir.path() / "in");
+    const std::filesystem::path path = dir.path() / "in" / name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path.string();
+  }
+  std::string label(const std::string& name) const {
+    std::ifstream in(dir.path() / name, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+  }
+  // The regular files of the current directory, sorted.
+  std::vector<std::string> labels() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+      if (entry.is_regular_file()) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+};
 
 }  // namespace vorlix::test
