@@ -45,9 +45,10 @@ const char* binaryKind(std::string_view bytes) {
 }
 
 [[noreturn]] void notAPlaylist(const char* kind) {
-  std::string what = std::string("it is ") + kind + ", not a playlist";
+  std::string what = std::string("it is ") + kind + ", not a playlist (Vorlix reads " +
+                     std::string(FormatsRead) + ")";
   if (std::string_view(kind).ends_with("audio file"))
-    what += " (give the folder of the audio files to make a label of them)";
+    what += "; give the folder of the audio files to make a label of them";
   throw PlaylistError(0, what);
 }
 
