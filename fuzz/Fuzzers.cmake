@@ -16,7 +16,7 @@ set(VORLIX_FUZZ_RUNS_key_decoder 2000000)
 set(VORLIX_FUZZ_RUNS_escp 1000000)
 set(VORLIX_FUZZ_LIBS_escp vorlix_pdf)
 set(VORLIX_FUZZ_RUNS_playlist 1000000)
-set(VORLIX_FUZZ_LIBS_playlist vorlix_import_libraries)
+set(VORLIX_FUZZ_LIBS_playlist vorlix_import)
 
 # Executions of each target in the smoke run inside `make test`.
 set(VORLIX_FUZZ_SMOKE_RUNS 2000)

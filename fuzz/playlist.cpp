@@ -11,7 +11,7 @@
 // into up to four audio files; a playlist sits beside two such files ("01 a.mp3",
 // "02 b.flac"), which it may name.
 
-#include "cli/Playlist.h"
+#include "cli/import/Playlist.h"
 
 #include <algorithm>
 #include <array>
@@ -21,14 +21,14 @@
 #include <string>
 #include <vector>
 
-#include "cli/AudioTracks.h"
-#include "cli/NearestCp437.h"
-#include "cli/PlaylistLabel.h"
-#include "cli/PlaylistText.h"
+#include "cli/import/AudioTracks.h"
+#include "cli/import/NearestCp437.h"
+#include "cli/import/PlaylistLabel.h"
+#include "cli/import/PlaylistText.h"
+#include "cli/import/libraries/LinkedLibraries.h"
 #include "platform/PosixDisk.h"
 #include "storage/LabelFile.h"
 #include "support/Harness.h"
-#include "support/LinkedLibraries.h"
 
 namespace vorlix::fuzz {
 namespace {
@@ -62,7 +62,7 @@ void checkRecord(const LabelRecord& record) {
 }
 
 bool hasCp437Form(const std::string& utf8) {
-  return nearestCp437(utf8, &test::linkedImportLibraries()).ok();
+  return nearestCp437(utf8, &linkedImportLibraries()).ok();
 }
 
 // The files of a folder import: the bytes cut at the positions the first bytes give.
@@ -102,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (flags & (8 << side)) options.sideArtists[side] = input.text(input.byte());
   for (int n = 0; n < (flags >> 5) % 3; ++n) options.titleLines.push_back(input.text(input.byte()));
 
-  ImportLibraries& libraries = test::linkedImportLibraries();
+  ImportLibraries& libraries = linkedImportLibraries();
   Workspace& ws = Workspace::get();
   ws.clear();
   const std::filesystem::path folder = ws.dir() / "music";

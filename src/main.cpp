@@ -15,7 +15,7 @@
 #include "console/Console.h"
 #include "platform/EndingSignals.h"
 #include "platform/HostFiles.h"
-#include "platform/ImportModuleLoader.h"
+#include "platform/ImportHelper.h"
 #include "platform/PosixDisk.h"
 #include "platform/PrinterPort.h"
 #include "platform/SystemClock.h"
@@ -82,7 +82,11 @@ int commandLine(int argc, char** argv) {
                                                clock);
                            },
                            hostFolderFiles,
-                           importLibrariesThroughModule};
+                           [argv](const Arguments&, CommandContext& c) {
+                             c.out.flush();
+                             c.err.flush();
+                             return execImportHelper(argv, c.err);
+                           }};
     status = runCommandLine(std::vector<std::string>(argv + 1, argv + argc), context);
   } catch (const std::exception& failure) {
     err << "vorlix: " << failure.what() << "\n" << std::flush;

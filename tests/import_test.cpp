@@ -14,12 +14,13 @@
 #include <string>
 #include <vector>
 
-#include "cli/AudioTracks.h"
-#include "cli/NearestCp437.h"
-#include "cli/Playlist.h"
-#include "cli/PlaylistLabel.h"
-#include "cli/PlaylistText.h"
-#include "cli/TrackNames.h"
+#include "cli/import/AudioTracks.h"
+#include "cli/import/NearestCp437.h"
+#include "cli/import/Playlist.h"
+#include "cli/import/PlaylistLabel.h"
+#include "cli/import/PlaylistText.h"
+#include "cli/import/TrackNames.h"
+#include "cli/import/libraries/LinkedLibraries.h"
 #include "platform/HostFiles.h"
 #include "platform/PosixDisk.h"
 #include "support/CommandRun.h"

@@ -13,8 +13,8 @@
 namespace vorlix {
 
 class Disk;
-class ImportLibraries;
 class Printer;
+struct Arguments;
 
 // What a command reaches the world through: the streams, the current directory's disk, and
 // the reading of a file named on the command line. main() gives the real ones, tests doubles.
@@ -31,9 +31,9 @@ struct CommandContext {
   // The names of the regular files in a directory, or nothing when the path is not one;
   // throws std::runtime_error when it cannot be read.
   std::function<std::optional<std::vector<std::string>>(const std::string& path)> folderFiles;
-  // The libraries only the import uses, loaded on the first call; throws std::runtime_error
-  // when they cannot be loaded.
-  std::function<ImportLibraries&()> importLibraries;
+  // Runs `vorlix import` (cli/import/RunImport.h): in the program, its helper of its own, so
+  // that the full-screen program never carries the import and its libraries.
+  std::function<int(const Arguments& args, CommandContext& context)> runImport;
 };
 
 // One option of a command: "--name VALUE", "--name=VALUE", or a flag; `shortName` ('o' for

@@ -28,7 +28,8 @@ debs=("$E2E_WORK"/package/vorlix_*.deb)
 [ -f "${debs[0]}" ] || e2e_fail "no .deb made: $(cat "$E2E_WORK/cpack.log")"
 deb=${debs[0]}
 
-# The dependencies read from the binary and its modules, and the virtual printer's font.
+# The dependencies read from the binary, its module and its helper, and the virtual printer's
+# font.
 depends=$(dpkg-deb -f "$deb" Depends)
 for needed in fonts-dejavu-core libc6 libncursesw6 libtag1v5 libicu72 libpugixml1v5 libcsv3; do
   [[ ", $depends," == *", $needed "* || ", $depends," == *", $needed,"* ]] ||
@@ -41,10 +42,10 @@ version=$(dpkg-deb -f "$deb" Version)
 dpkg-deb -x "$deb" "$E2E_WORK/root"
 expect_installed "$E2E_WORK/root" "package"
 unexpected=$(cd "$E2E_WORK/root" && find . -type f | grep -v -x -e ./usr/bin/vorlix \
-  -e ./usr/lib/vorlix/vorlix-pdf.so -e ./usr/lib/vorlix/vorlix-import.so \
+  -e ./usr/lib/vorlix/vorlix-pdf.so -e ./usr/lib/vorlix/vorlix-import \
   -e ./usr/share/man/man1/vorlix.1 -e ./usr/share/doc/vorlix/README.md || true)
 e2e_expect "$unexpected" "" \
-  "files in the package besides the program, its two modules, man page and README"
+  "files in the package besides the program, its PDF renderer and import helper, man page and README"
 
 # The unpacked program on its first run.
 E2E_BIN=$(readlink -f "$E2E_WORK/root/usr/bin/vorlix")
@@ -70,7 +71,8 @@ printf '\033@Tape Club\r\n' >"$E2E_WORK/card.prn"
   2>&1 || e2e_fail "render failed: $(head -n 2 "$E2E_WORK/render.out")"
 [ "$(head -c 5 "$E2E_WORK/card.pdf")" = "%PDF-" ] || e2e_fail "render made no PDF"
 
-# The import's libraries, loaded by the import alone, are found from the unpacked program too.
+# The import runs in its helper, with the libraries only it needs, found from the unpacked
+# program too.
 mkdir -p "$E2E_WORK/import"
 (cd "$E2E_WORK/import" && printf '\320\234\320\276\321\201\320\272\320\262\320\260\n' |
   "$E2E_BIN" import - --name world >"$E2E_WORK/import.out" 2>&1) ||

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "cli/CommandLine.h"
+#include "cli/import/RunImport.h"
 #include "console/Backends.h"
 #include "platform/HostFiles.h"
-#include "support/LinkedLibraries.h"
 #include "support/Rig.h"
 
 namespace vorlix::test {
@@ -42,7 +42,7 @@ inline Ran runCommand(const std::vector<std::string>& args, Disk& disk,
                          [](const std::string& path) { return readHostFile(path); },
                          std::move(printerFor),
                          hostFolderFiles,
-                         linkedImportLibraries};
+                         runImport};
   const int status = runCommandLine(args, context);
   return {status, out.str(), err.str()};
 }

@@ -1,12 +1,12 @@
-#include "cli/TrackNames.h"
+#include "cli/import/TrackNames.h"
 
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <charconv>
 
-#include "cli/NearestCp437.h"
-#include "cli/PlaylistText.h"
+#include "cli/import/NearestCp437.h"
+#include "cli/import/PlaylistText.h"
 
 namespace vorlix {
 

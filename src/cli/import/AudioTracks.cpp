@@ -1,4 +1,4 @@
-#include "cli/AudioTracks.h"
+#include "cli/import/AudioTracks.h"
 
 #include <algorithm>
 #include <array>
@@ -7,8 +7,8 @@
 #include <map>
 #include <optional>
 
-#include "cli/ImportLibraries.h"
-#include "cli/TrackNames.h"
+#include "cli/import/ImportLibraries.h"
+#include "cli/import/TrackNames.h"
 
 namespace vorlix {
 

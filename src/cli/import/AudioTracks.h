@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/Playlist.h"
+#include "cli/import/Playlist.h"
 
 namespace vorlix {
 

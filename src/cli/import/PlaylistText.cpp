@@ -1,12 +1,12 @@
-#include "cli/PlaylistText.h"
+#include "cli/import/PlaylistText.h"
 
 #include <iconv.h>
 
 #include <array>
 #include <cerrno>
 
-#include "cli/NearestCp437.h"
-#include "cli/Playlist.h"
+#include "cli/import/NearestCp437.h"
+#include "cli/import/Playlist.h"
 #include "console/Cp437.h"
 
 namespace vorlix {

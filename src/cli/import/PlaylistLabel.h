@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/Playlist.h"
+#include "cli/import/Playlist.h"
 #include "entry/LabelRecord.h"
 
 namespace vorlix {

@@ -4,9 +4,9 @@
 #include <cctype>
 #include <stdexcept>
 
-#include "cli/ImportLibraries.h"
-#include "cli/Playlist.h"
-#include "cli/TrackNames.h"
+#include "cli/import/ImportLibraries.h"
+#include "cli/import/Playlist.h"
+#include "cli/import/TrackNames.h"
 
 namespace vorlix {
 

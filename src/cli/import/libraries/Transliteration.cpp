@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "cli/libraries/LibraryCalls.h"
+#include "cli/import/libraries/LinkedLibraries.h"
 
 namespace vorlix {
 
@@ -24,22 +24,25 @@ icu::Transliterator* transliterator(bool toAscii) {
   return toAscii ? ascii.get() : latin.get();
 }
 
+std::string transliterated(std::string_view utf8, bool toAscii) {
+  icu::Transliterator* t = transliterator(toAscii);
+  if (!t) return std::string(utf8);
+  icu::UnicodeString s = icu::UnicodeString::fromUTF8(
+      icu::StringPiece(utf8.data(), static_cast<std::int32_t>(utf8.size())));
+  t->transliterate(s);
+  std::string out;
+  s.toUTF8String(out);
+  return out;
+}
+
 }  // namespace
 
-int transliterateText(VorlixText text, int toAscii, void* to, void (*result)(void*, VorlixText)) {
-  try {
-    icu::Transliterator* t = transliterator(toAscii != 0);
-    if (!t) return 1;
-    icu::UnicodeString s = icu::UnicodeString::fromUTF8(
-        icu::StringPiece(text.data, static_cast<std::int32_t>(text.size)));
-    t->transliterate(s);
-    std::string out;
-    s.toUTF8String(out);
-    result(to, {out.data(), out.size()});
-    return 0;
-  } catch (...) {
-    return 1;
-  }
+std::string LinkedLibraries::latin(std::string_view utf8) {
+  return transliterated(utf8, false);
+}
+
+std::string LinkedLibraries::ascii(std::string_view utf8) {
+  return transliterated(utf8, true);
 }
 
 }  // namespace vorlix

@@ -1,9 +1,9 @@
 // The XML playlists: XSPF, WPL and ASX.
 #include <cctype>
 
-#include "cli/ImportLibraries.h"
-#include "cli/Playlist.h"
-#include "cli/TrackNames.h"
+#include "cli/import/ImportLibraries.h"
+#include "cli/import/Playlist.h"
+#include "cli/import/TrackNames.h"
 
 namespace vorlix {
 

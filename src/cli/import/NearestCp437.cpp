@@ -1,4 +1,4 @@
-#include "cli/NearestCp437.h"
+#include "cli/import/NearestCp437.h"
 
 #include <iconv.h>
 #include <locale.h>
@@ -7,7 +7,7 @@
 #include <array>
 #include <cstdio>
 
-#include "cli/ImportLibraries.h"
+#include "cli/import/ImportLibraries.h"
 #include "console/Cp437.h"
 
 namespace vorlix {

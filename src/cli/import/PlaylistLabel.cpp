@@ -1,10 +1,10 @@
-#include "cli/PlaylistLabel.h"
+#include "cli/import/PlaylistLabel.h"
 
 #include <algorithm>
 #include <charconv>
 
-#include "cli/ImportLibraries.h"
-#include "cli/NearestCp437.h"
+#include "cli/import/ImportLibraries.h"
+#include "cli/import/NearestCp437.h"
 #include "console/Cp437.h"
 
 namespace vorlix {

@@ -1,4 +1,4 @@
-#include "cli/Playlist.h"
+#include "cli/import/Playlist.h"
 
 #include <algorithm>
 #include <array>
@@ -6,8 +6,8 @@
 #include <charconv>
 #include <map>
 
-#include "cli/PlaylistText.h"
-#include "cli/TrackNames.h"
+#include "cli/import/PlaylistText.h"
+#include "cli/import/TrackNames.h"
 
 namespace vorlix {
 

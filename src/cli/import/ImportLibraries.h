@@ -7,8 +7,6 @@
 #include <utility>
 #include <vector>
 
-struct VorlixImportEntryPoints;
-
 namespace vorlix {
 
 // What an audio file tells of itself; texts in UTF-8, empty when not tagged.
@@ -39,8 +37,8 @@ struct XmlElement {
   std::string attribute(std::string_view name) const;
 };
 
-// The libraries only the import uses: the full-screen program never loads them. The program
-// reaches them through a module (platform/ImportModuleLoader), the tests link them.
+// The libraries only the import uses (cli/import/libraries/), which the full-screen program
+// never loads.
 class ImportLibraries {
  public:
   virtual ~ImportLibraries() = default;
@@ -57,23 +55,6 @@ class ImportLibraries {
   virtual XmlElement xml(std::string_view text) = 0;
   // CSV records of fields; throws std::runtime_error for text that is not CSV.
   virtual std::vector<std::vector<std::string>> csv(std::string_view text, char delimiter) = 0;
-};
-
-// The libraries behind the module's entry points (or those linked into the program).
-class CalledLibraries : public ImportLibraries {
- public:
-  explicit CalledLibraries(const VorlixImportEntryPoints& points) : points_(points) {}
-  std::optional<AudioFile> audioFile(const std::string& path) override;
-  bool isAudioFileName(std::string_view fileName) override;
-  std::string latin(std::string_view utf8) override;
-  std::string ascii(std::string_view utf8) override;
-  XmlElement xml(std::string_view text) override;
-  std::vector<std::vector<std::string>> csv(std::string_view text, char delimiter) override;
-
- private:
-  std::string transliterate(std::string_view utf8, bool toAscii);
-  const VorlixImportEntryPoints& points_;
-  std::optional<std::vector<std::string>> extensions_;
 };
 
 }  // namespace vorlix
