@@ -80,7 +80,7 @@ Playlist read(std::string_view text, std::string_view fileName = "") {
 
 // A short audio file made by sox: a tone of `seconds`, with these tags ("TITLE=...").
 void makeAudio(const fs::path& path, double seconds, const std::vector<std::string>& tags = {}) {
-  std::string command = "sox -q -n -r 8000 -c 1";
+  std::string command = VORLIX_SOX " -q -n -r 8000 -c 1";
   for (const std::string& tag : tags) command += " --comment '" + tag + "'";
   command += " '" + path.string() + "' synth " + std::to_string(seconds) + " sine 440";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
@@ -990,6 +990,10 @@ TEST_F(ImportTest, AnyScriptIsSpelledInLatinLettersAndEachChangeNamed) {
             std::string::npos)
       << r.err;
   EXPECT_NE(r.err.find("Tape-title line 1 '\xD0\x9F\xD0\xB5\xD1\x81\xD0\xBD\xD0\xB8'"),
+            std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find("The artist of side 1 '\xD0\x9A\xD0\xB8\xD0\xBD\xD0\xBE' has no form "
+                       "in code page 437: it is written 'Kino'"),
             std::string::npos)
       << r.err;
 

@@ -319,10 +319,9 @@ PlaylistLabel makePlaylistLabel(const Playlist& playlist, const LabelOptions& op
     noteRespelled(c, titleSources[n], "Tape-title line " + std::to_string(n + 1), warnings);
     titleLines.push_back(c.text);
   }
-  std::string albumArtist;
+  Converted albumArtist;
   if (!playlist.albumArtist.empty()) {
-    const Converted c = toCp437(playlist.albumArtist, "the playlist's artist", libraries);
-    albumArtist = c.text;
+    albumArtist = toCp437(playlist.albumArtist, "the playlist's artist", libraries);
   }
 
   const TapeFill fill = fillSides(playlist, options.tape);
@@ -350,10 +349,21 @@ PlaylistLabel makePlaylistLabel(const Playlist& playlist, const LabelOptions& op
   for (std::size_t side = 0; side < 2; ++side) {
     const auto& placed = fill.sides[side];
     const std::string sideName = "side " + std::to_string(side + 1);
-    std::string artist = sideArtist(side, placed, converted, givenArtists[side], albumArtist);
+    std::string artist = sideArtist(side, placed, converted, givenArtists[side], albumArtist.text);
     const bool shared = std::all_of(placed.begin(), placed.end(), [&](std::size_t i) {
       return converted[i].artist.text.empty() || converted[i].artist.text == artist;
     });
+    // The artist over the side as the playlist wrote it, when it had to be spelled otherwise.
+    if (!givenArtists[side] || givenArtists[side]->empty()) {
+      const auto from = std::find_if(placed.begin(), placed.end(), [&](std::size_t i) {
+        return converted[i].artist.text == artist;
+      });
+      if (from != placed.end() && shared)
+        noteRespelled(converted[*from].artist, playlist.tracks[*from].artist,
+                      "The artist of " + sideName, warnings);
+      else if (artist == albumArtist.text)
+        noteRespelled(albumArtist, playlist.albumArtist, "The artist of " + sideName, warnings);
+    }
     artist = withinLimit(artist, ArtistLimit, "The artist of " + sideName, warnings);
     if (onlyBlanks(artist)) artist = " ";
 
