@@ -549,6 +549,8 @@ TEST(SongLines, CutAtAWordTheTitleKeptWhole) {
             "Short words but one longwordat");
   EXPECT_EQ(cutAtWord("Exactly thirty characters long", 30), "Exactly thirty characters long");
   EXPECT_EQ(cutAtWord("Twenty-nine characters then a blank", 30), "Twenty-nine characters then a");
+  EXPECT_EQ(cutAtWord("Harder, Better, Faster, Stronger", 30), "Harder, Better, Faster");
+  EXPECT_EQ(cutAtWord("Somebody That I Used To Know - Live", 30), "Somebody That I Used To Know");
 
   Playlist p;
   for (const auto& [artist, title] : std::vector<std::pair<std::string, std::string>>{

@@ -212,7 +212,12 @@ std::string cutAtWord(const std::string& text, std::size_t limit) {
     }
   }
   std::string kept = text.substr(0, cut);
-  while (!kept.empty() && kept.back() == ' ') kept.pop_back();
+  // No blank at the end, nor a separator left hanging: "Harder, Better, Faster," is
+  // "Harder, Better, Faster".
+  const auto hanging = [](char c) { return c == ' ' || c == ',' || c == ';' || c == '-'; };
+  std::size_t end = kept.size();
+  while (end > 0 && hanging(kept[end - 1])) --end;
+  kept.resize(end > 0 ? end : kept.find_last_not_of(' ') + 1);
   return kept;
 }
 

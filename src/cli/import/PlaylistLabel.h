@@ -73,7 +73,7 @@ PlaylistLabel makePlaylistLabel(const Playlist& playlist, const LabelOptions& op
                                 ImportLibraries* libraries = nullptr);
 
 // The text cut to `limit` at a word boundary where one falls within the last third, and
-// never with a blank at its end.
+// never with a blank, or a separator left hanging (a comma, a dash), at its end.
 std::string cutAtWord(const std::string& text, std::size_t limit);
 
 // Playlist text as a message quotes it: control characters as \xNN, at most `limit`
