@@ -58,6 +58,40 @@ if "$perf" cards 100 pdf "$vorlix" >"$work/cards.pdf" 2>"$work/cards.err"; then
   cards=yes
 fi
 
+# The import: a folder of 1,000 audio files, and a playlist of 10,000 entries whose lengths
+# and tags come from those files, each imported with the files in the page cache (a first run
+# reads them in); the median of 5 runs.
+music=$work/music
+mkdir -p "$music" "$work/labels"
+for kind in mp3 flac ogg; do
+  sox -q -n -r 8000 -c 1 --comment "TITLE=Song of $kind" --comment "ARTIST=Bench Band" \
+    --comment "ALBUM=Bench" "$work/one.$kind" synth 2 sine 440
+done
+kinds=(mp3 flac ogg)
+for ((i = 1; i <= 1000; i++)); do
+  cp "$work/one.${kinds[i % 3]}" "$music/$(printf '%04d' "$i") Track $i.${kinds[i % 3]}"
+done
+{
+  echo "#EXTM3U"
+  for ((i = 0; i < 10000; i++)); do
+    n=$((i % 1000 + 1))
+    printf '#EXTINF:-1,\nmusic/%04d Track %d.%s\n' "$n" "$n" "${kinds[n % 3]}"
+  done
+} >"$work/big.m3u"
+# import_ms WHAT: the median milliseconds of `vorlix import WHAT`.
+import_ms() {
+  (cd "$work/labels" && "$vorlix" import "$1" --cut --force --name bench >/dev/null 2>&1) || true
+  for ((i = 0; i < 5; i++)); do
+    local start end
+    start=$(date +%s%N)
+    (cd "$work/labels" && "$vorlix" import "$1" --cut --force --name bench >/dev/null 2>&1) || true
+    end=$(date +%s%N)
+    echo $(((end - start) / 1000000))
+  done | sort -n | sed -n 3p
+}
+folder_ms=$(import_ms "$music")
+playlist_ms=$(import_ms "$work/big.m3u")
+
 s=$work/startup f=$work/frames m=$work/session y=$work/yardstick g=$work/growth
 lower=$(field "$f" lower_bound_bytes)
 echo "Machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ //')"
@@ -108,6 +142,10 @@ for n in 1000 10000; do
   row "6. Recall among $n label files" "$(field "$g" recall_${n}_us) us" \
     "$(field "$g" recall_10_us) us among 10" "$(ratio "$(field "$g" recall_${n}_us)" "$(field "$g" recall_10_us)")" ""
 done
+row "7. Import of a folder of 1,000 audio files" "$folder_ms ms" "2000 ms" \
+  "$(ratio "$folder_ms" 2000)" "< 1"
+row "   Import of a playlist of 10,000 entries" "$playlist_ms ms" "2000 ms" \
+  "$(ratio "$playlist_ms" 2000)" "< 1"
 if [ -n "${VERBOSE:-}" ]; then
   echo
   echo "Where the instructions go, real terminal:"

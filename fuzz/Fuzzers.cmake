@@ -17,6 +17,7 @@ set(VORLIX_FUZZ_RUNS_escp 1000000)
 set(VORLIX_FUZZ_LIBS_escp vorlix_pdf)
 set(VORLIX_FUZZ_RUNS_playlist 1000000)
 set(VORLIX_FUZZ_RUNS_safe_text 2000000)
+set(VORLIX_FUZZ_LIBS_playlist vorlix_import)
 
 # Executions of each target in the smoke run inside `make test`.
 set(VORLIX_FUZZ_SMOKE_RUNS 2000)

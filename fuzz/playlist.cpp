@@ -1,24 +1,31 @@
-// The playlist readers and the label made from a playlist, on any file read as each format:
+// The playlist readers and the label made from a playlist, on any file read as each format
+// (or as its content says), and the folder import on files of any bytes named as audio files:
 // the text is UTF-8; a label made is one the card can print (artists and song lines within
 // their limits and of printable code page 437 characters only, slot 17 empty, a blank field a
-// single space); with --cut only text without a code page 437 form refuses a label; and the
-// label's file reads back as the same label.
+// single space); with --cut only a control character, or a tape on which no track fits,
+// refuses a label; and the label's file reads back as the same label.
 //
-// The input: a byte of options (format, --cut, side artists given, title lines), a byte
-// choosing the tape, the texts of the options given (a length byte each), then the file.
+// The input: a byte of options (--cut, side artists given, title lines), a byte choosing the
+// tape, a byte choosing the format (0-7 the formats, 8 as the content says, 9 a folder), the
+// texts of the options given (a length byte each), then the file. For a folder the file is cut
+// into up to four audio files; a playlist sits beside two such files ("01 a.mp3",
+// "02 b.flac"), which it may name.
 
-#include "cli/Playlist.h"
+#include "cli/import/Playlist.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "cli/NearestCp437.h"
-#include "cli/PlaylistLabel.h"
-#include "label/LabelFile.h"
+#include "cli/import/AudioTracks.h"
+#include "cli/import/NearestCp437.h"
+#include "cli/import/PlaylistLabel.h"
+#include "cli/import/PlaylistText.h"
+#include "cli/import/libraries/LinkedLibraries.h"
 #include "platform/PosixDisk.h"
 #include "support/Harness.h"
 
@@ -54,7 +61,25 @@ void checkRecord(const LabelRecord& record) {
 }
 
 bool hasCp437Form(const std::string& utf8) {
-  return nearestCp437(utf8).ok();
+  return nearestCp437(utf8, &linkedImportLibraries()).ok();
+}
+
+// The files of a folder import: the bytes cut at the positions the first bytes give.
+void writeAudioFiles(std::string_view bytes, const std::filesystem::path& folder) {
+  constexpr std::array<const char*, 6> Names = {"01 a.mp3", "02 b.flac", "c.ogg",
+                                                "d.wav",    "e.m4a",     "f.opus"};
+  const std::size_t count = bytes.empty() ? 1 : 1 + static_cast<unsigned char>(bytes[0]) % 4;
+  const std::size_t piece = bytes.size() / count + 1;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::size_t from = std::min(bytes.size(), i * piece);
+    const std::string_view part = bytes.substr(from, piece);
+    const auto name =
+        Names[(i + (bytes.size() > 1 ? static_cast<unsigned char>(bytes[1]) : 0)) % Names.size()];
+    std::FILE* f = std::fopen((folder / name).c_str(), "wb");
+    require(f != nullptr, "an audio file could not be written");
+    std::fwrite(part.data(), 1, part.size(), f);
+    std::fclose(f);
+  }
 }
 
 }  // namespace
@@ -66,6 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   InputBytes input(data, size);
   const std::uint8_t flags = input.byte();
   const std::uint8_t tapeChoice = input.byte();
+  const unsigned choice = input.byte() % 10;
   constexpr const char* Tapes[] = {"C46", "C60", "C90", "1", "c120", "600"};
 
   LabelOptions options;
@@ -75,37 +101,51 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (flags & (8 << side)) options.sideArtists[side] = input.text(input.byte());
   for (int n = 0; n < (flags >> 5) % 3; ++n) options.titleLines.push_back(input.text(input.byte()));
 
-  bool wasUtf8 = false;
-  std::string text;
-  try {
-    text = playlistText(input.rest(), wasUtf8);
-  } catch (const PlaylistError& error) {
-    require(error.line() == 0, "a file refused at a line before it was read");
-    return 0;
-  }
-  require(decodeUtf8(text).has_value(), "the playlist's text is not UTF-8");
+  ImportLibraries& libraries = linkedImportLibraries();
+  Workspace& ws = Workspace::get();
+  ws.clear();
+  const std::filesystem::path folder = ws.dir() / "music";
+  std::filesystem::create_directory(folder);
 
-  constexpr PlaylistFormat Formats[] = {PlaylistFormat::M3u, PlaylistFormat::Cue,
-                                        PlaylistFormat::PlainText};
+  constexpr PlaylistFormat Formats[] = {
+      PlaylistFormat::M3u, PlaylistFormat::Cue, PlaylistFormat::Pls, PlaylistFormat::Xspf,
+      PlaylistFormat::Wpl, PlaylistFormat::Asx, PlaylistFormat::Csv, PlaylistFormat::PlainText};
   Playlist playlist;
   try {
-    playlist = parsePlaylist(Formats[flags % 4 % 3], text);
+    if (choice == 9) {
+      const std::string bytes = input.rest();
+      writeAudioFiles(bytes, folder);
+      std::vector<std::string> names;
+      for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+      playlist = folderPlaylist(folder.string(), names, libraries);
+    } else {
+      writeAudioFiles(std::string_view("\x01\x00ID3fLaC"), folder);
+      std::string readAs;
+      const std::string text = playlistText(input.rest(), std::nullopt, readAs);
+      require(decodeUtf8(text).has_value(), "the playlist's text is not UTF-8");
+      const PlaylistFormat format = choice == 8 ? playlistFormat("x.m3u", text) : Formats[choice];
+      playlist = parsePlaylist(format, text, libraries);
+      completeFromAudioFiles(playlist, folder.string(), libraries);
+    }
   } catch (const PlaylistError& error) {
     require(error.line() >= 0, "a playlist refused at a negative line");
     return 0;
   }
   for (const Track& track : playlist.tracks) {
     require(decodeUtf8(track.artist) && decodeUtf8(track.title), "a track that is not UTF-8");
-    require(track.line >= 1, "a track from no line");
-    require(!track.milliseconds || *track.milliseconds >= 0, "a track of negative length");
+    require(track.line >= 1 || choice == 9, "a track from no line");
+    require(!track.milliseconds || *track.milliseconds > 0, "a track of no length");
   }
 
   PlaylistLabel label;
   try {
-    label = makePlaylistLabel(playlist, options);
+    label = makePlaylistLabel(playlist, options, &libraries);
   } catch (const LabelRefused&) {
-    // Cutting leaves nothing to refuse but text the card cannot print.
-    if (options.cut) {
+    // Cutting leaves nothing to refuse but text the card cannot print, or a tape on which no
+    // track fits.
+    const TapeFill fill = fillSides(playlist, options.tape);
+    if (options.cut && !(fill.sides[0].empty() && fill.sides[1].empty())) {
       bool lacking = false;
       for (const Track& track : playlist.tracks)
         lacking = lacking || !hasCp437Form(track.artist) || !hasCp437Form(track.title);
@@ -113,6 +153,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         lacking = lacking || (artist && !hasCp437Form(*artist));
       for (const auto& line : options.titleLines) lacking = lacking || !hasCp437Form(line);
       if (options.titleLines.empty()) lacking = lacking || !hasCp437Form(playlist.title);
+      lacking = lacking || !hasCp437Form(playlist.albumArtist);
       require(lacking, "a label refused with --cut though all its text has a form");
     }
     return 0;
@@ -120,8 +161,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   checkRecord(label.record);
 
   // Written as a label file, it reads back as itself.
-  Workspace& ws = Workspace::get();
-  ws.clear();
   ws.write("FUZZ.LBL", labelFileBytes(label.record));
   PosixDisk disk(ws.dir());
   LabelRecord back;

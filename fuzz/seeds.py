@@ -109,21 +109,46 @@ write("escp", "graphics_and_lists", printer(b"\x1b*\x00\x05\x00ABCDE" + b"\x1bD\
                                             b"after\x1b&\x00AB\x0b" + b"\x00" * 11 + b"ok"))
 write("escp", "plain_text", printer(b"PLAIN" * 30, paper=4, limit=90))
 
-# Options: format (0 M3U, 1 CUE, 2 plain), 4 --cut, 8/16 side artists, 32/64 title lines.
+# Options: 4 --cut, 8/16 side artists, 32/64 title lines; then the tape and the format (0 M3U,
+# 1 CUE, 2 PLS, 3 XSPF, 4 WPL, 5 ASX, 6 CSV, 7 plain, 8 found from the content, 9 a folder).
 M3U = ("#EXTM3U\n#PLAYLIST:Summer\n#EXTINF:245,Queen - Bohemian Rhapsody\nq/br.mp3\n"
-       "#EXTINF:-1,The Reds – Café\nreds.flac\nplain.mp3\n").encode()
+       "#EXTINF:-1,The Reds – Café\nreds.flac\nplain.mp3\n#EXTINF:-1,\n01%20a.mp3\n").encode()
 CUE = (b'PERFORMER "Band"\r\nTITLE "Album"\r\nFILE "a.wav" WAVE\r\n  TRACK 01 AUDIO\r\n'
        b'    TITLE "One"\r\n    INDEX 01 00:00:00\r\n  TRACK 02 AUDIO\r\n    TITLE "Two"\r\n'
        b'    PERFORMER "Other"\r\n    INDEX 01 03:10:20\r\n')
-write("playlist", "m3u", bytes([0, 2]) + M3U)
-write("playlist", "cue_with_options", bytes([1 | 8 | 32, 0]) + b"\x05Mixed\x07My Tape" + CUE)
-write("playlist", "plain_sides_cut", bytes([2 | 4, 7]) + b"".join(
-    b"Artist %d - Song with a rather long title %d\n" % (i, i) for i in range(20)) + b"---\nB\n")
-write("playlist", "latin1_bom", bytes([2 | 16 | 64, 1]) + b"\x03\xc9ve" + b"\x02T1\x02T2" +
-      b"\xef\xbb\xbf\xe2\x80\x9cQuoted\xe2\x80\x9d \xe2\x80\xa6\n\tTab\n")
-write("playlist", "latin1", bytes([2, 6]) + b"Caf\xe9 \x96 Cr\xe8me\n\x80uro\n")
-write("playlist", "blank_texts", bytes([1 | 16 | 32, 0]) + b"\x02\t\t" + b"\x09" + b"\t" * 9 + CUE +
-      b'  TRACK 03 AUDIO\r\n    TITLE "\t \t"\r\n    PERFORMER "   "\r\n    INDEX 01 05:00:00\r\n')
+
+
+def playlist(flags, tape, form, texts=b"", data=b""):
+    return bytes([flags, tape, form]) + texts + data
+
+
+write("playlist", "m3u", playlist(0, 2, 0, data=M3U))
+write("playlist", "cue_with_options", playlist(8 | 32, 0, 1, b"\x05Mixed\x07My Tape", CUE))
+write("playlist", "plain_sides_cut", playlist(4, 7, 7, data=b"".join(
+    b"Artist %d - Song with a rather long title %d\n" % (i, i) for i in range(20)) + b"---\nB\n"))
+write("playlist", "latin1_bom", playlist(16 | 64, 1, 7, b"\x03\xc9ve" + b"\x02T1\x02T2",
+                                         b"\xef\xbb\xbf\xe2\x80\x9cQuoted\xe2\x80\x9d \xe2\x80\xa6\n\tTab\n"))
+write("playlist", "latin1", playlist(0, 6, 7, data=b"Caf\xe9 \x96 Cr\xe8me\n\x80uro\n"))
+write("playlist", "blank_texts", playlist(16 | 32, 0, 1, b"\x02\t\t" + b"\x09" + b"\t" * 9, CUE +
+      b'  TRACK 03 AUDIO\r\n    TITLE "\t \t"\r\n    PERFORMER "   "\r\n    INDEX 01 05:00:00\r\n'))
+write("playlist", "pls", playlist(4, 2, 2, data=b"[playlist]\nFile1=02%20b.flac\nLength1=-1\n"
+                                  b"File2=http://x/y\nTitle2=Radio - One\nLength2=300\n"))
+write("playlist", "xspf", playlist(0, 0, 3, data=(
+    '<?xml version="1.0"?><playlist xmlns="http://xspf.org/ns/0/"><title>Mix</title><trackList>'
+    '<track><location>file:///x/01%20a.mp3</location><duration>1000</duration></track>'
+    '<track><title>Москва</title><creator>Кино</creator></track></trackList></playlist>').encode()))
+write("playlist", "wpl", playlist(0, 1, 4, data=b'<?wpl version="1.0"?><smil><head><title>W</title>'
+                                  b'</head><body><seq><media src="..\\m\\01 a.mp3"/>'
+                                  b'<media src="x" trackTitle="T" trackArtist="A" duration="9000"/>'
+                                  b'</seq></body></smil>'))
+write("playlist", "asx", playlist(4, 0, 5, data=b'<ASX version="3.0"><ENTRY><TITLE>T</TITLE>'
+                                  b'<AUTHOR>A</AUTHOR><REF HREF="02 b.flac"/>'
+                                  b'<DURATION VALUE="00:03:00"/></ENTRY></ASX>'))
+write("playlist", "csv", playlist(0, 2, 6, data=b'"Track Name","Artist Name(s)","Duration (ms)"\n'
+                                  b'"Get Lucky (feat. P)","Daft Punk, P","369626"\n"A, ""B""",C,x\n'))
+write("playlist", "detected_shift_jis", playlist(0, 0, 8, data=b"\x93\x8c\x8b\x9e\n"))
+write("playlist", "folder", playlist(4, 1, 9, data=b"\x02\x01ID3\x03\x00\x00\x00\x00\x00\x00"
+                                     b"\xff\xfb\x90\x00" * 8 + b"fLaC\x00\x00\x00\x22" + b"\x00" * 40))
 
 # A cut point (a share of 255), then the text.
 write("safe_text", "terminal_commands", bytes([128]) + b"\x1b]0;title\x07 \x1b[31mred\r\n\x7f\xc2\x9b")

@@ -16,6 +16,7 @@
 #include "console/Console.h"
 #include "platform/EndingSignals.h"
 #include "platform/HostFiles.h"
+#include "platform/ImportHelper.h"
 #include "platform/PosixDisk.h"
 #include "platform/PrinterPort.h"
 #include "platform/SystemClock.h"
@@ -99,6 +100,12 @@ int commandLine(int argc, char** argv) {
         [](const Printer& printer) -> std::optional<std::string> {
           const auto* virtualPrinter = dynamic_cast<const VirtualPrinter*>(&printer);
           return virtualPrinter ? virtualPrinter->writtenPdf() : std::nullopt;
+        },
+        hostFolderFiles,
+        [argv](const Arguments&, CommandContext& c) {
+          c.out.flush();
+          c.err.flush();
+          return execImportHelper(argv, c.err);
         }};
     status = runCommandLine(std::vector<std::string>(argv + 1, argv + argc), context);
   } catch (const std::exception& failure) {

@@ -6,7 +6,8 @@ set -euo pipefail
 src=${1:-$(cd "$(dirname "$0")/.." && pwd)/src}
 
 # Each folder and the folders it may include, bottom up (the README's layout shows the same).
-# main stands for src/main.cpp; a folder's subfolders belong to it (platform/terminal/).
+# main stands for the programs' own files at the top of src/ (main.cpp, main_import.cpp); a
+# folder's subfolders belong to it (platform/terminal/).
 allowed() {
   case $1 in
     text) echo "" ;;
@@ -26,7 +27,7 @@ allowed() {
 edges=$(
   cd "$src"
   grep -rE --include='*.cpp' --include='*.h' '^#include "[a-z]+/' . |
-    sed -E 's#^\./##; s#^([^/:]+)(/[^:]*)?:\#include "([a-z]+)/.*#\1 \3#; s#^main\.cpp #main #' |
+    sed -E 's#^\./##; s#^([^/:]+)(/[^:]*)?:\#include "([a-z]+)/.*#\1 \3#; s#^main(_[a-z]+)?\.cpp #main #' |
     awk '$1 != $2' | sort | uniq -c | awk '{print $2, $3, $1}'
 )
 

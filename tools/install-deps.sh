@@ -12,6 +12,9 @@ packages=(
   # tests, strace to stop the program at chosen system calls; poppler and qpdf to read PDFs
   # back; glibc's locale sources for the paper-size tests; mandoc for the man page check.
   libgtest-dev tmux libvterm-dev strace poppler-utils qpdf locales mandoc
+  # The import: audio files (TagLib), other scripts (ICU), XML and CSV playlists; sox makes
+  # the tests' audio files.
+  libtag1-dev libicu-dev libpugixml-dev libcsv-dev sox libsox-fmt-mp3
   # The package test: dpkg-shlibdeps reads the dependencies, and CPack needs `file` for it.
   dpkg-dev file
   # The check that every source is laid out as .clang-format says.

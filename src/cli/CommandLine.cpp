@@ -216,8 +216,15 @@ int runCommandLine(const std::vector<std::string>& args, CommandContext& context
   // Whatever a command echoes back of its arguments reaches the terminal escaped.
   SafeStream out(context.out);
   SafeStream err(context.err);
-  CommandContext safe{
-      out, err, context.disk, context.readFile, context.printerFor, context.render, context.pdfOf};
+  CommandContext safe{out,
+                      err,
+                      context.disk,
+                      context.readFile,
+                      context.printerFor,
+                      context.render,
+                      context.pdfOf,
+                      context.folderFiles,
+                      context.runImport};
   const int status = dispatch(args, safe);
   out.flush();
   err.flush();

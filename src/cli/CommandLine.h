@@ -14,6 +14,7 @@ namespace vorlix {
 
 class Disk;
 class Printer;
+struct Arguments;
 
 // What `render` made: whether it wrote a PDF at all (a capture that prints nothing visible
 // makes none), and the characters it left out past the most the virtual printer prints in a
@@ -43,6 +44,12 @@ struct CommandContext {
   std::function<RenderReport(std::string_view bytes, const std::string& pdf, bool factory)> render;
   // The PDF that a printer of printerFor wrote, when it is the virtual printer into a file.
   std::function<std::optional<std::string>(const Printer& printer)> pdfOf;
+  // The names of the regular files in a directory, or nothing when the path is not one;
+  // throws std::runtime_error when it cannot be read.
+  std::function<std::optional<std::vector<std::string>>(const std::string& path)> folderFiles;
+  // Runs `vorlix import` (cli/import/RunImport.h): in the program, its helper of its own, so
+  // that the full-screen program never carries the import and its libraries.
+  std::function<int(const Arguments& args, CommandContext& context)> runImport;
 };
 
 // One option of a command: "--name VALUE", "--name=VALUE", or a flag; `shortName` ('o' for

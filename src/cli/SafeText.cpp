@@ -67,6 +67,15 @@ std::string shownSafely(std::string_view text) {
   return shown;
 }
 
+std::string shownSafely(std::string_view text, std::size_t limit) {
+  std::size_t characters = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && characters++ == limit)
+      return shownSafely(text.substr(0, i)) + "...";
+  }
+  return shownSafely(text);
+}
+
 class SafeStream::Buffer : public std::streambuf {
  public:
   explicit Buffer(std::ostream& target) : target_(target) {}

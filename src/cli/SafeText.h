@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <ostream>
 #include <streambuf>
@@ -14,6 +15,8 @@ namespace vorlix {
 // right-to-left override, U+202E) and the line and paragraph separators - as \xNN or \uXXXX,
 // and bytes that are not UTF-8 as \xNN. Everything else, and a line's end, stays as it is.
 std::string shownSafely(std::string_view text);
+// The same of the text's first `limit` characters, with "..." where the rest was left out.
+std::string shownSafely(std::string_view text, std::size_t limit);
 
 // A stream whose lines go to `target` through shownSafely, so whatever a command echoes back
 // of its arguments reaches the terminal harmless. A line is passed on when it ends, and what is

@@ -35,6 +35,9 @@ class Disk {
   // As replace, but the file ends up under exactly this name: a copy whose name differs only
   // in case is removed once the new file is in place.
   virtual void replaceExactly(std::string_view name, std::string_view bytes) = 0;
+  // Whether anything stands at this name (found without regard to case): a file, a
+  // directory, a link that points nowhere.
+  virtual bool holds(std::string_view name) const = 0;
 
   // Regular files whose name is a valid 8.3 name matching a DOS wildcard pattern ("*.LBL"),
   // sorted by name.

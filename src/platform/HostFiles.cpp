@@ -1,11 +1,14 @@
 #include "platform/HostFiles.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 
 namespace vorlix {
@@ -16,12 +19,29 @@ namespace {
   throw std::runtime_error("cannot read '" + path + "': " + why);
 }
 
+std::string tooLarge(std::size_t limit) {
+  return "it is larger than " + std::to_string(limit / (1024 * 1024)) +
+         " MB, the most Vorlix reads";
+}
+
+// What a path that is no regular file is, for the refusal.
+std::string kindOf(mode_t mode) {
+  if (S_ISDIR(mode)) return "it is a directory";
+  if (S_ISFIFO(mode)) return "it is a named pipe, not a file";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "it is a device, not a file";
+  if (S_ISSOCK(mode)) return "it is a socket, not a file";
+  return "it is not a regular file";
+}
+
 }  // namespace
 
 std::string readHostFile(const std::string& path, std::size_t limit) {
-  // "-" is standard input, read to its end and left open.
+  // "-" is standard input, read to its end and left open, whatever it is.
   const bool standardInput = path == "-";
-  const int fd = standardInput ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Opened without blocking, so a pipe without a writer or a device cannot hold the command;
+  // anything but a regular file is refused before a byte is read.
+  const int fd = standardInput ? STDIN_FILENO
+                               : ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) cannotRead(path, std::strerror(errno));
   struct Closer {
     int fd;
@@ -32,7 +52,12 @@ std::string readHostFile(const std::string& path, std::size_t limit) {
   } closer{fd, standardInput};
   struct stat info {};
   if (::fstat(fd, &info) != 0) cannotRead(path, std::strerror(errno));
-  if (S_ISDIR(info.st_mode)) cannotRead(path, "it is a directory");
+  if (!standardInput) {
+    if (!S_ISREG(info.st_mode)) cannotRead(path, kindOf(info.st_mode));
+    if (static_cast<std::uintmax_t>(info.st_size) > limit) cannotRead(path, tooLarge(limit));
+  } else if (S_ISDIR(info.st_mode)) {
+    cannotRead(path, kindOf(info.st_mode));
+  }
   std::string bytes;
   char buffer[64 * 1024];
   for (;;) {
@@ -43,10 +68,29 @@ std::string readHostFile(const std::string& path, std::size_t limit) {
     }
     if (n == 0) break;
     bytes.append(buffer, static_cast<std::size_t>(n));
-    if (bytes.size() > limit)
-      cannotRead(path, "larger than " + std::to_string(limit / (1024 * 1024)) + " MB");
+    if (bytes.size() > limit) cannotRead(path, tooLarge(limit));
   }
   return bytes;
+}
+
+std::optional<std::vector<std::string>> hostFolderFiles(const std::string& path) {
+  struct stat info {};
+  if (path == "-" || ::stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+    return std::nullopt;
+  const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(path.c_str()), ::closedir);
+  if (!dir) cannotRead(path, std::strerror(errno));
+  std::vector<std::string> names;
+  errno = 0;
+  while (const dirent* entry = ::readdir(dir.get())) {
+    const std::string name = entry->d_name;
+    struct stat file {};
+    if (::fstatat(::dirfd(dir.get()), name.c_str(), &file, 0) == 0 && S_ISREG(file.st_mode))
+      names.push_back(name);
+    errno = 0;
+  }
+  if (errno != 0) cannotRead(path, std::strerror(errno));
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 }  // namespace vorlix

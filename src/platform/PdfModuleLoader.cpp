@@ -2,18 +2,15 @@
 
 #include <dlfcn.h>
 
-#include <filesystem>
 #include <string>
 #include <string_view>
-#include <system_error>
 
 #include "escp/pdf/module/PdfModule.h"
+#include "platform/ProgramModules.h"
 
 namespace vorlix {
 
 namespace {
-
-namespace fs = std::filesystem;
 
 struct Module {
   decltype(&vorlix_pdf_new) create = nullptr;
@@ -29,38 +26,19 @@ void find(void* handle, const char* name, Function& function) {
   function = reinterpret_cast<Function>(::dlsym(handle, name));
 }
 
-// Beside the program (as built), else in its library folder (as installed). Found from the
-// program's own file, never from anything the user sets.
 Module load() {
   Module module;
-  std::error_code error;
-  const fs::path program = fs::read_symlink("/proc/self/exe", error);
-  if (error) {
-    module.problem = "cannot find the program's own file: " + error.message();
-    return module;
+  void* handle = openProgramModule(escp::PdfModuleFile, "the PDF renderer", module.problem);
+  if (!handle) return module;
+  find(handle, "vorlix_pdf_new", module.create);
+  find(handle, "vorlix_pdf_add", module.add);
+  find(handle, "vorlix_pdf_write", module.write);
+  find(handle, "vorlix_pdf_delete", module.destroy);
+  find(handle, "vorlix_system_paper", module.paper);
+  if (!module.create || !module.add || !module.write || !module.destroy || !module.paper) {
+    module.problem = std::string(escp::PdfModuleFile) + " is not this program's PDF renderer";
+    module.create = nullptr;
   }
-  const fs::path here = program.parent_path();
-  for (const fs::path& path :
-       {here / escp::PdfModuleFile, here / ".." / VORLIX_MODULE_DIR / escp::PdfModuleFile}) {
-    if (!fs::exists(path, error)) continue;
-    void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle) {
-      const char* why = ::dlerror();
-      module.problem = "cannot load " + path.string() + ": " + (why ? why : "unknown reason");
-      return module;
-    }
-    find(handle, "vorlix_pdf_new", module.create);
-    find(handle, "vorlix_pdf_add", module.add);
-    find(handle, "vorlix_pdf_write", module.write);
-    find(handle, "vorlix_pdf_delete", module.destroy);
-    find(handle, "vorlix_system_paper", module.paper);
-    if (!module.create || !module.add || !module.write || !module.destroy || !module.paper) {
-      module.problem = path.string() + " is not this program's PDF renderer";
-      module.create = nullptr;
-    }
-    return module;
-  }
-  module.problem = std::string("the PDF renderer ") + escp::PdfModuleFile + " is not installed";
   return module;
 }
 

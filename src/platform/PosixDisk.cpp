@@ -97,13 +97,18 @@ fs::path PosixDisk::pathOf(std::string_view name) const {
 std::optional<fs::path> PosixDisk::find(std::string_view name) const {
   const fs::path exact = pathOf(name);
   std::error_code ec;
-  if (fs::exists(exact, ec)) return exact;
+  // The entry itself: a link is found whether or not it points anywhere.
+  if (fs::exists(fs::symlink_status(exact, ec))) return exact;
   const std::string wanted = foldedName(name);
   for (const auto& entry : fs::directory_iterator(root_, ec)) {
     auto cp437 = utf8ToCp437(entry.path().filename().string());
     if (cp437 && foldedName(*cp437) == wanted) return entry.path();
   }
   return std::nullopt;
+}
+
+bool PosixDisk::holds(std::string_view name) const {
+  return find(name).has_value();
 }
 
 void PosixDisk::openForReading(std::string_view name) {

@@ -36,6 +36,9 @@ class PosixDisk : public Disk {
   // As replace, but the file ends up under exactly this name: once the new file is in place,
   // a copy whose name differs only in case is removed, so one file of that name remains.
   void replaceExactly(std::string_view name, std::string_view bytes) override;
+  // Whether anything stands at this name (found without regard to case), a link that points
+  // nowhere included.
+  bool holds(std::string_view name) const override;
 
   // Regular files whose name is a valid 8.3 name matching a DOS wildcard pattern ("*.LBL"),
   // sorted by name.

@@ -28,9 +28,10 @@ debs=("$E2E_WORK"/package/vorlix_*.deb)
 [ -f "${debs[0]}" ] || e2e_fail "no .deb made: $(cat "$E2E_WORK/cpack.log")"
 deb=${debs[0]}
 
-# The dependencies read from the binary, and the virtual printer's font.
+# The dependencies read from the binary, its module and its helper, and the virtual printer's
+# font.
 depends=$(dpkg-deb -f "$deb" Depends)
-for needed in fonts-dejavu-core libc6 libncursesw6; do
+for needed in fonts-dejavu-core libc6 libncursesw6 libtag1v5 libicu72 libpugixml1v5 libcsv3; do
   [[ ", $depends," == *", $needed "* || ", $depends," == *", $needed,"* ]] ||
     e2e_fail "Depends lacks $needed: $depends"
 done
@@ -41,10 +42,10 @@ version=$(dpkg-deb -f "$deb" Version)
 dpkg-deb -x "$deb" "$E2E_WORK/root"
 expect_installed "$E2E_WORK/root" "package"
 unexpected=$(cd "$E2E_WORK/root" && find . -type f | grep -v -x -e ./usr/bin/vorlix \
-  -e ./usr/lib/vorlix/vorlix-pdf.so -e ./usr/share/man/man1/vorlix.1 \
-  -e ./usr/share/doc/vorlix/README.md || true)
+  -e ./usr/lib/vorlix/vorlix-pdf.so -e ./usr/lib/vorlix/vorlix-import \
+  -e ./usr/share/man/man1/vorlix.1 -e ./usr/share/doc/vorlix/README.md || true)
 e2e_expect "$unexpected" "" \
-  "files in the package besides the program, its PDF renderer, man page and README"
+  "files in the package besides the program, its PDF renderer and import helper, man page and README"
 
 # The unpacked program on its first run.
 E2E_BIN=$(readlink -f "$E2E_WORK/root/usr/bin/vorlix")
@@ -69,3 +70,11 @@ printf '\033@Tape Club\r\n' >"$E2E_WORK/card.prn"
 "$E2E_BIN" render "$E2E_WORK/card.prn" -o "$E2E_WORK/card.pdf" </dev/null >"$E2E_WORK/render.out" \
   2>&1 || e2e_fail "render failed: $(head -n 2 "$E2E_WORK/render.out")"
 [ "$(head -c 5 "$E2E_WORK/card.pdf")" = "%PDF-" ] || e2e_fail "render made no PDF"
+
+# The import runs in its helper, with the libraries only it needs, found from the unpacked
+# program too.
+mkdir -p "$E2E_WORK/import"
+(cd "$E2E_WORK/import" && printf '\320\234\320\276\321\201\320\272\320\262\320\260\n' |
+  "$E2E_BIN" import - --name world >"$E2E_WORK/import.out" 2>&1) ||
+  e2e_fail "import failed: $(head -n 2 "$E2E_WORK/import.out")"
+grep -q '^Moskva' "$E2E_WORK/import/WORLD.LBL" || e2e_fail "import did not spell Москва as Moskva"

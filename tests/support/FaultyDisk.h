@@ -44,6 +44,7 @@ class FaultyDisk : public Disk {
   std::vector<DirEntry> list(std::string_view pattern) override;
   std::optional<std::uint64_t> freeBytes() override;
   std::string directoryName() const override { return disk_.directoryName(); }
+  bool holds(std::string_view name) const override { return disk_.holds(name); }
 
   PosixDisk& real() { return disk_; }
 

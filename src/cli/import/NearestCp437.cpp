@@ -1,11 +1,13 @@
-#include "cli/NearestCp437.h"
+#include "cli/import/NearestCp437.h"
 
 #include <iconv.h>
 #include <locale.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
+#include "cli/import/ImportLibraries.h"
 #include "text/Cp437.h"
 
 namespace vorlix {
@@ -151,46 +153,121 @@ class Transliterator {
 
 }  // namespace
 
-Cp437Text nearestCp437(std::string_view utf8) {
+namespace {
+
+bool isControl(char32_t c) {
+  return c < 0x20 || (c >= 0x7F && c < 0xA0);
+}
+
+// Appends a character the code page has a form for, or says it has none.
+class Cp437Writer {
+ public:
+  explicit Cp437Writer(Cp437Text& result) : result_(result) {}
+
+  // The character in its exact or typographic form; false when it has neither.
+  bool put(char32_t c) {
+    if (isCombiningMark(c)) {
+      const char32_t composed = lastBase_ ? compose(lastBase_, c) : 0;
+      if (auto byte = composed ? exactForm(composed) : std::nullopt)
+        result_.text.back() = *byte;
+      else
+        result_.respelled = true;  // the accent is dropped
+      lastBase_ = 0;
+      return true;
+    }
+    lastBase_ = 0;
+    if (c == '\t') {
+      result_.text += ' ';
+      result_.approximated = true;
+    } else if (auto plain = typographic(c)) {
+      result_.text += *plain;
+      result_.approximated = true;
+    } else if (auto byte = exactForm(c)) {
+      result_.text += *byte;
+      if (c < 0x80) lastBase_ = c;
+    } else {
+      return false;
+    }
+    return true;
+  }
+  void append(std::string_view cp437) { result_.text += cp437; }
+
+ private:
+  Cp437Text& result_;
+  char32_t lastBase_ = 0;  // the character just written as one byte, which an accent may join
+};
+
+// Blanks left doubled or at an end where characters were dropped.
+std::string closedUp(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == ' ' && (out.empty() || out.back() == ' ')) continue;
+    out += c;
+  }
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
+}
+
+}  // namespace
+
+Cp437Text nearestCp437(std::string_view utf8, ImportLibraries* libraries) {
   Cp437Text result;
   auto codePoints = decodeUtf8(utf8);
   if (!codePoints) {
     result.lacking = 0xFFFD;
     return result;
   }
-  Transliterator transliterate;
-  char32_t lastBase = 0;  // the character just written as one byte, which an accent may join
-  for (char32_t c : *codePoints) {
-    if (isCombiningMark(c)) {
-      const char32_t composed = lastBase ? compose(lastBase, c) : 0;
-      if (auto byte = composed ? exactForm(composed) : std::nullopt) {
-        result.text.back() = *byte;
-      } else {
-        result.approximated = true;  // the accent is dropped
-      }
-      lastBase = 0;
-      continue;
-    }
-    lastBase = 0;
-    if (c == '\t') {
-      result.text += ' ';
-      result.approximated = true;
-    } else if (auto plain = typographic(c)) {
-      result.text += *plain;
-      result.approximated = true;
-    } else if (auto byte = exactForm(c)) {
-      result.text += *byte;
-      if (c < 0x80) lastBase = c;
-    } else if (auto near =
-                   (c < 0x20 || (c >= 0x7F && c < 0xA0)) ? std::nullopt : transliterate(c)) {
-      result.text += *near;
-      result.approximated = true;
-    } else {
+  static Transliterator transliterate;
+  // The code page's few Greek letters are mathematics: in Greek text every Greek letter is
+  // spelled in Latin letters, so that a word is not half of each.
+  const auto greek = [](char32_t c) { return c >= 0x370 && c <= 0x3FF; };
+  const bool greekText =
+      libraries && std::any_of(codePoints->begin(), codePoints->end(),
+                               [&](char32_t c) { return greek(c) && !exactForm(c); });
+  const auto lacks = [&](char32_t c) {
+    return (greekText && greek(c)) || (!typographic(c) && !exactForm(c));
+  };
+  Cp437Writer out(result);
+  bool dropped = false;
+  const std::u32string& cps = *codePoints;
+  for (std::size_t i = 0; i < cps.size(); ++i) {
+    const char32_t c = cps[i];
+    if (!(greekText && greek(c)) && out.put(c)) continue;
+    if (isControl(c)) {
       result.lacking = c;
       result.text.clear();
       return result;
     }
+    if (auto near = greekText && greek(c) ? std::nullopt : transliterate(c)) {
+      out.append(*near);
+      result.respelled = true;
+      continue;
+    }
+    if (!libraries) {
+      result.lacking = c;
+      result.text.clear();
+      return result;
+    }
+    // The run of characters the code page lacks, spelled in Latin letters as a whole (a
+    // word's letters depend on each other), then each letter as the code page has it.
+    std::size_t end = i + 1;
+    while (end < cps.size() && !isControl(cps[end]) && cps[end] != '\t' &&
+           (isCombiningMark(cps[end]) || lacks(cps[end])))
+      ++end;
+    std::string run;
+    for (std::size_t k = i; k < end; ++k) appendUtf8(run, cps[k]);
+    const auto latin = decodeUtf8(libraries->latin(run));
+    for (char32_t l : latin.value_or(std::u32string())) {
+      if (!isControl(l) && out.put(l)) continue;
+      std::string one;
+      appendUtf8(one, l);
+      for (char32_t a : decodeUtf8(libraries->ascii(one)).value_or(std::u32string()))
+        if (isControl(a) || !out.put(a)) dropped = true;
+    }
+    result.respelled = true;
+    i = end - 1;
   }
+  if (dropped) result.text = closedUp(result.text);
   return result;
 }
 

@@ -8,29 +8,36 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/Playlist.h"
+#include "cli/SafeText.h"
+#include "cli/import/Playlist.h"
 #include "label/LabelRecord.h"
 
 namespace vorlix {
+
+class ImportLibraries;
 
 // A tape's length: C46, C60, C90 or the whole tape in minutes; each side holds half.
 struct TapeLength {
   std::string name;  // "C90", or "61-minute tape"
   std::int64_t sideMilliseconds = 0;
 };
+inline constexpr int TapeMinutesLimit = 600;
 std::optional<TapeLength> parseTapeLength(std::string_view text);
 
 // Which tracks go on which side, by index into the playlist.
 struct TapeFill {
   std::array<std::vector<std::size_t>, 2> sides;
-  std::vector<std::size_t> leftOver;  // in playlist order
+  std::vector<std::size_t> leftOver;  // past the end of the tape, in playlist order
+  std::vector<std::size_t> tooLong;   // longer than a whole side: they fit on no side
   bool timed = false;                 // filled by running time against the tape's sides
 };
 
-// Tracks fill side 1 in order until the next would not fit (16 tracks, and with a tape whose
-// tracks all have lengths, the side's minutes), then side 2; whatever follows is left over. A
-// playlist that divides the sides itself keeps its division, each side cut off where it stops
-// fitting.
+// Tracks go onto side 1 in the playlist's order until the next would run past the side's
+// minutes (with a tape) or make 17, then onto side 2, never back: the tape is recorded in
+// order. Whatever follows side 2 is left over. A track of unknown length takes its place and
+// counts as nothing; a track longer than a whole side goes on no side and the tracks after it
+// are placed as if it were not there. A playlist that divides the sides itself keeps its
+// division, each side cut off where it stops fitting.
 TapeFill fillSides(const Playlist& playlist, const std::optional<TapeLength>& tape);
 
 struct LabelOptions {
@@ -59,8 +66,19 @@ inline constexpr std::size_t SongLineLimit = NameLength;
 inline constexpr std::size_t TapeTitleLimit = TapeTitleLength;
 
 // Every limit is checked here, before anything is written: throws LabelRefused for a text
-// with no code-page-437 form and for tracks that do not fit (unless options.cut).
-PlaylistLabel makePlaylistLabel(const Playlist& playlist, const LabelOptions& options);
+// with a control character, for tracks that do not fit (unless options.cut) and for a label
+// without a track. With the import's libraries, text of any script is spelled in code page
+// 437 (each line so changed named in a warning); without them, text the code page cannot
+// show is refused.
+PlaylistLabel makePlaylistLabel(const Playlist& playlist, const LabelOptions& options,
+                                ImportLibraries* libraries = nullptr);
+
+// The text cut to `limit` at a word boundary where one falls within the last third, and
+// never with a blank, or a separator left hanging (a comma, a dash), at its end.
+std::string cutAtWord(const std::string& text, std::size_t limit);
+
+// How much of a playlist's text a message quotes (shownSafely), so a line of a megabyte is not.
+inline constexpr std::size_t QuotedCharacters = 60;
 
 // m:ss to the nearest second, minutes running past 59.
 std::string clockTime(std::int64_t milliseconds);

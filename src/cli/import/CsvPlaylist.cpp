@@ -1,0 +1,139 @@
+// Playlists exported as CSV, with a header row that names the columns.
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <stdexcept>
+
+#include "cli/import/ImportLibraries.h"
+#include "cli/import/Playlist.h"
+#include "cli/import/TrackNames.h"
+#include "text/Blanks.h"
+
+namespace vorlix {
+
+namespace {
+
+constexpr std::array<std::string_view, 7> TitleColumns = {
+    "track name", "title", "track title", "song", "song name", "song title", "name"};
+constexpr std::array<std::string_view, 8> ArtistColumns = {
+    "artist name(s)", "artist name",  "artist",    "artists",
+    "artist(s)",      "track artist", "performer", "creator"};
+constexpr std::array<std::string_view, 7> LengthColumns = {
+    "duration (ms)", "duration_ms", "track duration (ms)", "duration",
+    "length",        "time",        "track duration"};
+constexpr std::array<char, 3> Delimiters = {',', ';', '\t'};
+
+std::string column(std::string_view cell) {
+  cell = trimBlanks(cell);
+  if (cell.size() >= 2 && cell.front() == '"' && cell.back() == '"')
+    cell = cell.substr(1, cell.size() - 2);
+  std::string out(trimBlanks(cell));
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+template <std::size_t N>
+std::optional<std::size_t> find(const std::vector<std::string>& header,
+                                const std::array<std::string_view, N>& names) {
+  for (std::string_view name : names)
+    for (std::size_t i = 0; i < header.size(); ++i)
+      if (header[i] == name) return i;
+  return std::nullopt;
+}
+
+// The cells of a header line split at a delimiter outside quotes.
+std::vector<std::string> headerCells(std::string_view line, char delimiter) {
+  std::vector<std::string> cells;
+  bool quoted = false;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= line.size(); ++i) {
+    if (i < line.size() && line[i] == '"') quoted = !quoted;
+    if (i == line.size() || (line[i] == delimiter && !quoted)) {
+      cells.push_back(column(line.substr(start, i - start)));
+      start = i + 1;
+    }
+  }
+  return cells;
+}
+
+std::optional<char> delimiterOf(std::string_view line) {
+  for (char d : Delimiters) {
+    const auto cells = headerCells(line, d);
+    if (cells.size() >= 2 && find(cells, TitleColumns)) return d;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+bool looksLikeCsvHeader(std::string_view line) {
+  return delimiterOf(line).has_value();
+}
+
+Playlist parseCsvPlaylist(std::string_view text, ImportLibraries& libraries) {
+  std::string_view first = text;
+  while (!first.empty() && (first.front() == '\n' || first.front() == '\r')) first.remove_prefix(1);
+  const auto delimiter = delimiterOf(first.substr(0, first.find_first_of("\r\n")));
+  if (!delimiter)
+    throw PlaylistError(1,
+                        "line 1: a CSV playlist needs a header row that names the title "
+                        "column (such as \"Track Name\" or \"Title\")");
+  std::vector<std::vector<std::string>> records;
+  try {
+    records = libraries.csv(text, *delimiter);
+  } catch (const std::runtime_error& bad) {
+    throw PlaylistError(
+        0, std::string("it is not CSV as the header row begins it (") + bad.what() + ")");
+  }
+  Playlist playlist;
+  if (records.empty()) return playlist;
+  std::vector<std::string> header;
+  for (const std::string& cell : records.front()) header.push_back(column(cell));
+  const std::size_t title = *find(header, TitleColumns);
+  const auto artist = find(header, ArtistColumns);
+  const auto length = find(header, LengthColumns);
+  const bool milliseconds = length && header[*length].find("ms") != std::string::npos;
+  for (std::size_t r = 1; r < records.size(); ++r) {
+    const auto& record = records[r];
+    const int line = static_cast<int>(r) + 1;
+    const auto cell = [&](std::optional<std::size_t> i) {
+      return i && *i < record.size() ? std::string(trimBlanks(record[*i])) : std::string();
+    };
+    Track track;
+    track.line = line;
+    const std::string name = cell(title);
+    std::string by = cell(artist);
+    if (name.empty() && by.empty()) continue;
+    if (artist) {
+      // "Daft Punk, Pharrell Williams" for "Get Lucky (feat. Pharrell Williams)": the first is
+      // the main artist when the title names the others.
+      if (const auto comma = by.find(", "); comma != std::string::npos) {
+        bool named = true;
+        for (std::size_t at = comma; at != std::string::npos;) {
+          const std::size_t from = at + 2;
+          const std::size_t next = by.find(", ", from);
+          const std::string other = by.substr(from, next == std::string::npos ? next : next - from);
+          named = named && name.find(other) != std::string::npos;
+          at = next;
+        }
+        if (named) by.resize(comma);
+      }
+      track.title = name;
+      if (by.empty())
+        track.artist.clear();
+      else
+        artistAndTitle(by, name, track.artist, track.title);
+    } else {
+      splitArtistTitle(name, track.artist, track.title);
+    }
+    if (length) {
+      const std::string value = cell(length);
+      track.milliseconds = milliseconds ? millisecondsGiven(value, line, playlist)
+                                        : lengthGiven(value, line, playlist);
+    }
+    playlist.tracks.push_back(std::move(track));
+  }
+  return playlist;
+}
+
+}  // namespace vorlix

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace vorlix {
+
+// What an audio file tells of itself; texts in UTF-8, empty when not tagged.
+struct AudioFile {
+  std::optional<std::int64_t> milliseconds;
+  std::string title;
+  std::string artist;
+  std::string album;
+  std::string albumArtist;
+  int track = 0;  // 0 when not tagged
+  int disc = 0;
+};
+
+// An element of an XML document: its name as written, its attributes, its own character
+// data, its elements, and the line it starts on.
+struct XmlElement {
+  std::string name;
+  std::vector<std::pair<std::string, std::string>> attributes;
+  std::string text;
+  std::vector<XmlElement> children;
+  int line = 0;
+
+  // The name without a namespace prefix, in lower case: "xspf:Track" is "track".
+  std::string localName() const;
+  // The first element of that local name (compared without regard to case), or null.
+  const XmlElement* child(std::string_view name) const;
+  // The value of the attribute of that name (without regard to case), or empty.
+  std::string attribute(std::string_view name) const;
+};
+
+// The libraries only the import uses (cli/import/libraries/), which the full-screen program
+// never loads.
+class ImportLibraries {
+ public:
+  virtual ~ImportLibraries() = default;
+  // The length and tags of a regular file that is an audio file TagLib reads, else nothing.
+  virtual std::optional<AudioFile> audioFile(const std::string& path) = 0;
+  // Whether a file name's extension is one of the audio files TagLib reads.
+  virtual bool isAudioFileName(std::string_view fileName) = 0;
+  // Any script in Latin letters (ICU's "Any-Latin"), and Latin letters as ASCII
+  // ("Latin-ASCII"); the text as it is when the transliterator cannot be had.
+  virtual std::string latin(std::string_view utf8) = 0;
+  virtual std::string ascii(std::string_view utf8) = 0;
+  // The root element of an XML document; throws PlaylistError for one that is not well formed
+  // or nested deeper than a playlist ever is.
+  virtual XmlElement xml(std::string_view text) = 0;
+  // CSV records of fields; throws std::runtime_error for text that is not CSV.
+  virtual std::vector<std::vector<std::string>> csv(std::string_view text, char delimiter) = 0;
+};
+
+}  // namespace vorlix

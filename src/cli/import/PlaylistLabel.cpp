@@ -1,0 +1,412 @@
+#include "cli/import/PlaylistLabel.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "cli/import/ImportLibraries.h"
+#include "cli/import/NearestCp437.h"
+#include "text/Cp437.h"
+
+namespace vorlix {
+
+namespace {
+
+constexpr std::size_t TracksPerSide = LabelRecord::Lines;
+// The most tracks a message lists one by one, and the most characters it quotes of a text.
+constexpr std::size_t ListedTracks = 20;
+constexpr std::size_t QuotedCharacters = 60;
+
+std::string quoted(std::string_view cp437) {
+  if (cp437.size() > QuotedCharacters)
+    return "'" + cp437ToUtf8(cp437.substr(0, QuotedCharacters)) + "...'";
+  return "'" + cp437ToUtf8(cp437) + "'";
+}
+
+// Nothing but blanks (a tab became one): the label stores such a field as a single blank, and
+// the rest of the program never holds one of several.
+bool onlyBlanks(const std::string& text) {
+  return text.find_first_not_of(' ') == std::string::npos;
+}
+
+// A text as the label holds it: code page 437, and whether it had to be spelled otherwise.
+struct Converted {
+  std::string text;  // code page 437, empty when it is all blanks
+  bool respelled = false;
+};
+
+// The code-page-437 form of a text, or the refusal naming where it came from.
+Converted toCp437(std::string_view utf8, const std::string& where, ImportLibraries* libraries) {
+  Cp437Text converted = nearestCp437(utf8, libraries);
+  if (!converted.ok()) {
+    if (converted.lacking == 0xFFFD) throw LabelRefused(where + ": the text is not UTF-8");
+    throw LabelRefused(where + ": \"" + shownSafely(utf8, QuotedCharacters) + "\" holds " +
+                       describeCodePoint(converted.lacking) +
+                       ", which has no form in code page 437");
+  }
+  if (onlyBlanks(converted.text)) return {"", converted.respelled};
+  return {std::move(converted.text), converted.respelled};
+}
+
+// The text cut to its limit, with a warning naming it.
+std::string withinLimit(const std::string& text, std::size_t limit, const std::string& what,
+                        std::vector<std::string>& warnings) {
+  if (text.size() <= limit) return text;
+  std::string kept = cutAtWord(text, limit);
+  warnings.push_back(what + " " + quoted(text) + " is cut to " + std::to_string(limit) +
+                     " characters: " + quoted(kept));
+  return kept;
+}
+
+void noteRespelled(const Converted& c, std::string_view original, const std::string& what,
+                   std::vector<std::string>& warnings) {
+  if (c.respelled)
+    warnings.push_back(what + " '" + shownSafely(original, QuotedCharacters) +
+                       "' has no form in code page 437: " + "it is written " + quoted(c.text));
+}
+
+std::string padded(std::string cp437, std::size_t width) {
+  if (cp437.size() < width) cp437.append(width - cp437.size(), ' ');
+  return cp437ToUtf8(cp437);
+}
+
+std::string rightAligned(const std::string& text, std::size_t width) {
+  return text.size() < width ? std::string(width - text.size(), ' ') + text : text;
+}
+
+struct ConvertedTrack {
+  Converted artist;
+  Converted title;
+};
+
+std::string trackName(const ConvertedTrack& t) {
+  return t.artist.text.empty() ? t.title.text : t.artist.text + " - " + t.title.text;
+}
+
+std::string trackLength(const Track& t) {
+  return t.milliseconds ? clockTime(*t.milliseconds) : "length unknown";
+}
+
+// Where a track came from: its playlist line, or a folder's file.
+std::string entryOf(const Playlist& playlist, const Track& track) {
+  return playlist.fromFolder ? "file " + shownSafely(track.location, QuotedCharacters)
+                             : "line " + std::to_string(track.line);
+}
+
+std::string tracksText(std::size_t n) {
+  return n == 1 ? "1 track" : std::to_string(n) + " tracks";
+}
+
+// The tracks, one a line, at most ListedTracks of them and then how many more.
+std::string listOf(const std::vector<std::size_t>& which, const Playlist& playlist,
+                   const std::vector<ConvertedTrack>& converted) {
+  std::string list;
+  for (std::size_t n = 0; n < which.size() && n < ListedTracks; ++n) {
+    const std::size_t i = which[n];
+    list += "\n  " + entryOf(playlist, playlist.tracks[i]) + ": " +
+            cp437ToUtf8(trackName(converted[i])) + " (" + trackLength(playlist.tracks[i]) + ")";
+  }
+  if (which.size() > ListedTracks)
+    list += "\n  and " + std::to_string(which.size() - ListedTracks) + " more";
+  return list;
+}
+
+std::string limitsText(const TapeFill& fill, const std::optional<TapeLength>& tape) {
+  std::string text = std::to_string(TracksPerSide) + " tracks a side";
+  if (fill.timed) text += ", " + tape->name + ": " + clockTime(tape->sideMilliseconds) + " a side";
+  return text;
+}
+
+// A side's artist: as given, else the one every track on it that names one shares, else the
+// playlist's album artist (a compilation's "Various Artists"), else the side's default.
+std::string sideArtist(std::size_t side, const std::vector<std::size_t>& placed,
+                       const std::vector<ConvertedTrack>& converted,
+                       const std::optional<std::string>& given, const std::string& albumArtist) {
+  if (given && !given->empty()) return *given;
+  std::string shared;
+  for (std::size_t i : placed) {
+    const std::string& artist = converted[i].artist.text;
+    if (artist.empty()) continue;
+    if (!shared.empty() && artist != shared) {
+      shared.clear();
+      break;
+    }
+    shared = artist;
+  }
+  if (!shared.empty()) return shared;
+  if (!albumArtist.empty() && !placed.empty()) return albumArtist;
+  return side == 0 ? "Side-1" : "Side-2";
+}
+
+// A song line "Artist - Title" within the limit: the title is kept whole where the artist
+// can keep a few letters, else the whole line is cut at a word.
+std::string songLine(const ConvertedTrack& t, bool withArtist) {
+  const std::string& title = t.title.text;
+  const std::string& artist = t.artist.text;
+  if (!withArtist || artist.empty()) return cutAtWord(title, SongLineLimit);
+  const std::string whole = artist + " - " + title;
+  if (whole.size() <= SongLineLimit) return whole;
+  if (title.size() + 3 < SongLineLimit) {
+    const std::size_t room = SongLineLimit - title.size() - 3;
+    if (room >= std::min<std::size_t>(artist.size(), 4)) {
+      const std::string shortened = cutAtWord(artist, room);
+      if (!shortened.empty()) return shortened + " - " + title;
+    }
+  }
+  return cutAtWord(whole, SongLineLimit);
+}
+
+// "Side 1: Queen (3 tracks, 13:39, 16:21 left)"
+std::string sideHeading(std::size_t side, const std::string& artist, std::size_t tracks,
+                        std::int64_t known, std::size_t unknown, const TapeFill& fill,
+                        const std::optional<TapeLength>& tape) {
+  std::string heading =
+      "Side " + std::to_string(side + 1) + ": " + cp437ToUtf8(artist) + " (" + tracksText(tracks);
+  if (tracks > 0) {
+    if (unknown == tracks)
+      heading += ", running time unknown";
+    else if (unknown > 0)
+      heading += ", " + clockTime(known) + " and " + std::to_string(unknown) + " of unknown length";
+    else
+      heading += ", " + clockTime(known);
+  }
+  // The room left is what the side's time as shown leaves, so the two add up.
+  if (fill.timed && unknown < tracks + (tracks == 0 ? 1 : 0))
+    heading += ", " + std::string(unknown > 0 ? "at most " : "") +
+               clockTime(tape->sideMilliseconds - (known + 500) / 1000 * 1000) + " left";
+  return heading + ")\n";
+}
+
+}  // namespace
+
+std::string cutAtWord(const std::string& text, std::size_t limit) {
+  if (text.size() <= limit) return text;
+  std::size_t cut = limit;
+  for (std::size_t p = limit; p > 0 && p * 3 >= limit * 2; --p) {
+    if (text[p] == ' ') {
+      cut = p;
+      break;
+    }
+  }
+  std::string kept = text.substr(0, cut);
+  // No blank at the end, nor a separator left hanging: "Harder, Better, Faster," is
+  // "Harder, Better, Faster".
+  const auto hanging = [](char c) { return c == ' ' || c == ',' || c == ';' || c == '-'; };
+  std::size_t end = kept.size();
+  while (end > 0 && hanging(kept[end - 1])) --end;
+  kept.resize(end > 0 ? end : kept.find_last_not_of(' ') + 1);
+  return kept;
+}
+
+std::optional<TapeLength> parseTapeLength(std::string_view text) {
+  const bool cassette = !text.empty() && (text.front() == 'C' || text.front() == 'c');
+  const std::string_view digits = cassette ? text.substr(1) : text;
+  int minutes = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), minutes);
+  if (error != std::errc{} || end != digits.data() + digits.size() || digits.empty() ||
+      minutes < 1 || minutes > TapeMinutesLimit)
+    return std::nullopt;
+  TapeLength tape;
+  tape.name = cassette ? "C" + std::to_string(minutes) : std::to_string(minutes) + "-minute tape";
+  tape.sideMilliseconds = std::int64_t{minutes} * 30'000;
+  return tape;
+}
+
+std::string clockTime(std::int64_t milliseconds) {
+  const std::int64_t seconds = (milliseconds + 500) / 1000;
+  const std::int64_t s = seconds % 60;
+  return std::to_string(seconds / 60) + (s < 10 ? ":0" : ":") + std::to_string(s);
+}
+
+TapeFill fillSides(const Playlist& playlist, const std::optional<TapeLength>& tape) {
+  TapeFill fill;
+  const auto& tracks = playlist.tracks;
+  fill.timed = tape.has_value();
+  std::array<std::int64_t, 2> running{};
+  const auto length = [&](std::size_t i) { return tracks[i].milliseconds.value_or(0); };
+  const auto tooLong = [&](std::size_t i) {
+    return fill.timed && length(i) > tape->sideMilliseconds;
+  };
+  const auto fits = [&](std::size_t side, std::size_t i) {
+    if (fill.sides[side].size() >= TracksPerSide) return false;
+    return !fill.timed || running[side] + length(i) <= tape->sideMilliseconds;
+  };
+  const auto place = [&](std::size_t side, std::size_t i) {
+    fill.sides[side].push_back(i);
+    running[side] += length(i);
+  };
+
+  if (playlist.side1Tracks) {
+    const std::size_t divide = std::min(*playlist.side1Tracks, tracks.size());
+    for (std::size_t side = 0; side < 2; ++side) {
+      const std::size_t from = side == 0 ? 0 : divide;
+      const std::size_t to = side == 0 ? divide : tracks.size();
+      bool full = false;
+      for (std::size_t i = from; i < to; ++i) {
+        if (tooLong(i)) {
+          fill.tooLong.push_back(i);
+          continue;
+        }
+        full = full || !fits(side, i);
+        if (full)
+          fill.leftOver.push_back(i);
+        else
+          place(side, i);
+      }
+    }
+    return fill;
+  }
+
+  std::size_t side = 0;
+  for (std::size_t i = 0; i < tracks.size(); ++i) {
+    if (tooLong(i)) {
+      fill.tooLong.push_back(i);
+      continue;
+    }
+    while (side < 2 && !fits(side, i)) ++side;
+    if (side == 2)
+      fill.leftOver.push_back(i);
+    else
+      place(side, i);
+  }
+  return fill;
+}
+
+PlaylistLabel makePlaylistLabel(const Playlist& playlist, const LabelOptions& options,
+                                ImportLibraries* libraries) {
+  PlaylistLabel label;
+  auto& warnings = label.warnings;
+
+  std::vector<ConvertedTrack> converted;
+  converted.reserve(playlist.tracks.size());
+  for (const Track& t : playlist.tracks) {
+    const std::string where = entryOf(playlist, t);
+    converted.push_back({toCp437(t.artist, where, libraries), toCp437(t.title, where, libraries)});
+  }
+  std::array<std::optional<std::string>, 2> givenArtists;
+  for (std::size_t side = 0; side < 2; ++side) {
+    if (!options.sideArtists[side]) continue;
+    const std::string option = "--side" + std::to_string(side + 1);
+    const Converted c = toCp437(*options.sideArtists[side], option, libraries);
+    noteRespelled(c, *options.sideArtists[side], "The artist " + option + " gives", warnings);
+    givenArtists[side] = c.text;
+  }
+  std::vector<std::string> titleSources = options.titleLines;
+  if (titleSources.empty() && !playlist.title.empty()) titleSources.push_back(playlist.title);
+  std::vector<std::string> titleLines;
+  for (std::size_t n = 0; n < titleSources.size(); ++n) {
+    const Converted c =
+        toCp437(titleSources[n], options.titleLines.empty() ? "the playlist's title" : "--title",
+                libraries);
+    noteRespelled(c, titleSources[n], "Tape-title line " + std::to_string(n + 1), warnings);
+    titleLines.push_back(c.text);
+  }
+  Converted albumArtist;
+  if (!playlist.albumArtist.empty()) {
+    albumArtist = toCp437(playlist.albumArtist, "the playlist's artist", libraries);
+  }
+
+  const TapeFill fill = fillSides(playlist, options.tape);
+  const std::string limits = limitsText(fill, options.tape);
+  if (!fill.tooLong.empty() || !fill.leftOver.empty()) {
+    std::string groups;
+    if (!fill.tooLong.empty())
+      groups += "\n" + tracksText(fill.tooLong.size()) + " longer than a side of the " +
+                options.tape->name + " (" + clockTime(options.tape->sideMilliseconds) +
+                "):" + listOf(fill.tooLong, playlist, converted);
+    if (!fill.leftOver.empty())
+      groups += "\n" + tracksText(fill.leftOver.size()) + " past the end of the tape (" + limits +
+                "):" + listOf(fill.leftOver, playlist, converted);
+    if (!options.cut)
+      throw LabelRefused(
+          "nothing was written: not every track fits on the tape; leave out "
+          "what does not with --cut" +
+          groups);
+    warnings.push_back("left out, as they do not fit on the tape:" + groups);
+  }
+  if (fill.sides[0].empty() && fill.sides[1].empty())
+    throw LabelRefused("no track fits on the tape (" + limits + "); nothing was written");
+
+  std::string& report = label.sidesReport;
+  for (std::size_t side = 0; side < 2; ++side) {
+    const auto& placed = fill.sides[side];
+    const std::string sideName = "side " + std::to_string(side + 1);
+    std::string artist = sideArtist(side, placed, converted, givenArtists[side], albumArtist.text);
+    const bool shared = std::all_of(placed.begin(), placed.end(), [&](std::size_t i) {
+      return converted[i].artist.text.empty() || converted[i].artist.text == artist;
+    });
+    // The artist over the side as the playlist wrote it, when it had to be spelled otherwise.
+    if (!givenArtists[side] || givenArtists[side]->empty()) {
+      const auto from = std::find_if(placed.begin(), placed.end(), [&](std::size_t i) {
+        return converted[i].artist.text == artist;
+      });
+      if (from != placed.end() && shared)
+        noteRespelled(converted[*from].artist, playlist.tracks[*from].artist,
+                      "The artist of " + sideName, warnings);
+      else if (artist == albumArtist.text)
+        noteRespelled(albumArtist, playlist.albumArtist, "The artist of " + sideName, warnings);
+    }
+    artist = withinLimit(artist, ArtistLimit, "The artist of " + sideName, warnings);
+    if (onlyBlanks(artist)) artist = " ";
+
+    LabelRecord::Titles& titles = label.record.titles(static_cast<int>(side) + 1);
+    std::int64_t known = 0;
+    std::vector<std::size_t> unknown;
+    std::string lines;
+    for (std::size_t n = 0; n < placed.size(); ++n) {
+      const ConvertedTrack& t = converted[placed[n]];
+      const Track& track = playlist.tracks[placed[n]];
+      const std::string what = "Song line " + std::to_string(n + 1) + " of " + sideName + " (" +
+                               (playlist.fromFolder ? "" : "playlist ") + entryOf(playlist, track) +
+                               ")";
+      const bool withArtist = !shared;
+      if (t.title.respelled || (withArtist && t.artist.respelled)) {
+        const std::string original =
+            withArtist && !track.artist.empty() ? track.artist + " - " + track.title : track.title;
+        noteRespelled({withArtist ? trackName(t) : t.title.text, true}, original, what, warnings);
+      }
+      const std::string whole = withArtist ? trackName(t) : t.title.text;
+      std::string line = songLine(t, withArtist);
+      if (line != whole)
+        warnings.push_back(what + " " + quoted(whole) + " is cut to " +
+                           std::to_string(SongLineLimit) + " characters: " + quoted(line));
+      if (onlyBlanks(line)) line = " ";
+      titles[n + 1] = line;
+      if (track.milliseconds)
+        known += *track.milliseconds;
+      else
+        unknown.push_back(placed[n]);
+      lines += rightAligned(std::to_string(n + 1), 4) + "  " + padded(line, SongLineLimit) + "  " +
+               rightAligned(track.milliseconds ? clockTime(*track.milliseconds) : "-:--", 6) + "\n";
+    }
+    for (std::size_t slot = placed.size() + 1; slot <= LabelRecord::Lines; ++slot)
+      titles[slot] = " ";
+    (side == 0 ? label.record.side1Artist : label.record.side2Artist) = artist;
+    if (fill.timed && !unknown.empty())
+      warnings.push_back("Side " + std::to_string(side + 1) + " may run over the " +
+                         options.tape->name + "'s " + clockTime(options.tape->sideMilliseconds) +
+                         " a side: " + tracksText(unknown.size()) + " on it " +
+                         (unknown.size() == 1 ? "has" : "have") +
+                         " no known length:" + listOf(unknown, playlist, converted));
+
+    report += sideHeading(side, artist, placed.size(), known, unknown.size(), fill, options.tape);
+    report += lines;
+  }
+
+  for (std::size_t n = 0; n < 2; ++n) {
+    std::string line = n < titleLines.size() ? titleLines[n] : "";
+    line = withinLimit(line, TapeTitleLimit, "Tape-title line " + std::to_string(n + 1), warnings);
+    if (onlyBlanks(line)) line = " ";
+    (n == 0 ? label.record.titleLine1 : label.record.titleLine2) = line;
+  }
+  report += "Tape title: ";
+  if (isBlank(label.record.titleLine1) && isBlank(label.record.titleLine2)) {
+    report += "(none)\n";
+  } else {
+    report += cp437ToUtf8(label.record.titleLine1) + "\n";
+    if (!isBlank(label.record.titleLine2))
+      report += "            " + cp437ToUtf8(label.record.titleLine2) + "\n";
+  }
+  return label;
+}
+
+}  // namespace vorlix

@@ -1,0 +1,206 @@
+#include "cli/import/PlaylistText.h"
+
+#include <iconv.h>
+
+#include <array>
+#include <cerrno>
+
+#include "cli/import/NearestCp437.h"
+#include "cli/import/Playlist.h"
+#include "text/Cp437.h"
+
+namespace vorlix {
+
+namespace {
+
+// What the first bytes of a file say it is, when it is no text.
+const char* binaryKind(std::string_view bytes) {
+  struct Magic {
+    std::string_view bytes;
+    std::size_t at;
+    const char* kind;
+  };
+  static constexpr std::array<Magic, 12> magics = {{
+      {"ID3", 0, "an MP3 audio file"},
+      {"fLaC", 0, "a FLAC audio file"},
+      {"OggS", 0, "an Ogg audio file"},
+      {"WAVE", 8, "a WAV audio file"},
+      {"ftyp", 4, "an MP4 audio file"},
+      {"FORM", 0, "an AIFF audio file"},
+      {"MAC ", 0, "an APE audio file"},
+      {"wvpk", 0, "a WavPack audio file"},
+      {"\x30\x26\xB2\x75", 0, "a WMA audio file"},
+      {"%PDF", 0, "a PDF document"},
+      {"PK\x03\x04", 0, "a ZIP archive"},
+      {"\x89PNG", 0, "a PNG picture"},
+  }};
+  for (const Magic& m : magics)
+    if (bytes.size() >= m.at + m.bytes.size() && bytes.substr(m.at, m.bytes.size()) == m.bytes)
+      return m.kind;
+  // An MPEG audio frame with no tag before it.
+  if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
+      (static_cast<unsigned char>(bytes[1]) & 0xE0) == 0xE0)
+    return "an MP3 audio file";
+  return nullptr;
+}
+
+[[noreturn]] void notAPlaylist(const char* kind) {
+  std::string what = std::string("it is ") + kind + ", not a playlist (Vorlix reads " +
+                     std::string(FormatsRead) + ")";
+  if (std::string_view(kind).ends_with("audio file"))
+    what += "; give the folder of the audio files to make a label of them";
+  throw PlaylistError(0, what);
+}
+
+// Bytes in an encoding iconv knows, as UTF-8; nothing when they are not of that encoding.
+std::optional<std::string> converted(std::string_view bytes, const std::string& from,
+                                     std::size_t& badAt) {
+  const iconv_t convert = ::iconv_open("UTF-8", from.c_str());
+  if (convert == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+  std::string out(bytes.size() * 2 + 16, '\0');
+  char* in = const_cast<char*>(bytes.data());
+  std::size_t inLeft = bytes.size();
+  std::size_t done = 0;
+  bool ok = true;
+  while (inLeft > 0) {
+    char* outPtr = out.data() + done;
+    std::size_t outLeft = out.size() - done;
+    const std::size_t n = ::iconv(convert, &in, &inLeft, &outPtr, &outLeft);
+    done = out.size() - outLeft;
+    if (n != static_cast<std::size_t>(-1)) break;
+    if (errno == E2BIG) {
+      out.resize(out.size() * 2);
+      continue;
+    }
+    ok = false;  // a byte that is not of the encoding, or text cut in a character
+    break;
+  }
+  ::iconv_close(convert);
+  if (!ok) {
+    badAt = bytes.size() - inLeft;
+    return std::nullopt;
+  }
+  out.resize(done);
+  return out;
+}
+
+}  // namespace
+
+std::string windows1252ToUtf8(std::string_view bytes) {
+  // Latin-1 with printable characters in 128-159.
+  static constexpr std::array<char32_t, 32> high = {
+      0x20AC, 0x81,   0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+      0x2039, 0x0152, 0x8D,   0x017D, 0x8F,   0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+      0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D,   0x017E, 0x0178,
+  };
+  std::string text;
+  text.reserve(bytes.size() + bytes.size() / 4);
+  for (char ch : bytes) {
+    const auto byte = static_cast<unsigned char>(ch);
+    appendUtf8(text, byte >= 0x80 && byte < 0xA0 ? high[byte - 0x80] : byte);
+  }
+  return text;
+}
+
+std::string repairedUtf8(std::string_view text) {
+  if (decodeUtf8(text)) return std::string(text);
+  std::string out;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    // The longest valid character here, else one byte replaced.
+    std::size_t n = 0;
+    for (std::size_t len = 1; len <= 4 && i + len <= text.size(); ++len)
+      if (decodeUtf8(text.substr(i, len)) && decodeUtf8(text.substr(i, len))->size() == 1) n = len;
+    if (n == 0) {
+      appendUtf8(out, 0xFFFD);
+      ++i;
+    } else {
+      out += text.substr(i, n);
+      i += n;
+    }
+  }
+  return out;
+}
+
+namespace {
+
+// Text whose control characters (other than tabs, line ends and form feeds) are more than a
+// few in a hundred is data.
+bool mostlyControls(std::string_view text) {
+  std::size_t controls = 0;
+  for (char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f') || c == 0x7F) ++controls;
+  }
+  return controls >= 4 && controls * 32 > text.size();
+}
+
+}  // namespace
+
+bool looksLikeWindows1252(std::string_view bytes) {
+  std::size_t run = 0;
+  int kanaMarks = 0;
+  for (char ch : bytes) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 || c == 0x9D) return false;
+    run = c >= 0x80 ? run + 1 : 0;
+    if (run >= 3) return false;
+    if (c == 0x82 || c == 0x83) ++kanaMarks;
+  }
+  return kanaMarks <= 1;
+}
+
+bool isKnownEncoding(const std::string& name) {
+  const iconv_t convert = ::iconv_open("UTF-8", name.c_str());
+  if (convert == reinterpret_cast<iconv_t>(-1)) return false;
+  ::iconv_close(convert);
+  return true;
+}
+
+std::string playlistText(std::string_view bytes, const std::optional<std::string>& encoding,
+                         std::string& readAs) {
+  readAs.clear();
+  const bool utf16 = bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF");
+  if (const char* kind = utf16 || encoding ? nullptr : binaryKind(bytes)) notAPlaylist(kind);
+  std::string text;
+  std::size_t badAt = 0;
+  if (encoding) {
+    auto read = converted(bytes, *encoding, badAt);
+    if (!read)
+      throw PlaylistError(0, "it is not " + *encoding + " text (byte " + std::to_string(badAt + 1) +
+                                 " is not one of its characters)");
+    text = std::move(*read);
+    if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
+    readAs = *encoding;
+  } else if (utf16) {
+    auto read = converted(bytes, "UTF-16", badAt);
+    if (!read)
+      throw PlaylistError(
+          0, "it begins as UTF-16 text, but byte " + std::to_string(badAt + 1) + " is not UTF-16");
+    text = std::move(*read);
+    readAs = "UTF-16";
+  } else {
+    if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
+    if (bytes.find('\0') != std::string_view::npos)
+      throw PlaylistError(0,
+                          "it holds NUL bytes, so it is not text (UTF-16 without a byte-order "
+                          "mark, or data); save it as UTF-8");
+    if (decodeUtf8(bytes)) {
+      text = std::string(bytes);
+    } else if (looksLikeWindows1252(bytes)) {
+      text = windows1252ToUtf8(bytes);
+      readAs = "Windows-1252";
+    } else {
+      throw PlaylistError(0,
+                          "it is not UTF-8 text and does not look like Windows-1252: give its "
+                          "encoding with --encoding (such as --encoding windows-1251 or "
+                          "--encoding shift-jis)");
+    }
+  }
+  if (text.find('\0') != std::string::npos)
+    throw PlaylistError(0, "it holds NUL characters, so it is not a playlist's text");
+  if (mostlyControls(text)) notAPlaylist("binary data");
+  return text;
+}
+
+}  // namespace vorlix

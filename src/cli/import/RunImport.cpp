@@ -1,0 +1,216 @@
+#include "cli/import/RunImport.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "cli/import/AudioTracks.h"
+#include "cli/import/ImportLibraries.h"
+#include "cli/import/NearestCp437.h"
+#include "cli/import/Playlist.h"
+#include "cli/import/PlaylistLabel.h"
+#include "cli/import/PlaylistText.h"
+#include "cli/import/libraries/LinkedLibraries.h"
+#include "console/Disk.h"
+#include "label/LabelFile.h"
+#include "label/LabelName.h"
+#include "text/Blanks.h"
+#include "text/Cp437.h"
+#include "text/Utf8.h"
+
+namespace vorlix {
+
+namespace {
+
+constexpr std::string_view NameCharacters =
+    "letters, digits and ! # $ % & ' ( ) - @ ^ _ ` { } ~ only";
+
+// The file name of a path, and that without its extension.
+std::string_view fileNameOf(std::string_view path) {
+  const auto slash = path.rfind('/');
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+std::string_view stemOf(std::string_view fileName) {
+  const auto dot = fileName.rfind('.');
+  return dot == std::string_view::npos || dot == 0 ? fileName : fileName.substr(0, dot);
+}
+
+// The folder a playlist's relative paths start from.
+std::string folderOf(const std::string& path) {
+  if (path == "-") return ".";
+  const auto slash = path.rfind('/');
+  return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// A folder's own name, "." and "music/" included.
+std::string folderName(const std::string& path) {
+  std::error_code error;
+  std::filesystem::path full = std::filesystem::absolute(path, error).lexically_normal();
+  if (!full.has_filename()) full = full.parent_path();
+  return full.filename().string();
+}
+
+std::string shown(const std::string& path) {
+  return path == "-" ? "standard input" : shownSafely(path);
+}
+
+// The playlist a path names: a folder's audio files, or a playlist file in any format.
+Playlist readPlaylist(const std::string& path,
+                      const std::optional<std::vector<std::string>>& folderFiles,
+                      const std::optional<std::string>& encoding, CommandContext& context,
+                      ImportLibraries& libraries, std::vector<std::string>& notes) {
+  if (folderFiles) return folderPlaylist(path, *folderFiles, libraries);
+  const std::string bytes = context.readFile(path);
+  std::string readAs;
+  const std::string text = playlistText(bytes, encoding, readAs);
+  if (!readAs.empty() && !encoding)
+    notes.push_back(shown(path) + " is not UTF-8 text: it is read as " + readAs);
+  Playlist playlist =
+      parsePlaylist(playlistFormat(path == "-" ? "" : fileNameOf(path), text), text, libraries);
+  completeFromAudioFiles(playlist, folderOf(path), libraries);
+  return playlist;
+}
+
+// The label's name: as given, else made from the playlist's or folder's name, else from the
+// tape title.
+std::string labelName(const Arguments& args, const std::string& path, bool folder,
+                      const LabelRecord& record) {
+  if (args.has("name")) return labelNameFor(*args.value("name"), "--name");
+  std::string name;
+  if (path != "-")
+    name = labelNameFromName(folder ? folderName(path) : std::string(stemOf(fileNameOf(path))));
+  if (name.empty() && !isBlank(record.titleLine1))
+    name = labelNameFromName(cp437ToUtf8(record.titleLine1));
+  if (name.empty())
+    throw UsageError(std::string(path == "-" ? "standard input has" : "the playlist's name has") +
+                     " nothing a label name can hold, nor has the tape title: give one with "
+                     "--name");
+  return name;
+}
+
+}  // namespace
+
+int runImport(const Arguments& args, CommandContext& context) {
+  const std::string& path = args.operands.front();
+
+  LabelOptions options;
+  if (auto tape = args.value("tape")) {
+    options.tape = parseTapeLength(*tape);
+    if (!options.tape)
+      throw UsageError("invalid tape length '" + shownSafely(*tape, QuotedCharacters) +
+                       "': give C46, C60, C90 (any C and its minutes) or the whole tape's "
+                       "minutes, from 1 to " +
+                       std::to_string(TapeMinutesLimit));
+  }
+  options.sideArtists[0] = args.value("side1");
+  options.sideArtists[1] = args.value("side2");
+  options.titleLines = args.values("title");
+  if (options.titleLines.size() > 2)
+    throw UsageError("a tape title has two lines, but --title is given " +
+                     std::to_string(options.titleLines.size()) + " times");
+  options.cut = args.has("cut");
+  const auto encoding = args.value("encoding");
+  if (encoding && !isKnownEncoding(*encoding))
+    throw UsageError("unknown encoding '" + shownSafely(*encoding, QuotedCharacters) +
+                     "' ('iconv --list' shows the names)");
+  if (args.has("name")) labelNameFor(*args.value("name"), "--name");
+
+  std::vector<std::string> notes;
+  Playlist playlist;
+  PlaylistLabel label;
+  bool folder = false;
+  try {
+    ImportLibraries& libraries = linkedImportLibraries();
+    const auto files = path == "-" ? std::nullopt : context.folderFiles(path);
+    folder = files.has_value();
+    if (folder && encoding) throw UsageError("--encoding is for a playlist's text, not a folder");
+    playlist = readPlaylist(path, files, encoding, context, libraries, notes);
+    if (playlist.tracks.empty()) {
+      context.err << "vorlix import: " << shown(path) << " holds no tracks; nothing was written\n";
+      return ExitFailed;
+    }
+    label = makePlaylistLabel(playlist, options, &libraries);
+  } catch (const PlaylistError& bad) {
+    context.err << "vorlix import: " << shown(path) << ": " << bad.what()
+                << "; nothing was written\n";
+    return ExitFailed;
+  } catch (const LabelRefused& refused) {
+    context.err << "vorlix import: " << refused.what() << "\n";
+    return ExitFailed;
+  } catch (const UsageError&) {
+    throw;
+  } catch (const std::runtime_error& failure) {
+    context.err << "vorlix import: " << failure.what() << "\n";
+    return ExitFailed;
+  }
+  const std::string fileName =
+      labelName(args, path, folder, label.record) + std::string(LabelFileExtension);
+
+  // Found as the recall finds it, without regard to case; whatever stands at the name, a
+  // link that points nowhere too, is kept.
+  if (!args.has("force") && context.disk.holds(fileName)) {
+    context.err << "vorlix import: " << cp437ToUtf8(fileName)
+                << " exists already; nothing was written (--force replaces it)\n";
+    return ExitFailed;
+  }
+  try {
+    context.disk.replaceExactly(fileName, labelFileBytes(label.record));
+  } catch (const DeviceFailure& failure) {
+    // The failure names the file; what follows the name is the system's reason, if any.
+    std::string_view reason = failure.what();
+    if (reason.starts_with(fileName)) reason.remove_prefix(fileName.size());
+    reason = trimBlanks(reason);
+    context.err << "vorlix import: " << cp437ToUtf8(fileName)
+                << " was not written: " << describe(failure.kind()) << (reason.empty() ? "" : " ")
+                << reason << "; any earlier file of that name is unchanged\n";
+    return ExitFailed;
+  }
+
+  // What reading noticed, line by line, at most ListedWarnings of it.
+  constexpr std::size_t ListedWarnings = 20;
+  for (std::size_t i = 0; i < playlist.warnings.size() && i < ListedWarnings; ++i)
+    notes.push_back(playlist.warnings[i]);
+  if (playlist.warnings.size() > ListedWarnings)
+    notes.push_back("and " + std::to_string(playlist.warnings.size() - ListedWarnings) +
+                    " more warnings like these");
+  notes.insert(notes.end(), label.warnings.begin(), label.warnings.end());
+  for (const std::string& warning : notes)
+    context.err << "vorlix import: warning: " << warning << "\n";
+  context.out << "Wrote " << cp437ToUtf8(fileName) << " from " << shown(path);
+  if (options.tape)
+    context.out << " for a " << options.tape->name << " ("
+                << clockTime(options.tape->sideMilliseconds) << " a side)";
+  context.out << ".\n\n" << label.sidesReport;
+  return ExitDone;
+}
+
+std::string labelNameFor(std::string_view given, std::string_view from) {
+  const std::string_view name = withoutLabelExtension(trimBlanks(given));
+  const std::string quotedName = "'" + shownSafely(given, QuotedCharacters) + "'";
+  if (name.empty()) throw UsageError(std::string(from) + " gives an empty label name");
+  const auto cp437 = utf8ToCp437(name);
+  if (!cp437 || !std::all_of(cp437->begin(), cp437->end(),
+                             [](char c) { return isDosNameChar(static_cast<unsigned char>(c)); }))
+    throw UsageError(std::string(from) + " " + quotedName + " cannot be a label name (" +
+                     std::string(NameCharacters) + ")");
+  return labelNameOf(*cp437).text;
+}
+
+std::string labelNameFromName(std::string_view name) {
+  std::string kept;
+  const auto codePoints = decodeUtf8(name);
+  if (!codePoints) return "";
+  for (char32_t c : *codePoints) {
+    std::string one;
+    appendUtf8(one, c);
+    const auto cp437 = utf8ToCp437(one);
+    if (cp437 && cp437->size() == 1 && isDosNameChar(static_cast<unsigned char>((*cp437)[0])) &&
+        static_cast<unsigned char>((*cp437)[0]) < 0xB0)
+      kept += *cp437;
+    if (kept.size() == 8) break;
+  }
+  const LabelName label = labelNameOf(kept);
+  return label.usable ? label.text : "";
+}
+
+}  // namespace vorlix

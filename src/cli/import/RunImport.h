@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "cli/CommandLine.h"
+
+namespace vorlix {
+
+// The import itself: the playlist or folder read, the label made and written, the report.
+// The program runs it in its helper (cli/import/helper/), the tests in themselves.
+int runImport(const Arguments& args, CommandContext& context);
+
+// The label name for a name given on the command line: blanks around it trimmed and a ".LBL"
+// the user typed dropped, then, as the save dialog makes it, cut to 8 characters and
+// upper-cased. Only the characters of a DOS file name are allowed, in the whole name as given,
+// so it never names a path. Throws UsageError.
+std::string labelNameFor(std::string_view given, std::string_view from);
+
+// A label name made from a playlist's or a folder's name (UTF-8, without its extension): what a
+// label name cannot hold (blanks, dots, other characters) dropped, then cut to 8 and
+// upper-cased, "Summer Mix 2024" is SUMMERMI; empty when nothing is left.
+std::string labelNameFromName(std::string_view name);
+
+}  // namespace vorlix

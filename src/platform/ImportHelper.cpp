@@ -1,0 +1,26 @@
+#include "platform/ImportHelper.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "platform/ProgramModules.h"
+
+namespace vorlix {
+
+int execImportHelper(char** argv, std::ostream& err) {
+  std::string problem;
+  const auto helper = programFile(ImportHelperFile, "the import's helper", problem);
+  if (helper) {
+    std::fflush(nullptr);
+    ::execv(helper->c_str(), argv);
+    problem = "cannot run " + *helper + ": " + std::strerror(errno);
+  }
+  err << "vorlix import: " << problem << "\n";
+  return 1;
+}
+
+}  // namespace vorlix
