@@ -26,6 +26,7 @@
 #include "cli/import/PlaylistLabel.h"
 #include "cli/import/PlaylistText.h"
 #include "cli/import/libraries/LinkedLibraries.h"
+#include "label/LabelFile.h"
 #include "platform/PosixDisk.h"
 #include "support/Harness.h"
 
