@@ -48,17 +48,17 @@ void checkField(const std::string& field, std::size_t limit, const std::string& 
 }
 
 void checkRecord(const LabelRecord& record) {
-  checkField(record.side1Artist, ArtistLimit, "the artist of side 1");
-  checkField(record.side2Artist, ArtistLimit, "the artist of side 2");
+  checkField(record.side1Artist, NameLength, "the artist of side 1");
+  checkField(record.side2Artist, NameLength, "the artist of side 2");
   for (int side = 1; side <= 2; ++side) {
     const auto& titles = record.titles(side);
     for (int slot = 1; slot <= LabelRecord::Lines; ++slot)
-      checkField(titles[static_cast<std::size_t>(slot)], SongLineLimit,
+      checkField(titles[static_cast<std::size_t>(slot)], NameLength,
                  "song line " + std::to_string(slot) + " of side " + std::to_string(side));
     require(titles[LabelRecord::Slots].empty(), "slot 17 is not empty");
   }
-  checkField(record.titleLine1, TapeTitleLimit, "tape-title line 1");
-  checkField(record.titleLine2, TapeTitleLimit, "tape-title line 2");
+  checkField(record.titleLine1, TapeTitleLength, "tape-title line 1");
+  checkField(record.titleLine2, TapeTitleLength, "tape-title line 2");
 }
 
 bool hasCp437Form(const std::string& utf8) {

@@ -76,6 +76,9 @@ int commandLine(int argc, char** argv) {
   std::ostream err(&errBuffer);
   int status = ExitFailed;
   try {
+    // A label or PDF cut short by a signal takes its temporary file with it, as in the
+    // full-screen program.
+    rescueOnEndingSignal(removeTemporaryFileInProgress);
     PosixDisk disk(".");
     SystemClock clock;
     CommandContext context{

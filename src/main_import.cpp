@@ -10,6 +10,8 @@
 #include "cli/CommandLine.h"
 #include "cli/import/RunImport.h"
 #include "console/Backends.h"
+#include "platform/AtomicFile.h"
+#include "platform/EndingSignals.h"
 #include "platform/HostFiles.h"
 #include "platform/PosixDisk.h"
 
@@ -17,6 +19,8 @@ int main(int argc, char** argv) {
   using namespace vorlix;
   int status = ExitFailed;
   try {
+    // A label cut short by a signal takes its temporary file with it.
+    rescueOnEndingSignal(removeTemporaryFileInProgress);
     PosixDisk disk(".");
     CommandContext context{std::cout,
                            std::cerr,

@@ -11,11 +11,11 @@
 #include <string>
 #include <thread>
 
+#include "support/Patience.h"
+
 namespace vorlix::test {
 
 namespace {
-
-constexpr auto Patience = std::chrono::seconds(20);
 
 std::string contents(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);

@@ -515,6 +515,55 @@ TEST_P(SignalDuring, PrintingToTheVirtualPrinter) {
   seen.show(signalName(signal) + " while printing to the virtual printer");
 }
 
+// ---- The command line ----
+
+// A command that writes a file (a card's PDF, an imported label) ended by SIGTERM or SIGHUP as
+// it flushes the new file, before the rename: the temporary file goes with it and the old
+// label stays. strace sends the signal at the first flush.
+class SignalDuringCommandLine : public ::testing::TestWithParam<int> {};
+
+TEST_P(SignalDuringCommandLine, TakesTheTemporaryFileWithIt) {
+  const int signal = GetParam();
+  TempDir elsewhere;
+  const std::string playlist = (elsewhere.path() / "mix.txt").string();
+  writeFile(playlist, "New Song\n");
+  const std::vector<std::vector<std::string>> commands = {
+      {"print", "mix", "--to", "pdf:card.pdf"},
+      {"import", playlist, "--name", "mix", "--force"},
+  };
+  for (const auto& args : commands) {
+    Place place;
+    const std::string context = signalName(signal) + " during vorlix " + args[0];
+    std::vector<std::string> command{
+        Strace,        "-f",        "-qq",
+        "-o",          "/dev/null", "-e",
+        "trace=fsync", "-e",        "inject=fsync:signal=" + std::to_string(signal) + ":when=1",
+        "--",          Binary};
+    command.insert(command.end(), args.begin(), args.end());
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      std::vector<char*> argv;
+      for (auto& a : command) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      if (::chdir(place.dir.path().c_str()) != 0) ::_exit(101);
+      ::execv(argv[0], argv.data());
+      ::_exit(102);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << context << ": " << status;
+    EXPECT_EQ(leftOver(place.dir.path()), "") << context;
+    EXPECT_FALSE(fs::exists(place / "card.pdf")) << context;
+    EXPECT_EQ(readFile(place / LabelName), oldLabel()) << context;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, SignalDuringCommandLine, ::testing::Values(SIGTERM, SIGHUP),
+                         [](const ::testing::TestParamInfo<int>& param) {
+                           return signalName(param.param).substr(3);
+                         });
+
 INSTANTIATE_TEST_SUITE_P(Signals, SignalDuring,
                          ::testing::Values(SIGTERM, SIGHUP, SIGKILL, TerminalGoes),
                          [](const ::testing::TestParamInfo<int>& param) {

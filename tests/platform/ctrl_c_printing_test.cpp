@@ -21,6 +21,7 @@
 
 #include "platform/Processes.h"
 #include "platform/TerminalSession.h"
+#include "support/Patience.h"
 #include "support/Rig.h"
 
 extern char** environ;
@@ -205,7 +206,7 @@ TEST_P(SignalDuringPrintCommand, EndsThePrintCommandsProcesses) {
 
   // Once the command has the card and is finishing, the signal.
   ASSERT_TRUE(written(place.pid));
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  const auto deadline = std::chrono::steady_clock::now() + Patience;
   while (readFile(place.dir.path() / "err").find("finishing") == std::string::npos &&
          std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));

@@ -134,7 +134,7 @@ std::string sideArtist(std::size_t side, const std::vector<std::size_t>& placed,
   }
   if (!shared.empty()) return shared;
   if (!albumArtist.empty() && !placed.empty()) return albumArtist;
-  return side == 0 ? "Side-1" : "Side-2";
+  return std::string(defaultArtist(side == 0 ? 1 : 2));
 }
 
 // A song line "Artist - Title" within the limit: the title is kept whole where the artist
@@ -142,17 +142,17 @@ std::string sideArtist(std::size_t side, const std::vector<std::size_t>& placed,
 std::string songLine(const ConvertedTrack& t, bool withArtist) {
   const std::string& title = t.title.text;
   const std::string& artist = t.artist.text;
-  if (!withArtist || artist.empty()) return cutAtWord(title, SongLineLimit);
+  if (!withArtist || artist.empty()) return cutAtWord(title, NameLength);
   const std::string whole = artist + " - " + title;
-  if (whole.size() <= SongLineLimit) return whole;
-  if (title.size() + 3 < SongLineLimit) {
-    const std::size_t room = SongLineLimit - title.size() - 3;
+  if (whole.size() <= NameLength) return whole;
+  if (title.size() + 3 < NameLength) {
+    const std::size_t room = NameLength - title.size() - 3;
     if (room >= std::min<std::size_t>(artist.size(), 4)) {
       const std::string shortened = cutAtWord(artist, room);
       if (!shortened.empty()) return shortened + " - " + title;
     }
   }
-  return cutAtWord(whole, SongLineLimit);
+  return cutAtWord(whole, NameLength);
 }
 
 // "Side 1: Queen (3 tracks, 13:39, 16:21 left)"
@@ -345,7 +345,7 @@ PlaylistLabel makePlaylistLabel(const Playlist& playlist, const LabelOptions& op
       else if (artist == albumArtist.text)
         noteRespelled(albumArtist, playlist.albumArtist, "The artist of " + sideName, warnings);
     }
-    artist = withinLimit(artist, ArtistLimit, "The artist of " + sideName, warnings);
+    artist = withinLimit(artist, NameLength, "The artist of " + sideName, warnings);
     if (onlyBlanks(artist)) artist = " ";
 
     LabelRecord::Titles& titles = label.record.titles(static_cast<int>(side) + 1);
@@ -367,15 +367,15 @@ PlaylistLabel makePlaylistLabel(const Playlist& playlist, const LabelOptions& op
       const std::string whole = withArtist ? trackName(t) : t.title.text;
       std::string line = songLine(t, withArtist);
       if (line != whole)
-        warnings.push_back(what + " " + quoted(whole) + " is cut to " +
-                           std::to_string(SongLineLimit) + " characters: " + quoted(line));
+        warnings.push_back(what + " " + quoted(whole) + " is cut to " + std::to_string(NameLength) +
+                           " characters: " + quoted(line));
       if (onlyBlanks(line)) line = " ";
       titles[n + 1] = line;
       if (track.milliseconds)
         known += *track.milliseconds;
       else
         unknown.push_back(placed[n]);
-      lines += rightAligned(std::to_string(n + 1), 4) + "  " + padded(line, SongLineLimit) + "  " +
+      lines += rightAligned(std::to_string(n + 1), 4) + "  " + padded(line, NameLength) + "  " +
                rightAligned(track.milliseconds ? clockTime(*track.milliseconds) : "-:--", 6) + "\n";
     }
     for (std::size_t slot = placed.size() + 1; slot <= LabelRecord::Lines; ++slot)
@@ -394,7 +394,7 @@ PlaylistLabel makePlaylistLabel(const Playlist& playlist, const LabelOptions& op
 
   for (std::size_t n = 0; n < 2; ++n) {
     std::string line = n < titleLines.size() ? titleLines[n] : "";
-    line = withinLimit(line, TapeTitleLimit, "Tape-title line " + std::to_string(n + 1), warnings);
+    line = withinLimit(line, TapeTitleLength, "Tape-title line " + std::to_string(n + 1), warnings);
     if (onlyBlanks(line)) line = " ";
     (n == 0 ? label.record.titleLine1 : label.record.titleLine2) = line;
   }

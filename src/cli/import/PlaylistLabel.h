@@ -61,10 +61,6 @@ class LabelRefused : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-inline constexpr std::size_t ArtistLimit = NameLength;
-inline constexpr std::size_t SongLineLimit = NameLength;
-inline constexpr std::size_t TapeTitleLimit = TapeTitleLength;
-
 // Every limit is checked here, before anything is written: throws LabelRefused for a text
 // with a control character, for tracks that do not fit (unless options.cut) and for a label
 // without a track. With the import's libraries, text of any script is spelled in code page
