@@ -1,8 +1,14 @@
 #include "console/ScreenModel.h"
 
 #include <algorithm>
+#include <stdexcept>
+#include <string>
 
 namespace vorlix {
+
+void ScreenModel::rowOffTheScreen(int row) {
+  throw std::out_of_range("no row " + std::to_string(row) + " on the screen");
+}
 
 namespace {
 int clampTo(int value, int low, int high) {

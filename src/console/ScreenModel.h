@@ -51,12 +51,16 @@ class ScreenModel {
   // The cells of one row (1-25), for a display comparing whole screens; throws
   // std::out_of_range for another row.
   const std::array<Cell, Columns>& rowCells(int row) const {
-    return cells_.at(static_cast<std::size_t>(row - 1));
+    if (row < 1 || row > Rows) [[unlikely]]
+      rowOffTheScreen(row);
+    return cells_[static_cast<std::size_t>(row - 1)];
   }
   // How many times rows 1-24 have scrolled so far: line editing uses it to follow its echo.
   std::uint64_t scrolls() const { return scrolls_; }
 
  private:
+  // Throws std::out_of_range: kept out of line, so the check costs the screen writer nothing.
+  [[noreturn]] static void rowOffTheScreen(int row);
   void putChar(std::uint8_t ch);
   void scrollUp();
 

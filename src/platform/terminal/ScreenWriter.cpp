@@ -86,8 +86,9 @@ void ScreenWriter::moveTo(std::string& out, const ScreenModel& next, int row, in
   // set now) is shorter than a cursor address.
   if (row == row_ && column_ > 0 && column > column_ && column - column_ <= 4) {
     std::string over;
+    const auto& cells = next.rowCells(row);
     for (int c = column_; c < column; ++c) {
-      const Cell& cell = next.rowCells(row)[static_cast<std::size_t>(c - 1)];
+      const Cell& cell = cells[static_cast<std::size_t>(c - 1)];
       if (!(lookOf(cell) == look_)) {
         over.clear();
         break;
@@ -138,12 +139,13 @@ std::string ScreenWriter::update(const ScreenModel* shown, const ScreenModel& ne
   }
   for (int r = 1; r <= ScreenModel::Rows; ++r) {
     const auto& cells = next.rowCells(r);
+    const auto* was = shown ? &shown->rowCells(r) : nullptr;
     // Most rows are as they were: compared whole, as bytes.
     static_assert(std::has_unique_object_representations_v<Cell>);
-    if (shown && std::memcmp(shown->rowCells(r).data(), cells.data(), sizeof cells) == 0) continue;
+    if (was && std::memcmp(was->data(), cells.data(), sizeof cells) == 0) continue;
     for (int c = 1; c <= ScreenModel::Columns; ++c) {
       const Cell& cell = cells[static_cast<std::size_t>(c - 1)];
-      if (shown && shown->rowCells(r)[static_cast<std::size_t>(c - 1)] == cell) continue;
+      if (was && (*was)[static_cast<std::size_t>(c - 1)] == cell) continue;
       if (r == ScreenModel::Rows && c == ScreenModel::Columns && !strings_.bottomRightSafe)
         continue;
       moveTo(out, next, r, c);
