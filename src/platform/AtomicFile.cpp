@@ -7,7 +7,9 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <utility>
 
 #include "platform/EndingSignals.h"
@@ -84,10 +86,11 @@ bool streamsTo(const fs::path& target) {
     const bool leads = ::stat(target.c_str(), &to) == 0;
     if (leads && isStream(to.st_mode)) return true;
     if (!systemLink(target)) return false;  // the link itself is replaced
-    if (!leads) refusePlace("it is a link of the system's that leads to nothing", ENOENT);
+    if (!leads) refusePlace("it is a link in or into /dev or /proc that leads to nothing", ENOENT);
     if (S_ISREG(to.st_mode)) return true;
-    refusePlace(S_ISDIR(to.st_mode) ? "it is a link of the system's to a directory"
-                                    : "it is a link of the system's to something not a file",
+    refusePlace(S_ISDIR(to.st_mode)
+                    ? "it is a link in or into /dev or /proc that leads to a directory"
+                    : "it is a link in or into /dev or /proc that leads to no file",
                 S_ISDIR(to.st_mode) ? EISDIR : ENOTSUP);
   }
   if (isStream(at.st_mode)) return true;

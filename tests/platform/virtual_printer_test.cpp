@@ -273,13 +273,14 @@ TEST(VirtualPrinter, APdfIntoAStreamIsWrittenThroughAndNothingReplaced) {
   }
   EXPECT_TRUE(fs::is_fifo(fifo));
 
-  // A link of the system's that leads to nothing is kept, and nothing is written.
+  // A link into /proc that leads to nothing is kept, and nothing is written.
   const fs::path gone = dir.path() / "gone.pdf";
   fs::create_symlink("/proc/self/fd/987654", gone);
   auto printer = VirtualPrinter::intoFile(gone, OnLetter);
   printer->send(cardBytes());
-  EXPECT_EQ(endJobFailure(*printer), "cannot write the PDF " + gone.string() +
-                                         ": it is a link of the system's that leads to nothing");
+  EXPECT_EQ(endJobFailure(*printer),
+            "cannot write the PDF " + gone.string() +
+                ": it is a link in or into /dev or /proc that leads to nothing");
   EXPECT_EQ(fs::read_symlink(gone), "/proc/self/fd/987654");
 }
 
