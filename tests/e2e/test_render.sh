@@ -24,6 +24,8 @@ for out in - out.pdf; do
   cmp -s <(pdftotext piped.pdf -) <(pdftotext card.pdf -) || e2e_fail "render -o $out | cat"
 done
 e2e_expect "$(readlink out.pdf)" /proc/self/fd/1 "the link to standard output"
+"$E2E_BIN" render - -o - <card.prn | cat >piped.pdf || e2e_fail "render - -o -"
+cmp -s <(pdftotext piped.pdf -) <(pdftotext card.pdf -) || e2e_fail "render - -o - renders otherwise"
 # Past the most sheets the virtual printer uses, what is left out is said, and it is a failure.
 for _ in $(seq 2001); do printf 'x\f'; done >long.prn
 status=0
