@@ -140,6 +140,11 @@ class WatchedDisk : public Disk {
     allowed_[foldedName(name)].insert(std::string(bytes));
     disk_.replaceExactly(name, bytes);
   }
+  bool createNew(std::string_view name, std::string_view bytes) override {
+    changed_ = true;
+    allowed_[foldedName(name)].insert(std::string(bytes));
+    return disk_.createNew(name, bytes);
+  }
   bool holds(std::string_view name) const override { return disk_.holds(name); }
   std::vector<DirEntry> list(std::string_view pattern) override { return disk_.list(pattern); }
   std::optional<std::uint64_t> freeBytes() override { return disk_.freeBytes(); }

@@ -28,6 +28,7 @@ class NoDisk : public Disk {
   void close() override {}
   void replace(std::string_view, std::string_view) override { broken("line input wrote"); }
   void replaceExactly(std::string_view, std::string_view) override { broken("line input wrote"); }
+  bool createNew(std::string_view, std::string_view) override { broken("line input wrote"); }
   bool holds(std::string_view) const override { return false; }
   std::vector<DirEntry> list(std::string_view) override { return {}; }
   std::optional<std::uint64_t> freeBytes() override { return 0; }

@@ -252,6 +252,29 @@ TEST_F(CommandLineTest, RenderHandsTheBytesToTheVirtualPrinter) {
   EXPECT_EQ(run({"render", (dir.path() / "missing.prn").string()}).status, 1);
 }
 
+// The PDF never goes over the capture it is made from, however the output names it: the files
+// are compared, not their spellings. "-" is standard output, and then only the PDF goes there.
+TEST_F(CommandLineTest, RenderNeverWritesThePdfOverItsInput) {
+  const std::string in = playlist("cards.prn", "\x1b@ +-   -+\r\n");
+  const fs::path folder = fs::path(in).parent_path();
+  fs::create_symlink("cards.prn", folder / "link.prn");
+  fs::create_hard_link(in, folder / "hard.prn");
+  for (const fs::path& out : {folder / "." / "cards.prn", folder / ".." / "in" / "cards.prn",
+                              folder / "link.prn", folder / "hard.prn"}) {
+    SCOPED_TRACE(out);
+    const Ran ran = run({"render", in, "-o", out.string()});
+    EXPECT_EQ(ran.status, 2);
+    EXPECT_NE(ran.err.find("the PDF would replace '" + in + "'"), std::string::npos) << ran.err;
+  }
+  EXPECT_TRUE(rendered.empty());
+
+  const Ran ran = run({"render", in, "-o", "-"});
+  EXPECT_EQ(ran.status, 0) << ran.err;
+  EXPECT_EQ(ran.out, "");
+  ASSERT_EQ(rendered.size(), 1u);
+  EXPECT_EQ(rendered[0].pdf, "/dev/stdout");
+}
+
 }  // namespace
 }  // namespace vorlix::test
 

@@ -206,6 +206,7 @@ TEST_F(LineInput, ReadFieldTrimsAndUnquotes) {
       {"abc\b\bx\r", "ax"},
       {"\b\b\bok\r", "ok"},
       {"gone\x1bkept\r", "kept"},
+      {"\"a\",b\r\"ok\"\r", "ok"},  // a comma after the closing quote asks again
   };
   for (const auto& [typed, value] : cases) EXPECT_EQ(field(typed), value) << typed;
 }

@@ -2,8 +2,10 @@
 // files, the fitting of the tracks onto the tape's sides, titles, scripts and names.
 #include "cli/Import.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -775,6 +777,80 @@ TEST_F(ImportTest, AnExistingLabelIsReplacedOnlyWithForce) {
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(labels(), std::vector<std::string>{"SONGS.LBL"});
   EXPECT_EQ(label("SONGS.LBL"), labelBytes("Side-1", "Side-2", {"New song"}, {}));
+}
+
+// Two imports to the same new label at once, both held just before the new file takes the
+// name until both are there: exactly one writes the label, the other says it exists. Alike
+// where the file system lacks the rename that refuses a taken name, and links too.
+TEST_F(ImportTest, OfTwoImportsAtOnceToOneNameExactlyOneWrites) {
+  struct Case {
+    const char* fileSystem;
+    bool noReplaceRename;
+    bool links;
+  };
+  for (const Case& c : {Case{"every kind of rename", true, true},
+                        Case{"no rename that refuses a taken name", false, true},
+                        Case{"neither that rename nor links", false, false}}) {
+    SCOPED_TRACE(c.fileSystem);
+    fs::remove(dir.path() / "SUMMERMI.LBL");
+    fs::create_directories(dir.path() / "in" / "a");
+    fs::create_directories(dir.path() / "in" / "b");
+    const std::string first = playlist("a/Summer Mix 2024.txt", "First\n");
+    const std::string second = playlist("b/Summer Mix 2024.txt", "Second\n");
+    TempDir reports;
+    int ready[2];
+    int go[2];
+    ASSERT_EQ(::pipe2(ready, O_CLOEXEC), 0);
+    ASSERT_EQ(::pipe2(go, O_CLOEXEC), 0);
+    pid_t children[2];
+    for (int i = 0; i < 2; ++i) {
+      children[i] = ::fork();
+      ASSERT_GE(children[i], 0);
+      if (children[i] > 0) continue;
+      ::close(go[1]);
+      if (!c.noReplaceRename) disk.withoutNoReplaceRename(!c.links);
+      // At the barrier: the label is written and synced, not yet in place. A run that never
+      // gets there says so at its end, so the other is never kept waiting.
+      bool arrived = false;
+      disk.beforeRename([&] {
+        arrived = true;
+        (void)!::write(ready[1], "x", 1);
+        char released;
+        (void)!::read(go[0], &released, 1);
+      });
+      const Ran r = runCommand({"import", i == 0 ? first : second}, disk);
+      if (!arrived) (void)!::write(ready[1], "x", 1);
+      std::ofstream(reports.path() / std::to_string(i)) << r.out << r.err;
+      std::_Exit(r.status);
+    }
+    ::close(ready[1]);
+    ::close(go[0]);
+    char arrived[2];
+    EXPECT_EQ(::read(ready[0], arrived, 1) + ::read(ready[0], arrived + 1, 1), 2);
+    ::close(go[1]);
+    ::close(ready[0]);
+    int wrote = 0;
+    std::string said;
+    for (int i = 0; i < 2; ++i) {
+      int status = 0;
+      ASSERT_EQ(::waitpid(children[i], &status, 0), children[i]);
+      ASSERT_TRUE(WIFEXITED(status));
+      std::ifstream report(reports.path() / std::to_string(i));
+      const std::string text((std::istreambuf_iterator<char>(report)), {});
+      if (WEXITSTATUS(status) == 0) {
+        ++wrote;
+        EXPECT_EQ(label("SUMMERMI.LBL"),
+                  labelBytes("Side-1", "Side-2", {i == 0 ? "First" : "Second"}, {}));
+      } else {
+        said = text;
+      }
+    }
+    EXPECT_EQ(wrote, 1);
+    EXPECT_EQ(said,
+              "vorlix import: SUMMERMI.LBL exists already; nothing was written (--force "
+              "replaces it)\n");
+    EXPECT_EQ(labels(), std::vector<std::string>{"SUMMERMI.LBL"});
+  }
 }
 
 TEST_F(ImportTest, AFailedWriteLeavesTheOldLabelAndSaysSo) {

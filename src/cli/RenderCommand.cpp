@@ -1,7 +1,9 @@
 #include "cli/RenderCommand.h"
 
+#include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 
 #include "console/DeviceFailure.h"
 #include "escp/Interpreter.h"
@@ -19,13 +21,34 @@ std::string pdfNameFor(const std::string& in) {
   return (hasExtension ? in.substr(0, dot) : in) + ".pdf";
 }
 
+// The path of a file named on the command line, standard input or output for "-".
+std::filesystem::path pathOf(const std::string& given, const char* standard) {
+  return given == "-" ? std::filesystem::path(standard) : std::filesystem::path(given);
+}
+
+// Whether both paths lead to the same file, after every link: a regular file that writing
+// the one would replace. Streams (a pipe in, a terminal out) are read and written apart.
+bool sameRegularFile(const std::filesystem::path& a, const std::filesystem::path& b) {
+  std::error_code error;
+  return std::filesystem::is_regular_file(a, error) && std::filesystem::equivalent(a, b, error);
+}
+
+bool isStandardOutput(const std::filesystem::path& path) {
+  std::error_code error;
+  return std::filesystem::equivalent(path, "/dev/stdout", error);
+}
+
 int runRender(const Arguments& args, CommandContext& context) {
   const std::string& in = args.operands.front();
   const auto given = args.value("output");
   if (in == "-" && !given) throw UsageError("reading standard input needs -o OUT.pdf");
   if (given && given->empty()) throw UsageError("-o needs the name of the PDF to write");
   const std::string out = given ? *given : pdfNameFor(in);
-  if (out == in) throw UsageError("the PDF would replace '" + in + "'");
+  const std::filesystem::path pdf = pathOf(out, "/dev/stdout");
+  if ((out == in && in != "-") || sameRegularFile(pathOf(in, "/dev/stdin"), pdf))
+    throw UsageError("the PDF would replace '" + in + "'");
+  // Nothing but the PDF goes where the PDF goes.
+  const bool toStandardOutput = out == "-" || isStandardOutput(pdf);
 
   std::string bytes;
   try {
@@ -37,7 +60,7 @@ int runRender(const Arguments& args, CommandContext& context) {
 
   RenderReport report;
   try {
-    report = context.render(bytes, out, args.has("factory"));
+    report = context.render(bytes, pdf.string(), args.has("factory"));
   } catch (const PrinterFailure& failure) {
     context.err << "vorlix: " << failure.what() << "\n";
     return ExitFailed;
@@ -48,7 +71,7 @@ int runRender(const Arguments& args, CommandContext& context) {
                 << " prints nothing visible: no PDF was written\n";
     return ExitFailed;
   }
-  context.out << "Wrote " << out << "\n";
+  if (!toStandardOutput) context.out << "Wrote " << out << "\n";
   const auto leftOut = [](std::size_t count) {
     return std::to_string(count) + (count == 1 ? " character was" : " characters were");
   };
@@ -81,14 +104,16 @@ Command renderCommand() {
       "lines instead. A sheet ends at the tallest gap between printed lines on it, so no\n"
       "card is split. The paper is the system's (PAPERSIZE, the locale, /etc/papersize),\n"
       "else US Letter. The PDF is IN with its extension replaced by .pdf, or the file -o\n"
-      "names. At most 1000000 characters and 2000 sheets are printed: what lies past\n"
-      "them is left out, and said on standard error.\n"
+      "names (- for standard output); a device, a pipe or a link to one, such as\n"
+      "/dev/stdout, is written to as it is, never replaced. At most 1000000 characters\n"
+      "and 2000 sheets are printed: what lies past them is left out, and said on\n"
+      "standard error.\n"
       "\n"
       "Exit status: 0 when the PDF was written whole, 1 when IN could not be read,\n"
       "printed nothing visible, the PDF could not be written or characters were left\n"
       "out, 2 for a wrong command line.";
   c.options = {
-      {"output", 'o', "OUT.pdf", "the PDF to write (needed with - as IN)"},
+      {"output", 'o', "OUT.pdf", "the PDF to write, - for standard output (needed with - as IN)"},
       {"factory", 0, "", "start at factory settings: 10 characters per inch, 1/6-inch lines"},
   };
   c.run = runRender;

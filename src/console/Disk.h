@@ -35,6 +35,10 @@ class Disk {
   // As replace, but the file ends up under exactly this name: a copy whose name differs only
   // in case is removed once the new file is in place.
   virtual void replaceExactly(std::string_view name, std::string_view bytes) = 0;
+  // As replaceExactly, but only where nothing stands at the name (holds): false, with nothing
+  // written, when something does. The exact name is taken in one step with the write, so of
+  // two programs creating it at once exactly one does.
+  virtual bool createNew(std::string_view name, std::string_view bytes) = 0;
   // Whether anything stands at this name (found without regard to case): a file, a
   // directory, a link that points nowhere.
   virtual bool holds(std::string_view name) const = 0;

@@ -4,14 +4,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <utility>
 
 #include "platform/EndingSignals.h"
+#include "platform/SignalSafeStore.h"
 
 namespace vorlix {
 
@@ -22,27 +24,13 @@ namespace {
 // Marks the program's own temporary files: nothing else names a file so.
 constexpr const char* TempMarker = ".vorlix-tmp-";
 
-// The temporary file of the replacement under way, for a signal handler to remove: a path
-// written before it is published, read without allocating. Recorded once the file is made and
-// forgotten once it is renamed into place or removed, both while EndingSignalsHeld, so the
-// record never lags behind the file. One file at a time.
-struct InProgress {
-  char path[4096]{};
-  volatile std::sig_atomic_t set = 0;
+// The temporary files of the replacements under way, for a signal handler to remove. Each is
+// kept once it is made and let go once it is renamed into place or removed, both while
+// EndingSignalsHeld, so that the store never lags behind the files.
+struct TemporaryPath {
+  char text[4096];
 };
-InProgress inProgress;
-
-void record(const std::string& path) {
-  if (path.size() >= sizeof inProgress.path) return;  // too long to keep: left to start-up
-  std::memcpy(inProgress.path, path.c_str(), path.size() + 1);
-  std::atomic_signal_fence(std::memory_order_release);  // written before it is published
-  inProgress.set = 1;
-}
-
-void forget() {
-  inProgress.set = 0;
-  std::atomic_signal_fence(std::memory_order_release);
-}
+SignalSafeStore<TemporaryPath, 4> temporaries;
 
 // The mkostemp template of the temporary file that is to replace `name`. A long name is cut so
 // that the temporary one still fits in a directory entry.
@@ -56,17 +44,88 @@ bool noModesHere(int error) {
   return error == EPERM || error == ENOTSUP || error == EOPNOTSUPP;
 }
 
+[[noreturn]] void refusePlace(const std::string& why, int error = 0) {
+  throw AtomicFile::Failure(AtomicFile::Step::Place, error, why);
+}
+
+bool within(const std::string& path, std::string_view top) {
+  return path == top ||
+         (path.starts_with(top) && path.size() > top.size() && path[top.size()] == '/');
+}
+
+bool ofTheSystem(const std::string& path) {
+  return within(path, "/dev") || within(path, "/proc");
+}
+
+// Whether a symbolic link belongs to the system's own files: it lies in /dev or /proc, or
+// points into them.
+bool systemLink(const fs::path& link) {
+  char to[4096];
+  const ssize_t n = ::readlink(link.c_str(), to, sizeof to - 1);
+  if (n > 0 && ofTheSystem(std::string(to, static_cast<std::size_t>(n)))) return true;
+  const fs::path parent = link.parent_path();
+  char* real = ::realpath(parent.empty() ? "." : parent.c_str(), nullptr);
+  if (!real) return false;
+  const bool system = ofTheSystem(real);
+  std::free(real);
+  return system;
+}
+
+bool isStream(mode_t mode) {
+  return S_ISCHR(mode) || S_ISFIFO(mode);
+}
+
+// Whether an output at `target` is written through as a stream (true) or replaced (false);
+// refuses a name that is neither.
+bool streamsTo(const fs::path& target) {
+  struct stat at {};
+  // Nothing there, or nothing that can be looked at: the new file's creation says why.
+  if (::lstat(target.c_str(), &at) != 0 || S_ISREG(at.st_mode)) return false;
+  if (S_ISLNK(at.st_mode)) {
+    struct stat to {};
+    const bool leads = ::stat(target.c_str(), &to) == 0;
+    if (leads && isStream(to.st_mode)) return true;
+    if (!systemLink(target)) return false;  // the link itself is replaced
+    if (!leads) refusePlace("it is a link in or into /dev or /proc that leads to nothing", ENOENT);
+    if (S_ISREG(to.st_mode)) return true;
+    refusePlace(S_ISDIR(to.st_mode)
+                    ? "it is a link in or into /dev or /proc that leads to a directory"
+                    : "it is a link in or into /dev or /proc that leads to no file",
+                S_ISDIR(to.st_mode) ? EISDIR : ENOTSUP);
+  }
+  if (isStream(at.st_mode)) return true;
+  if (S_ISDIR(at.st_mode)) refusePlace("it is a directory", EISDIR);
+  refusePlace("it is not a regular file", ENOTSUP);
+}
+
 }  // namespace
 
 AtomicFile::Failure::Failure(Step step, int error, const std::string& what)
     : std::runtime_error(what), step_(step), error_(error) {}
 
-AtomicFile::AtomicFile(fs::path target) : target_(std::move(target)) {
+AtomicFile::AtomicFile(fs::path target, Mode mode) : target_(std::move(target)) {
+  if (mode == Mode::Output && streamsTo(target_)) {
+    openStream();
+    return;
+  }
   std::string path = (target_.parent_path() / temporaryTemplate(target_.filename())).string();
+  TemporaryPath kept{};
+  if (path.size() >= sizeof kept.text)
+    throw Failure(Step::Create, ENAMETOOLONG, std::strerror(ENAMETOOLONG));
   {
     const EndingSignalsHeld held;
     fd_ = ::mkostemp(path.data(), O_CLOEXEC);
-    if (fd_ >= 0) record(path);
+    if (fd_ >= 0) {
+      std::memcpy(kept.text, path.c_str(), path.size() + 1);
+      try {
+        slot_ = temporaries.add(kept, "the temporary file of another replacement");
+      } catch (const StoreFull& full) {
+        ::close(fd_);
+        fd_ = -1;
+        ::unlink(path.c_str());
+        throw Failure(Step::Create, ENFILE, full.what());
+      }
+    }
   }
   if (fd_ < 0) {
     const int error = errno;
@@ -93,22 +152,45 @@ AtomicFile::AtomicFile(fs::path target) : target_(std::move(target)) {
     const int error = errno;
     ::close(fd_);
     fd_ = -1;
-    {
-      const EndingSignalsHeld held;
-      ::unlink(temporary_.c_str());
-      forget();
-    }
-    temporary_.clear();
+    removeTemporary();
     throw Failure(Step::Create, error, std::strerror(error));
   }
 }
 
 AtomicFile::~AtomicFile() {
   if (fd_ >= 0) ::close(fd_);
-  if (!placed_ && !temporary_.empty()) {
+  if (!placed_) removeTemporary();
+}
+
+void AtomicFile::removeTemporary() {
+  if (temporary_.empty()) return;
+  {
     const EndingSignalsHeld held;
     ::unlink(temporary_.c_str());
-    forget();
+    temporaries.remove(slot_);
+  }
+  temporary_.clear();
+}
+
+// Written through from where it is: a pipe or a terminal is not waited on to open, and is
+// waited on as it takes the bytes.
+void AtomicFile::openStream() {
+  stream_ = true;
+  fd_ = ::open(target_.c_str(), O_WRONLY | O_APPEND | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+  if (fd_ < 0) {
+    const int error = errno;
+    struct stat at {};
+    if (error == ENXIO && ::stat(target_.c_str(), &at) == 0 && S_ISFIFO(at.st_mode))
+      refusePlace("it is a named pipe that no program reads", error);
+    if (error == ENXIO) refusePlace("it is a device that is not there", error);
+    throw Failure(Step::Create, error, std::strerror(error));
+  }
+  const int flags = ::fcntl(fd_, F_GETFL);
+  if (flags < 0 || ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    const int error = errno;
+    ::close(fd_);
+    fd_ = -1;
+    throw Failure(Step::Create, error, std::strerror(error));
   }
 }
 
@@ -127,6 +209,8 @@ void AtomicFile::write(std::string_view bytes) {
 void AtomicFile::sync() {
   if (fd_ < 0) return;
   int error = ::fsync(fd_) != 0 ? errno : 0;
+  // A pipe or a terminal has nothing to sync.
+  if (stream_ && (error == EINVAL || error == EROFS || error == ENOTSUP)) error = 0;
   if (::close(fd_) != 0 && error == 0) error = errno;
   fd_ = -1;
   if (error != 0) throw Failure(Step::Sync, error, std::strerror(error));
@@ -134,6 +218,10 @@ void AtomicFile::sync() {
 
 void AtomicFile::commit() {
   sync();
+  if (stream_) {
+    placed_ = true;
+    return;
+  }
   {
     // The rename and the record of the temporary file change together.
     const EndingSignalsHeld held;
@@ -142,17 +230,17 @@ void AtomicFile::commit() {
       throw Failure(Step::Rename, error, std::strerror(error));
     }
     placed_ = true;
-    forget();
+    temporaries.remove(slot_);
   }
   syncDirectory();
 }
 
 bool AtomicFile::commitIfAbsent(const fs::path& name) {
+  if (stream_) throw Failure(Step::Rename, EINVAL, "a stream has no name to take");
   sync();
   {
     const EndingSignalsHeld held;
-    // The rename itself refuses a taken name, so no file that appears between a look and the
-    // rename is ever replaced.
+    // Taking the name is one step that a taken name refuses: never a look, then a rename.
     int result =
         ::renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE);
     if (result != 0 && (errno == EINVAL || errno == ENOSYS)) {
@@ -161,12 +249,18 @@ bool AtomicFile::commitIfAbsent(const fs::path& name) {
       if (result == 0) {
         ::unlink(temporary_.c_str());
       } else if (errno == EPERM || errno == EOPNOTSUPP) {
-        // Nor links (FAT): look, then rename.
-        struct stat existing {};
-        if (::lstat(name.c_str(), &existing) == 0) {
-          errno = EEXIST;
-        } else {
+        // Nor links (FAT): the name is claimed by a file only this call can have made.
+        const int claim =
+            ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        result = claim < 0 ? -1 : 0;
+        if (claim >= 0) {
+          ::close(claim);
           result = ::rename(temporary_.c_str(), name.c_str());
+          if (result != 0) {
+            const int error = errno;
+            ::unlink(name.c_str());
+            errno = error;
+          }
         }
       }
     }
@@ -176,7 +270,7 @@ bool AtomicFile::commitIfAbsent(const fs::path& name) {
       throw Failure(Step::Rename, error, std::strerror(error));
     }
     placed_ = true;
-    forget();
+    temporaries.remove(slot_);
   }
   target_ = name;
   syncDirectory();
@@ -195,9 +289,9 @@ void AtomicFile::syncDirectory() {
 }
 
 void removeTemporaryFileInProgress() noexcept {
-  if (!inProgress.set) return;
-  inProgress.set = 0;
-  ::unlink(inProgress.path);
+  temporaries.forEach([](const TemporaryPath& path, std::size_t slot) {
+    if (temporaries.take(slot)) ::unlink(path.text);
+  });
 }
 
 // ".NAME.vorlix-tmp-PID-XXXXXX".

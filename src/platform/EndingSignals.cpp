@@ -2,18 +2,18 @@
 
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <system_error>
+
+#include "platform/SignalSafeStore.h"
 
 namespace vorlix {
 
 namespace {
 
-constexpr int MaxRescues = 4;
-Rescue rescues[MaxRescues] = {};
-volatile std::sig_atomic_t rescueCount = 0;
+// The program has four: the terminal, the temporary file, the print commands and room to spare.
+SignalSafeStore<Rescue, 8> rescues;
 volatile std::sig_atomic_t rescued = 0;
 bool installed = false;
 
@@ -39,11 +39,9 @@ extern "C" void onEndingSignal(int signal) {
 }  // namespace
 
 void rescueOnEndingSignal(Rescue rescue) {
-  if (rescueCount < MaxRescues) {
-    rescues[rescueCount] = rescue;
-    std::atomic_signal_fence(std::memory_order_release);  // in place before it is counted
-    rescueCount = rescueCount + 1;
-  }
+  bool known = false;
+  rescues.forEach([&](Rescue kept) { known = known || kept == rescue; });
+  if (!known) rescues.add(rescue, "a rescue for the ending signals");
   if (installed) return;
   struct sigaction action {};
   action.sa_handler = onEndingSignal;
@@ -67,7 +65,7 @@ void runRescues() noexcept {
   const bool held = ::sigprocmask(SIG_BLOCK, &ending, &saved) == 0;
   if (!rescued) {
     rescued = 1;
-    for (int i = 0; i < rescueCount; ++i) rescues[i]();
+    rescues.forEach([](Rescue rescue) { rescue(); });
   }
   if (held) ::sigprocmask(SIG_SETMASK, &saved, nullptr);
 }

@@ -2,6 +2,8 @@
 
 #include <csignal>
 
+#include "platform/SignalSafeStore.h"
+
 namespace vorlix {
 
 // What must happen when a signal ends the program (SIGTERM, SIGHUP, SIGINT, SIGQUIT and, outside
@@ -10,8 +12,9 @@ namespace vorlix {
 // do what is async-signal-safe.
 using Rescue = void (*)() noexcept;
 
-// Adds a rescue and, the first time, installs the handlers. Throws std::system_error when the
-// system refuses a handler.
+// Adds a rescue (once: one given again is kept where it is) and, the first time, installs the
+// handlers. Throws std::system_error when the system refuses a handler, and StoreFull when
+// there is no room for another rescue.
 void rescueOnEndingSignal(Rescue rescue);
 
 // Runs the rescues now, once; the handlers run none after. The ending signals wait meanwhile,

@@ -208,13 +208,21 @@ void PosixDisk::replaceExactly(std::string_view name, std::string_view bytes) {
   for (const auto& path : others) ::unlink(path.c_str());
 }
 
-void PosixDisk::writeAtomically(std::string_view name, const fs::path& target,
-                                std::string_view bytes) {
+bool PosixDisk::createNew(std::string_view name, std::string_view bytes) {
+  // A name that differs only in case is found first; the exact one by the rename itself.
+  if (holds(name)) return false;
+  return writeAtomically(name, pathOf(name), bytes, true);
+}
+
+bool PosixDisk::writeAtomically(std::string_view name, const fs::path& target,
+                                std::string_view bytes, bool onlyNew) {
   try {
     AtomicFile file(target);
     file.write(bytes);
     file.sync();
+    if (onlyNew) return file.commitIfAbsent();
     file.commit();
+    return true;
   } catch (const AtomicFile::Failure& failure) {
     fail(kindOfWriteError(failure.error()), name, failure.error());
   }

@@ -36,6 +36,9 @@ class PosixDisk : public Disk {
   // As replace, but the file ends up under exactly this name: once the new file is in place,
   // a copy whose name differs only in case is removed, so one file of that name remains.
   void replaceExactly(std::string_view name, std::string_view bytes) override;
+  // As replaceExactly, only where nothing stands at the name: the new file is renamed to the
+  // exact name by a rename that refuses a taken one (AtomicFile::commitIfAbsent).
+  bool createNew(std::string_view name, std::string_view bytes) override;
   // Whether anything stands at this name (found without regard to case), a link that points
   // nowhere included.
   bool holds(std::string_view name) const override;
@@ -53,8 +56,10 @@ class PosixDisk : public Disk {
 
  private:
   std::filesystem::path pathOf(std::string_view name) const;
-  void writeAtomically(std::string_view name, const std::filesystem::path& target,
-                       std::string_view bytes);
+  // Writes the file and puts it in place: replacing what stands at the target, or, when
+  // `onlyNew`, only if nothing does (false then).
+  bool writeAtomically(std::string_view name, const std::filesystem::path& target,
+                       std::string_view bytes, bool onlyNew = false);
   // The entry of the directory that the name finds: the exact name, else one that differs
   // only in the case of a-z.
   std::optional<std::filesystem::path> find(std::string_view name) const;

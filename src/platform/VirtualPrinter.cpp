@@ -40,6 +40,8 @@ std::string directoryOf(const fs::path& file) {
 [[noreturn]] void notWritten(const fs::path& pdf, const AtomicFile::Failure& failure) {
   const std::string name = pdf.string();
   switch (failure.step()) {
+    case AtomicFile::Step::Place:
+      notReady("cannot write the PDF " + name + ": " + failure.what());
     case AtomicFile::Step::Create:
       switch (failure.error()) {
         case ENOENT:
@@ -67,16 +69,6 @@ std::string directoryOf(const fs::path& file) {
 
 [[noreturn]] void notMade(const escp::RenderFailure& failure) {
   notReady(std::string("cannot make the PDF: ") + failure.what());
-}
-
-// A PDF goes only where a file is, or a symbolic link (which it replaces), or nothing yet.
-void checkPlaceFor(const fs::path& pdf) {
-  struct stat existing {};
-  if (::lstat(pdf.c_str(), &existing) != 0 || S_ISREG(existing.st_mode) ||
-      S_ISLNK(existing.st_mode))
-    return;
-  notReady("cannot write the PDF " + pdf.string() + ": " +
-           (S_ISDIR(existing.st_mode) ? "it is a directory" : "it is not a regular file"));
 }
 
 }  // namespace
@@ -249,9 +241,9 @@ void VirtualPrinter::writeRunPdf() {
   const fs::path pdf = target_ == Target::File ? fs::path(place_)
                        : written_              ? fs::path(*written_)
                                                : fs::path(inDirectory(place_, base + ".pdf"));
-  if (!naming) checkPlaceFor(pdf);
   try {
-    AtomicFile file(pdf);
+    // A PDF replaces a file or a symbolic link, or goes straight to a stream.
+    AtomicFile file(pdf, naming ? AtomicFile::Mode::Replace : AtomicFile::Mode::Output);
     std::optional<AtomicFile::Failure> refused;
     try {
       document().write([&](std::string_view bytes) {

@@ -46,7 +46,9 @@ EOF
 # added; e2e_wait_exit gives its exit status.
 e2e_start() {
   # The pane stays open after the program, untouched, so its last screen can be looked at.
-  _e2e_script "$(printf '%q ' env "$@" "$E2E_BIN"); echo \$? >$(printf %q "$E2E_WORK/status")
+  # The subshell notes its own number and becomes the program: e2e_signal knows it for sure.
+  _e2e_script "(echo \$BASHPID >$(printf %q "$E2E_WORK/pid"); exec $(printf '%q ' env "$@" "$E2E_BIN"))
+echo \$? >$(printf %q "$E2E_WORK/status")
 exec sleep 600"
 }
 
@@ -135,11 +137,13 @@ e2e_resize() {
   _e2e_tmux resize-window -t e2e -x "$1" -y "$2"
 }
 
-# e2e_signal SIGNAL: sends the signal (TERM, HUP, ...) to the running program.
+# e2e_signal SIGNAL: sends the signal (TERM, HUP, ...) to the running program, by the number
+# it noted itself as it started (e2e_start, e2e_run_from_shell), not found among the machine's
+# processes.
 e2e_signal() {
   local pid
-  pid=$(_e2e_program_pid)
-  [ -n "$pid" ] || e2e_fail "the program is not running"
+  pid=$(cat "$E2E_WORK/pid" 2>/dev/null) && [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null ||
+    e2e_fail "the program is not running"
   kill -s "$1" "$pid"
 }
 
@@ -170,7 +174,7 @@ e2e_expect_colours() {
 e2e_run_from_shell() {
   e2e_start_shell
   e2e_wait_for '$'
-  e2e_type "stty -g >modes; $(printf %q "$E2E_BIN"); echo \"status=\$?\"; "
+  e2e_type "stty -g >modes; sh -c 'echo \$\$ >\"\$1\"; exec \"\$0\"' $(printf '%q ' "$E2E_BIN" "$E2E_WORK/pid"); echo \"status=\$?\"; "
   e2e_type 'echo "modes=$(stty -g | cmp -s - modes && echo same || echo changed)"'
   e2e_keys Enter
 }
@@ -234,7 +238,7 @@ _e2e_tmux() {
 
 _e2e_script() {
   printf '%s\n' "$1" >"$E2E_WORK/pane.sh"
-  rm -f "$E2E_WORK/status"
+  rm -f "$E2E_WORK/status" "$E2E_WORK/pid"
   # A fresh server on a fresh socket: a server being killed may still hold the old one.
   _e2e_tmux kill-server 2>/dev/null || true
   E2E_STARTS=$((${E2E_STARTS:-0} + 1))
@@ -294,17 +298,6 @@ _e2e_sgr() {
         ;;
     esac
     i=$((i + 1))
-  done
-}
-
-_e2e_program_pid() {
-  local p
-  for p in /proc/[0-9]*; do
-    if [ "$(readlink "$p/exe" 2>/dev/null)" = "$E2E_BIN" ] &&
-      [ "$(readlink "$p/cwd" 2>/dev/null)" = "$E2E_DIR" ]; then
-      echo "${p#/proc/}"
-      return 0
-    fi
   done
 }
 

@@ -17,6 +17,15 @@ for want in "The Reds" "Morning Song" "North Wind" "Summer Mix" "Tape Club"; do
 done
 "$E2E_BIN" render - -o again.pdf <card.prn >/dev/null || e2e_fail "render from standard input"
 cmp -s <(pdftotext again.pdf -) <(pdftotext card.pdf -) || e2e_fail "standard input renders otherwise"
+# Standard output, by "-" and by a link to it, gets the PDF and nothing else; the link stays.
+ln -s /proc/self/fd/1 out.pdf
+for out in - out.pdf; do
+  "$E2E_BIN" render card.prn -o "$out" </dev/null | cat >piped.pdf || e2e_fail "render -o $out"
+  cmp -s <(pdftotext piped.pdf -) <(pdftotext card.pdf -) || e2e_fail "render -o $out | cat"
+done
+e2e_expect "$(readlink out.pdf)" /proc/self/fd/1 "the link to standard output"
+"$E2E_BIN" render - -o - <card.prn | cat >piped.pdf || e2e_fail "render - -o -"
+cmp -s <(pdftotext piped.pdf -) <(pdftotext card.pdf -) || e2e_fail "render - -o - renders otherwise"
 # Past the most sheets the virtual printer uses, what is left out is said, and it is a failure.
 for _ in $(seq 2001); do printf 'x\f'; done >long.prn
 status=0

@@ -1,10 +1,13 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <functional>
 #include <map>
 #include <optional>
 #include <regex>
+#include <thread>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -172,8 +175,8 @@ TEST(VirtualPrinter, ReplacesALinkAndNeverWhatItPointsTo) {
     const char* name;
     const char* why;
   };
-  for (const Case& c :
-       {Case{"fifo", "it is not a regular file"}, Case{"folder.pdf", "it is a directory"}}) {
+  for (const Case& c : {Case{"fifo", "it is a named pipe that no program reads"},
+                        Case{"folder.pdf", "it is a directory"}}) {
     auto refused = VirtualPrinter::intoFile(dir.path() / c.name, OnLetter);
     refused->send(cardBytes());
     EXPECT_EQ(endJobFailure(*refused),
@@ -182,6 +185,103 @@ TEST(VirtualPrinter, ReplacesALinkAndNeverWhatItPointsTo) {
   EXPECT_TRUE(fs::is_fifo(dir.path() / "fifo"));
   EXPECT_EQ(filesIn(dir.path()),
             (std::vector<std::string>{"card.pdf", "elsewhere", "fifo", "folder.pdf", "notes.txt"}));
+}
+
+// What a pipe's reading end receives, read on a thread of its own until the end.
+class PipeReader {
+ public:
+  explicit PipeReader(int fd)
+      : thread_([this, fd] {
+          char buffer[65536];
+          for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+            bytes_.append(buffer, static_cast<std::size_t>(n));
+          ::close(fd);
+        }) {}
+  // Everything, once every writing end is closed.
+  std::string all() {
+    thread_.join();
+    return bytes_;
+  }
+
+ private:
+  std::string bytes_;
+  std::thread thread_;
+};
+
+// An output that is, or leads to, a stream is written through, appended, and never replaced:
+// a pipe by its name in /proc, a link to one, a named pipe a program reads, a link to a
+// device, and a link of /proc to a file (a standard output sent to a file).
+TEST(VirtualPrinter, APdfIntoAStreamIsWrittenThroughAndNothingReplaced) {
+  TempDir dir;
+  struct Stream {
+    std::string path;
+    std::string link;  // made at the path, to this, when not empty
+    std::function<std::string()> received;
+  };
+  int pipeEnds[2];
+  ASSERT_EQ(::pipe2(pipeEnds, O_CLOEXEC), 0);
+  PipeReader fromPipe(pipeEnds[0]);
+  int linkedEnds[2];
+  ASSERT_EQ(::pipe2(linkedEnds, O_CLOEXEC), 0);
+  PipeReader fromLinkedPipe(linkedEnds[0]);
+  const fs::path fifo = dir.path() / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const int fifoReader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(fifoReader, 0);
+  ASSERT_EQ(::fcntl(fifoReader, F_SETFL, 0), 0);
+  // A writer of the test's own, so that the reader waits for the printer's bytes.
+  const int fifoHeld = ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+  PipeReader fromFifo(fifoReader);
+  writeFile(dir.path() / "redirected", "before\n");
+  const int redirected = ::open((dir.path() / "redirected").c_str(), O_WRONLY | O_APPEND);
+  const auto proc = [](int fd) { return "/proc/self/fd/" + std::to_string(fd); };
+  const auto closing = [](int fd, PipeReader& reader) {
+    return [fd, &reader] {
+      ::close(fd);
+      return reader.all();
+    };
+  };
+  const std::vector<Stream> streams = {
+      {proc(pipeEnds[1]), "", closing(pipeEnds[1], fromPipe)},
+      {(dir.path() / "to-pipe.pdf").string(), proc(linkedEnds[1]),
+       closing(linkedEnds[1], fromLinkedPipe)},
+      {fifo.string(), "", closing(fifoHeld, fromFifo)},
+      {(dir.path() / "null.pdf").string(), "/dev/null", [] { return std::string("%PDF-"); }},
+      {(dir.path() / "to-file.pdf").string(), proc(redirected),
+       [&] {
+         ::close(redirected);
+         const std::string all = readFile(dir.path() / "redirected");
+         EXPECT_TRUE(all.starts_with("before\n")) << all.substr(0, 20);
+         return all.substr(7);
+       }},
+  };
+  for (const Stream& stream : streams) {
+    SCOPED_TRACE(stream.path);
+    if (!stream.link.empty()) fs::create_symlink(stream.link, stream.path);
+    auto printer = VirtualPrinter::intoFile(stream.path, OnLetter);
+    printer->send(cardBytes());
+    EXPECT_EQ(endJobFailure(*printer), "");
+    if (!stream.link.empty()) {
+      EXPECT_EQ(fs::read_symlink(stream.path), stream.link);
+    }
+    const std::string pdf = stream.received();
+    EXPECT_TRUE(pdf.starts_with("%PDF-")) << pdf.substr(0, 20);
+    if (stream.link != "/dev/null") {
+      writeFile(dir.path() / "received.pdf", pdf);
+      EXPECT_EQ(pageCount(dir.path() / "received.pdf"), 1);
+    }
+  }
+  EXPECT_TRUE(fs::is_fifo(fifo));
+
+  // A link into /proc that leads to nothing is kept, and nothing is written.
+  const fs::path gone = dir.path() / "gone.pdf";
+  fs::create_symlink("/proc/self/fd/987654", gone);
+  auto printer = VirtualPrinter::intoFile(gone, OnLetter);
+  printer->send(cardBytes());
+  EXPECT_EQ(endJobFailure(*printer),
+            "cannot write the PDF " + gone.string() +
+                ": it is a link in or into /dev or /proc that leads to nothing");
+  EXPECT_EQ(fs::read_symlink(gone), "/proc/self/fd/987654");
 }
 
 TEST(VirtualPrinter, CommandGetsEachJobAsAPdfOfItsOwn) {

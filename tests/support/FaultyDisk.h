@@ -10,6 +10,7 @@
 
 #include "console/Disk.h"
 #include "platform/PosixDisk.h"
+#include "support/failing_calls.h"
 
 namespace vorlix::test {
 
@@ -34,6 +35,9 @@ class FaultyDisk : public Disk {
   void setFreeBytes(std::optional<std::uint64_t> bytes) { freeBytes_ = bytes; }
   // Runs once a replacement's temporary file holds all its bytes, before it is renamed.
   void beforeRename(std::function<void()> hook);
+  // The directory's file system has no rename that refuses a taken name (as NFS) and, with
+  // `noLinks`, no hard links either (as FAT).
+  void withoutNoReplaceRename(bool noLinks) { failing_calls_without_noreplace(watch_, noLinks); }
   bool isOpen() const { return open_; }
 
   void openForReading(std::string_view name) override;
@@ -41,6 +45,9 @@ class FaultyDisk : public Disk {
   void close() override;
   void replace(std::string_view name, std::string_view bytes) override;
   void replaceExactly(std::string_view name, std::string_view bytes) override;
+  bool createNew(std::string_view name, std::string_view bytes) override {
+    return disk_.createNew(name, bytes);
+  }
   std::vector<DirEntry> list(std::string_view pattern) override;
   std::optional<std::uint64_t> freeBytes() override;
   std::string directoryName() const override { return disk_.directoryName(); }

@@ -3,6 +3,8 @@
 
 #include <dlfcn.h>
 #include <errno.h>
+#include <fcntl.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/types.h>
@@ -30,6 +32,8 @@ static struct watch {
   int halfError;
   void (*whenWritten)(void*);
   void* context;
+  int noNoReplace; /* renameat2 knows no RENAME_NOREPLACE */
+  int noLinks;     /* link is refused */
 } watches[MaxWatches];
 
 /* The system's own definition of the call, into `real` the first time. */
@@ -68,6 +72,11 @@ void failing_calls_add(int w, enum failing_call call, int error, int skip) {
 void failing_calls_when_written(int w, void (*hook)(void*), void* context) {
   watches[w].whenWritten = hook;
   watches[w].context = context;
+}
+
+void failing_calls_without_noreplace(int w, int noLinks) {
+  watches[w].noNoReplace = 1;
+  watches[w].noLinks = noLinks;
 }
 
 void failing_calls_unwatch(int w) {
@@ -193,5 +202,29 @@ int rename(const char* from, const char* to) {
   const int error = failure(watch, FAIL_RENAME);
   if (!error) return real(from, to);
   errno = error;
+  return -1;
+}
+
+int renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned int flags) {
+  static int (*real)(int, const char*, int, const char*, unsigned int);
+  NEXT(real, "renameat2");
+  struct watch* watch = watchOfPath(from);
+  if (!watch) return real(fromDir, from, toDir, to, flags);
+  if ((flags & RENAME_NOREPLACE) && watch->noNoReplace) {
+    errno = EINVAL;
+    return -1;
+  }
+  const int error = failure(watch, FAIL_RENAME);
+  if (!error) return real(fromDir, from, toDir, to, flags);
+  errno = error;
+  return -1;
+}
+
+int link(const char* from, const char* to) {
+  static int (*real)(const char*, const char*);
+  NEXT(real, "link");
+  struct watch* watch = watchOfPath(from);
+  if (!watch || !watch->noLinks) return real(from, to);
+  errno = EPERM;
   return -1;
 }

@@ -19,6 +19,10 @@ void failing_calls_add(int watch, enum failing_call call, int error, int skip);
 /* Called when a temporary file of the directory is closed whole (written and synced, no call on
    it failed), before it is renamed into place; null for none. */
 void failing_calls_when_written(int watch, void (*hook)(void*), void* context);
+/* From now on the directory's file system has no rename that refuses a taken name (renameat2
+   with RENAME_NOREPLACE gives EINVAL, as on NFS) and, with `noLinks`, no hard links either
+   (link gives EPERM, as on FAT). */
+void failing_calls_without_noreplace(int watch, int noLinks);
 /* The directory is watched no more: nothing fails there, no hook runs. */
 void failing_calls_unwatch(int watch);
 

@@ -146,15 +146,17 @@ int runImport(const Arguments& args, CommandContext& context) {
   const std::string fileName =
       labelName(args, path, folder, label.record) + std::string(LabelFileExtension);
 
-  // Found as the recall finds it, without regard to case; whatever stands at the name, a
-  // link that points nowhere too, is kept.
-  if (!args.has("force") && context.disk.holds(fileName)) {
-    context.err << "vorlix import: " << cp437ToUtf8(fileName)
-                << " exists already; nothing was written (--force replaces it)\n";
-    return ExitFailed;
-  }
+  // Without --force, whatever stands at the name (found as the recall finds it, without regard
+  // to case; a link that points nowhere too) is kept, and of two imports at once only one
+  // takes the name.
   try {
-    context.disk.replaceExactly(fileName, labelFileBytes(label.record));
+    if (args.has("force")) {
+      context.disk.replaceExactly(fileName, labelFileBytes(label.record));
+    } else if (!context.disk.createNew(fileName, labelFileBytes(label.record))) {
+      context.err << "vorlix import: " << cp437ToUtf8(fileName)
+                  << " exists already; nothing was written (--force replaces it)\n";
+      return ExitFailed;
+    }
   } catch (const DeviceFailure& failure) {
     // The failure names the file; what follows the name is the system's reason, if any.
     std::string_view reason = failure.what();

@@ -14,7 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
-#include <system_error>
+#include <stdexcept>
 
 #include "platform/EndingSignals.h"
 #include "platform/terminal/Terminfo.h"
@@ -27,7 +27,7 @@ namespace {
 // only write bytes and set line modes. Two buffers, so the one in use is never half written.
 struct Saved {
   termios modes{};
-  char bytes[2][256]{};
+  char bytes[2][512]{};
   std::size_t length[2]{};
   volatile std::sig_atomic_t current = 0;
   volatile std::sig_atomic_t armed = 0;
@@ -77,7 +77,7 @@ std::unique_ptr<Terminal> Terminal::open(std::string& problem) {
   // Before newterm, which installs its own handlers only where none is set.
   try {
     rescueOnEndingSignal(rescueTerminal);
-  } catch (const std::system_error& refused) {
+  } catch (const std::runtime_error& refused) {
     problem = refused.what();
     return nullptr;
   }
@@ -106,7 +106,14 @@ std::unique_ptr<Terminal> Terminal::open(std::string& problem) {
     return nullptr;
   }
   std::unique_ptr<Terminal> terminal(new Terminal(s));
-  terminal->leaveCursorAt(1, 1);
+  try {
+    // The farthest place first: the bytes of every other place are no longer.
+    terminal->leaveCursorAt(25, 80);
+    terminal->leaveCursorAt(1, 1);
+  } catch (const StoreFull& full) {
+    problem = full.what();
+    return nullptr;
+  }
   rescue.armed = 1;
 
   // Stay on the normal screen. newterm has queued the switch to the alternate screen already:
@@ -156,9 +163,13 @@ void Terminal::leaveCursorAt(int row, int column) {
   if (const char* moved = cursorAddress_ ? tiparm(cursorAddress_, row - 1, column - 1) : nullptr)
     bytes += withoutPadding(moved);
   const int next = 1 - rescue.current;
-  const std::size_t length = std::min(bytes.size(), sizeof rescue.bytes[next]);
-  std::memcpy(rescue.bytes[next], bytes.data(), length);
-  rescue.length[next] = length;
+  // Cut short, they would leave the terminal half given back.
+  if (bytes.size() > sizeof rescue.bytes[next])
+    throw StoreFull("no room to keep the " + std::to_string(bytes.size()) +
+                    " bytes that give the terminal back: at most " +
+                    std::to_string(sizeof rescue.bytes[next]));
+  std::memcpy(rescue.bytes[next], bytes.data(), bytes.size());
+  rescue.length[next] = bytes.size();
   std::atomic_signal_fence(std::memory_order_release);  // written before it is published
   rescue.current = next;
 }

@@ -22,8 +22,10 @@ class Terminal {
   Terminal(const Terminal&) = delete;
   Terminal& operator=(const Terminal&) = delete;
 
-  // Where the cursor stays when the terminal is given back (row and column from 1): where the
-  // program last put it, so the next prompt appears where it would after the program.
+  // Where the cursor stays when the terminal is given back (row and column from 1, within the
+  // 80x25 screen): where the program last put it, so the next prompt appears where it would
+  // after the program. The bytes for that are kept for a signal handler; open refuses a
+  // terminal whose bytes would not fit (StoreFull), so they always do here.
   void leaveCursorAt(int row, int column);
   bool cursorAtLineStart() const { return cursorColumn_ == 1; }
 
