@@ -343,7 +343,7 @@ TEST_F(Storage, AFailedSaveLeavesTheOldLabelAndReturnsToTheQuestion) {
   const std::string old = labelFileBytes(sampleLabel("-old"));
   rig.writeFile("MIXTAPE2.LBL", old);
   // Another screen's handler around the save does not take its failure.
-  const ErrorTrap::FileHandler outer(rig.console.trap(), firstRunOwnerDialog);
+  const OnFileFailure outer(rig.console.trap(), firstRunOwnerDialog);
   struct Case {
     DiskOp op;
     FailureKind kind;

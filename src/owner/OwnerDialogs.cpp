@@ -165,7 +165,7 @@ Step firstRunOwnerDialog(Program& p) {
   shortPause(c);
 
   c.setColours(White, Black);
-  const ErrorTrap::FileHandler notSaved(c.trap(), firstRunNameNotSaved);
+  const OnFileFailure notSaved(c.trap(), firstRunNameNotSaved);
   writeOwnerFile(p);
   return runOptionsMenu;
 }
@@ -221,7 +221,7 @@ Step editOwnerName(Program& p) {
   c.writeLine("  for future reference ...");
   shortPause(c);
 
-  const ErrorTrap::FileHandler notSaved(c.trap(), newNameNotSaved);
+  const OnFileFailure notSaved(c.trap(), newNameNotSaved);
   writeOwnerFile(p);
   return runOptionsMenu;
 }

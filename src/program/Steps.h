@@ -1,6 +1,6 @@
 #pragma once
 
-#include "console/Step.h"
+#include "program/Step.h"
 
 namespace vorlix {
 

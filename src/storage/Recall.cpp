@@ -92,17 +92,17 @@ Step loadLabel(Program& p, const std::string& answer, int prompt) {
 
   {
     // Tried while the listing is still up, so that "not found" is shown beside the prompt.
-    const ErrorTrap::FileHandler notOpened(
-        c.trap(), [prompt](Program& program, const DeviceFailure& failure) {
-          return labelNotOpened(program, prompt, failure);
-        });
+    const OnFileFailure notOpened(c.trap(),
+                                  [prompt](Program& program, const DeviceFailure& failure) {
+                                    return labelNotOpened(program, prompt, failure);
+                                  });
     c.openForReading(p.labelFileName);
     c.closeFiles();
   }
 
   c.clearScreen();
   // Not openable now (gone or locked since it was tried a moment ago), or not a whole label.
-  const ErrorTrap::FileHandler damaged(c.trap(), damagedLabelScreen);
+  const OnFileFailure damaged(c.trap(), damagedLabelScreen);
   c.withDisk([&](Disk& disk) {
     disk.openForReading(p.labelFileName);
     c.moveTo(12, 30);
@@ -126,7 +126,7 @@ Step recallLabel(Program& p) {
   c.clearScreen();
   const auto scrollsBefore = c.screen().scrolls();
   {
-    const ErrorTrap::FileHandler noLabels(c.trap(), noLabelFilesHandler);
+    const OnFileFailure noLabels(c.trap(), noLabelFilesHandler);
     c.listFiles("*.LBL");
   }
   const int listingEnd = c.cursorRow();

@@ -100,7 +100,7 @@ Step labelNameStep(Program& p) {
   c.present();  // readable while a slow disk writes
 
   c.closeFiles();
-  const ErrorTrap::FileHandler notSaved(c.trap(), labelNotSaved);
+  const OnFileFailure notSaved(c.trap(), labelNotSaved);
   c.withDisk([&](Disk& disk) { disk.replaceExactly(p.labelFileName, labelFileBytes(p.label)); });
   return runPrintDialog;
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <functional>
-#include <string>
+
+#include "console/DeviceFailure.h"
+#include "console/ErrorTrap.h"
 
 namespace vorlix {
 
@@ -21,17 +23,25 @@ struct Step {
   Fn fn_ = nullptr;
 };
 
-// The run is over: thrown by endProgram, by Ctrl+C, and by a failure no handler can take.
-// A non-empty description is shown to the user once the terminal is restored.
-struct ProgramExit {
-  int code = 0;
-  std::string description;
-};
-
 // Unwinds the work a file failure abandoned to the step loop, which goes on at the screen of
-// the failure's handler (see ErrorTrap).
+// the failure's handler (see OnFileFailure).
 struct ContinueAt {
   std::function<Step(Program&)> screen;
+};
+
+// A screen's handler of file failures, for as long as it lives: a failure of the work in its
+// scope is abandoned, unwound to the step loop, which goes on at this screen with the failure.
+// The screen runs once the failed work has unwound, so what it needs of that work it holds by
+// value.
+class [[nodiscard]] OnFileFailure {
+ public:
+  using Screen = std::function<Step(Program&, const DeviceFailure&)>;
+  OnFileFailure(ErrorTrap& trap, Screen screen);
+  // For a screen that needs nothing of the failure.
+  OnFileFailure(ErrorTrap& trap, Step screen);
+
+ private:
+  ErrorTrap::FileHandler handler_;
 };
 
 }  // namespace vorlix
