@@ -54,7 +54,7 @@ Step stepThrough(Program& p, Step step, Step stop) {
   std::function<Step(Program&)> handler;
   while (handler || (step && step != stop)) {
     try {
-      step = handler ? std::exchange(handler, nullptr)(p) : step(p);
+      step = resolved(handler ? std::exchange(handler, nullptr)(p) : step(p), p);
     } catch (const ContinueAt& failed) {
       handler = failed.screen;
     }

@@ -12,7 +12,7 @@ Step checkOwnerFile(Program& p) {
   c.openForReading(OwnerFile);
   p.ownerName = c.readFileField();
   c.closeFiles();
-  return runOptionsMenu;
+  return Exit::BackToMenu;
 }
 
 std::string ownerFileLine(std::string_view name) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
 #include "console/DeviceFailure.h"
 #include "console/ErrorTrap.h"
@@ -9,18 +10,36 @@ namespace vorlix {
 
 struct Program;
 
-// One screen of the program: it runs, then names the screen that follows. The step loop runs
-// them one after another, so the stack stays flat however long the session.
+// What happened, when a screen hands the run over to a screen of another folder. The program's
+// flow (shell/Flow.cpp) names the screen that follows each.
+enum class Exit : unsigned char {
+  StartedUp,        // the title screen was shown
+  BackToMenu,       // an activity is over: the options menu
+  LabelAccepted,    // "Are above entries correct?" answered yes
+  LabelRecalled,    // a label was read from its file
+  TapeTitleTaken,   // the tape title was typed
+  SaveAnswered,     // the label was saved, or the user chose not to
+  NothingMoreToDo,  // "More to do?" answered no
+  EndsUnprinted,    // the run ends with no card printed
+};
+
+// One screen of the program: it runs, then names the screen that follows: one of its own
+// folder, or what happened (an Exit). The step loop runs them one after another, so the stack
+// stays flat however long the session.
 struct Step {
   using Fn = Step (*)(Program&);
   constexpr Step() = default;
   constexpr Step(Fn fn) : fn_(fn) {}  // NOLINT(google-explicit-constructor): screens are steps
-  explicit operator bool() const { return fn_ != nullptr; }
+  constexpr Step(Exit exit) : exit_(exit) {}  // NOLINT(google-explicit-constructor): as above
+  explicit operator bool() const { return fn_ != nullptr || exit_.has_value(); }
+  // What happened, for the flow to name the next screen; none for a screen.
+  std::optional<Exit> exit() const { return exit_; }
   Step operator()(Program& program) const { return fn_(program); }
   bool operator==(const Step&) const = default;
 
  private:
   Fn fn_ = nullptr;
+  std::optional<Exit> exit_;
 };
 
 // Unwinds the work a file failure abandoned to the step loop, which goes on at the screen of

@@ -47,7 +47,7 @@ Step damagedLabelScreen(Program& p, const DeviceFailure& damage) {
   failureTones(c);
   flushKeys(c);
   waitForKey(c);
-  return runOptionsMenu;
+  return Exit::BackToMenu;
 }
 
 // The answer was empty: the rows under the listing's rule give way to the message.
@@ -60,7 +60,7 @@ Step emptyRecallName(Program& p, int prompt) {
   c.moveTo(prompt, NameColumn);
   c.writeLine("No " + Quote + "Label" + Quote + " name was specified.  Press any key to continue:");
   waitForKey(c);
-  return runOptionsMenu;
+  return Exit::BackToMenu;
 }
 
 // The chosen name leads to no file that can be opened: the message on the prompt row.
@@ -77,7 +77,7 @@ Step labelNotOpened(Program& p, int prompt, const DeviceFailure& failure) {
   failureTones(c);
   waitForKey(c);
   c.setColours(White, Black);
-  return runOptionsMenu;
+  return Exit::BackToMenu;
 }
 
 Step loadLabel(Program& p, const std::string& answer, int prompt) {
@@ -112,7 +112,7 @@ Step loadLabel(Program& p, const std::string& answer, int prompt) {
     readLabelFile(disk, p.label);
   });
   c.closeFiles();
-  return reviewLabel;
+  return Exit::LabelRecalled;
 }
 
 }  // namespace
@@ -191,7 +191,7 @@ Step noLabelFilesHandler(Program& p) {
   flushKeys(c);
   waitForKey(c);
   c.setColours(White, Black);
-  return runOptionsMenu;
+  return Exit::BackToMenu;
 }
 
 }  // namespace vorlix

@@ -53,7 +53,7 @@ Step saveQuestion(Program& p) {
       askYesNo(c, "Save this label for future use?  (y/n)  ", AnswerRule::WholeAnswer);
   c.setColours(White, Black);
   if (answer == Answer::Yes) return labelNameStep;
-  if (answer == Answer::No) return runPrintDialog;
+  if (answer == Answer::No) return Exit::SaveAnswered;
   alertTones(c);
   return saveQuestion;
 }
@@ -102,7 +102,7 @@ Step labelNameStep(Program& p) {
   c.closeFiles();
   const OnFileFailure notSaved(c.trap(), labelNotSaved);
   c.withDisk([&](Disk& disk) { disk.replaceExactly(p.labelFileName, labelFileBytes(p.label)); });
-  return runPrintDialog;
+  return Exit::SaveAnswered;
 }
 
 }  // namespace
