@@ -389,11 +389,10 @@ TEST(Files, ADiskThatCannotTellItsFreeSpaceIsNotSaidToHaveNone) {
 TEST(Files, NothingToListFailsAfterTheDirectoryLine) {
   Rig rig;
   std::optional<FailureKind> failed;
-  const ErrorTrap::FileHandler handler(rig.console.trap(),
-                                       [&](Program&, const DeviceFailure& failure) {
-                                         failed = failure.kind();
-                                         return Step{};
-                                       });
+  const OnFileFailure handler(rig.console.trap(), [&](Program&, const DeviceFailure& failure) {
+    failed = failure.kind();
+    return Step{};
+  });
   try {
     rig.console.listFiles("*.LBL");
     FAIL() << "nothing to list, and no failure";

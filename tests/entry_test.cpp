@@ -409,8 +409,9 @@ TEST(Review, FirstCharacterDecidesAndAnythingElseAsksAgain) {
     int refusals;
   };
   const Case cases[] = {
-      {"y\r", runPrintDialog, 0},     {"Yes\r", runPrintDialog, 0},  {" Y\r", runPrintDialog, 0},
-      {"n\r", sideQuestion, 0},       {"No way\r", sideQuestion, 0}, {"\ry\r", runPrintDialog, 1},
+      {"y\r", Exit::LabelAccepted, 0},  {"Yes\r", Exit::LabelAccepted, 0},
+      {" Y\r", Exit::LabelAccepted, 0}, {"n\r", sideQuestion, 0},
+      {"No way\r", sideQuestion, 0},    {"\ry\r", Exit::LabelAccepted, 1},
       {"x\r2\rN\r", sideQuestion, 2},
   };
   for (const Case& c : cases) {
@@ -589,7 +590,7 @@ TEST(TapeTitle, LinesAreStoredAndCentredUnderTheSongLists) {
     resetPromptRows(rig.console);
     rig.program.tapeTitlePending = true;
     rig.type(c.typed1 + "\r" + c.typed2 + "\r");
-    EXPECT_TRUE(tapeTitleEntry(rig.program) == Step(saveQuestion));
+    EXPECT_TRUE(tapeTitleEntry(rig.program) == Step(Exit::TapeTitleTaken));
     EXPECT_EQ(rig.program.label.titleLine1, c.stored1);
     EXPECT_EQ(rig.program.label.titleLine2, c.stored2);
     EXPECT_FALSE(rig.program.tapeTitlePending);
@@ -660,7 +661,7 @@ TEST(EntrySlash, OnlyTheWholeAnswerCounts) {
   };
   const Case cases[] = {
       {"side-1 artist '/' leaves for the menu", newLabelEntry, "/\r",
-       [](const LabelRecord& l) { return l.side1Artist; }, "Left", runOptionsMenu},
+       [](const LabelRecord& l) { return l.side1Artist; }, "Left", Exit::BackToMenu},
       {"side-1 artist ' /'",
        newLabelEntry,
        " /\r",
@@ -704,7 +705,7 @@ TEST(EntrySlash, OnlyTheWholeAnswerCounts) {
        "/x",
        {}},
       {"tape title '/'", tapeTitleEntry, "/\r\r", [](const LabelRecord& l) { return l.titleLine1; },
-       "/", saveQuestion},
+       "/", Exit::TapeTitleTaken},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -745,31 +746,34 @@ TEST(TapeTitlePending, FollowsNewLabelsCorrectionsAndTheTapeTitle) {
       {"a new label sets it", false, {{false, newLabelEntry, label, true, {}}}},
       {"the side-1 slash leaves it set, so the next recalled label asks for its title",
        false,
-       {{false, newLabelEntry, "/\r", true, runOptionsMenu},
-        {true, reviewQuestion, "y\r", true, runPrintDialog}}},
+       {{false, newLabelEntry, "/\r", true, Exit::BackToMenu},
+        {true, reviewQuestion, "y\r", true, Exit::LabelAccepted}}},
       {"the tape title clears it",
        false,
-       {{false, newLabelEntry, label + "y\r", true, runPrintDialog},
-        {false, tapeTitleEntry, "Tape\r\r", false, saveQuestion}}},
+       {{false, newLabelEntry, label + "y\r", true, Exit::LabelAccepted},
+        {false, tapeTitleEntry, "Tape\r\r", false, Exit::TapeTitleTaken}}},
       {"a new label after a finished one sets it again",
        true,
-       {{false, tapeTitleEntry, "Tape\r\r", false, saveQuestion},
+       {{false, tapeTitleEntry, "Tape\r\r", false, Exit::TapeTitleTaken},
         {false, newLabelEntry, "A\rB\ry\r", true, {}}}},
-      {"a recall leaves it clear", false, {{true, reviewQuestion, "y\r", false, runPrintDialog}}},
-      {"a recall leaves it set", true, {{true, reviewQuestion, "y\r", true, runPrintDialog}}},
+      {"a recall leaves it clear",
+       false,
+       {{true, reviewQuestion, "y\r", false, Exit::LabelAccepted}}},
+      {"a recall leaves it set", true, {{true, reviewQuestion, "y\r", true, Exit::LabelAccepted}}},
       {"Return on every line keeps it clear",
        false,
-       {{true, reviewQuestion, "n\r1\r" + keepAll + "y\r", false, runPrintDialog}}},
+       {{true, reviewQuestion, "n\r1\r" + keepAll + "y\r", false, Exit::LabelAccepted}}},
       {"a side other than 1 or 2 keeps it clear",
        false,
-       {{true, reviewQuestion, "n\r3\rn\r\ry\r", false, runPrintDialog}}},
+       {{true, reviewQuestion, "n\r3\rn\r\ry\r", false, Exit::LabelAccepted}}},
       {"one blank correction sets it, the tape title clears it",
        false,
-       {{true, reviewQuestion, "n\r2\r" + repeat("\r", 15) + " \ry\r", true, runPrintDialog},
-        {false, tapeTitleEntry, "New\r\r", false, saveQuestion}}},
+       {{true, reviewQuestion, "n\r2\r" + repeat("\r", 15) + " \ry\r", true, Exit::LabelAccepted},
+        {false, tapeTitleEntry, "New\r\r", false, Exit::TapeTitleTaken}}},
       {"the same title typed again sets it",
        false,
-       {{true, reviewQuestion, "N\rA\rLeft 1\r" + repeat("\r", 15) + "Y\r", true, runPrintDialog}}},
+       {{true, reviewQuestion, "N\rA\rLeft 1\r" + repeat("\r", 15) + "Y\r", true,
+         Exit::LabelAccepted}}},
   };
   for (const Sequence& s : sequences) {
     SCOPED_TRACE(s.name);
@@ -786,8 +790,7 @@ TEST(TapeTitlePending, FollowsNewLabelsCorrectionsAndTheTapeTitle) {
   }
 }
 
-// The review's "Y" goes to the print dialog, which asks for the tape title first only while
-// it is pending.
+// The review's "Y" asks for the tape title first only while it is pending, then prints.
 TEST(TapeTitlePending, DecidesWhetherAnAcceptedLabelAsksForItsTapeTitle) {
   EntryRig typed;
   typed.runFrom(newLabelEntry, TypedLabel().keys() + "y\r");
@@ -824,7 +827,7 @@ TEST(EntryPrompts, KeysTypedAheadOfAnyPromptAreDiscarded) {
     Result r;
     try {
       Step s = newLabelEntry;
-      while (s && !(s == Step(saveQuestion))) s = s(rig.program);
+      while (s && !(s == Step(saveQuestion))) s = resolved(s(rig.program), rig.program);
       r.saveAsked = s == Step(saveQuestion);
     } catch (const KeysRanOut&) {
     }

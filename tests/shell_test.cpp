@@ -246,7 +246,7 @@ Step handlerThatFails(Program& p) {
   return failingRead(p);
 }
 Step trapThenFail(Program& p) {
-  const ErrorTrap::FileHandler handler(p.console.trap(), handlerThatFails);
+  const OnFileFailure handler(p.console.trap(), handlerThatFails);
   return failingRead(p);
 }
 int screensAfterRecovery = 0;
@@ -256,7 +256,7 @@ Step recovered(Program&) {
   return screensAfterRecovery < 3 ? Step(trapAgain) : Step{};
 }
 Step trapAgain(Program& p) {
-  const ErrorTrap::FileHandler handler(p.console.trap(), recovered);
+  const OnFileFailure handler(p.console.trap(), recovered);
   return failingRead(p);
 }
 
@@ -306,14 +306,14 @@ TEST(ErrorTrap, AHandlerTakesTheFailuresOfItsScopeOnly) {
     }
   };
   {
-    const ErrorTrap::FileHandler outer(rig.console.trap(), screen("outer"));
+    const OnFileFailure outer(rig.console.trap(), screen("outer"));
     {
-      const ErrorTrap::FileHandler inner(rig.console.trap(), screen("inner"));
+      const OnFileFailure inner(rig.console.trap(), screen("inner"));
       failingOpen();
     }
     failingOpen();
     try {
-      const ErrorTrap::FileHandler unwound(rig.console.trap(), screen("unwound"));
+      const OnFileFailure unwound(rig.console.trap(), screen("unwound"));
       rig.console.openForReading("MISSING.TXT");
     } catch (const ContinueAt&) {  // the failure left the scope: its handler with it
     }
@@ -330,7 +330,7 @@ TEST(ErrorTrap, APrinterFailureAlwaysGoesToThePrinterHandler) {
     int printerShown = 0;
     const ErrorTrap::PrinterHandler printer(rig.console.trap(),
                                             [&](const PrinterFailure&) { ++printerShown; });
-    std::optional<ErrorTrap::FileHandler> file;
+    std::optional<OnFileFailure> file;
     if (fileHandler) file.emplace(rig.console.trap(), endProgramScreen);
     rig.printer.failuresLeft = 2;
     rig.console.printLine("x");
@@ -341,7 +341,7 @@ TEST(ErrorTrap, APrinterFailureAlwaysGoesToThePrinterHandler) {
 
 TEST(ErrorTrap, APrinterFailureWithNoPrinterHandlerEndsTheRun) {
   Rig rig;
-  const ErrorTrap::FileHandler file(rig.console.trap(), endProgramScreen);
+  const OnFileFailure file(rig.console.trap(), endProgramScreen);
   rig.printer.offLine = true;
   try {
     rig.console.printText("x");

@@ -54,7 +54,7 @@ Step stepThrough(Program& p, Step step, Step stop) {
   std::function<Step(Program&)> handler;
   while (handler || (step && step != stop)) {
     try {
-      step = handler ? std::exchange(handler, nullptr)(p) : step(p);
+      step = resolved(handler ? std::exchange(handler, nullptr)(p) : step(p), p);
     } catch (const ContinueAt& failed) {
       handler = failed.screen;
     }
@@ -343,7 +343,7 @@ TEST_F(Storage, AFailedSaveLeavesTheOldLabelAndReturnsToTheQuestion) {
   const std::string old = labelFileBytes(sampleLabel("-old"));
   rig.writeFile("MIXTAPE2.LBL", old);
   // Another screen's handler around the save does not take its failure.
-  const ErrorTrap::FileHandler outer(rig.console.trap(), firstRunOwnerDialog);
+  const OnFileFailure outer(rig.console.trap(), firstRunOwnerDialog);
   struct Case {
     DiskOp op;
     FailureKind kind;

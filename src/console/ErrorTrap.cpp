@@ -5,12 +5,8 @@
 
 namespace vorlix {
 
-ErrorTrap::FileHandler::FileHandler(ErrorTrap& trap, FailureScreen screen)
-    : trap_(trap), outer_(std::exchange(trap.file_, std::move(screen))) {}
-
-ErrorTrap::FileHandler::FileHandler(ErrorTrap& trap, Step screen)
-    : FileHandler(trap,
-                  [screen](Program& program, const DeviceFailure&) { return screen(program); }) {}
+ErrorTrap::FileHandler::FileHandler(ErrorTrap& trap, FailureHandler handler)
+    : trap_(trap), outer_(std::exchange(trap.file_, std::move(handler))) {}
 
 ErrorTrap::FileHandler::~FileHandler() {
   trap_.file_ = std::move(outer_);
@@ -30,9 +26,11 @@ void ErrorTrap::untrapped(const DeviceFailure& failure) {
 }
 
 void ErrorTrap::route(const DeviceFailure& failure) {
-  if (!file_) untrapped(failure);
-  throw ContinueAt{
-      [screen = file_, failure](Program& program) { return screen(program, failure); }};
+  if (file_) {
+    const FailureHandler handler = file_;  // kept whole, whatever it installs
+    handler(failure);
+  }
+  untrapped(failure);
 }
 
 void ErrorTrap::routePrinter(const PrinterFailure& failure) {

@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "console/DeviceFailure.h"
-#include "console/Step.h"
+#include "console/ProgramExit.h"
 
 namespace vorlix {
 
@@ -11,8 +11,9 @@ namespace vorlix {
 //
 // - A file failure goes to the handler of the screen that owns the work that failed. The
 //   screen installs it for the scope of that work, as a FileHandler, and it is gone when that
-//   scope ends, however it ends: a handler never outlives its work. The failed work is
-//   abandoned, unwound to the step loop, which goes on at the handler's screen with the failure.
+//   scope ends, however it ends: a handler never outlives its work. The handler abandons the
+//   failed work by throwing (the program's OnFileFailure unwinds it to the step loop, which
+//   goes on at the handler's screen); one that returns leaves the failure untrapped.
 // - A printer failure goes to the printer handler, installed the same way for the whole run
 //   (the NOT READY screen): it runs where the failure happened and returns, and the printer
 //   step that failed is sent again.
@@ -20,25 +21,21 @@ namespace vorlix {
 //   the program with a one-line description, the terminal restored first.
 class ErrorTrap {
  public:
-  // The screen a file failure goes on at: it tells the user what happened and names the step
-  // that follows. It runs once the failed work has unwound, so what it needs of that work it
-  // holds by value.
-  using FailureScreen = std::function<Step(Program&, const DeviceFailure&)>;
+  // What a file failure goes to: it abandons the failed work by throwing.
+  using FailureHandler = std::function<void(const DeviceFailure&)>;
   using PrinterScreen = std::function<void(const PrinterFailure&)>;
 
   // A screen's handler of file failures, for as long as it lives.
   class [[nodiscard]] FileHandler {
    public:
-    FileHandler(ErrorTrap& trap, FailureScreen screen);
-    // For a screen that needs nothing of the failure.
-    FileHandler(ErrorTrap& trap, Step screen);
+    FileHandler(ErrorTrap& trap, FailureHandler handler);
     ~FileHandler();
     FileHandler(const FileHandler&) = delete;
     FileHandler& operator=(const FileHandler&) = delete;
 
    private:
     ErrorTrap& trap_;
-    FailureScreen outer_;
+    FailureHandler outer_;
   };
 
   // The handler of printer failures, for as long as it lives.
@@ -78,7 +75,7 @@ class ErrorTrap {
   void routePrinter(const PrinterFailure& failure);
   [[noreturn]] static void untrapped(const DeviceFailure& failure);
 
-  FailureScreen file_;
+  FailureHandler file_;
   PrinterScreen printer_;
   bool handlingPrinter_ = false;
 };

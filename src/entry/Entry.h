@@ -1,8 +1,15 @@
 #pragma once
 
-#include "program/Steps.h"
+#include "program/Step.h"
 
 namespace vorlix {
+
+// Menu choice 1: a new label typed on a cleared screen.
+Step newLabelEntry(Program& program);
+// The label on a cleared screen, then "Are above entries correct?".
+Step reviewLabel(Program& program);
+// The tape title, asked for once a label whose title is pending is accepted.
+Step tapeTitleEntry(Program& program);
 
 // The 16 song-title lines of side 1, then of side 2; then the label view and the review.
 Step songTitleEntry(Program& program);

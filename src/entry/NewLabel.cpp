@@ -118,7 +118,7 @@ Step newLabelEntry(Program& p) {
     drawArtistPrompts(p);
 
     const std::string side1 = readArtist(c, 3);
-    if (side1 == "/") return runOptionsMenu;
+    if (side1 == "/") return Exit::BackToMenu;
     p.label.side1Artist = artistAnswer(side1, 1);
     showArtist(c, 3, p.label.side1Artist);
     blankRow(c, 10, WholeRow);

@@ -97,7 +97,7 @@ Step reviewQuestion(Program& p) {
     const Answer answer =
         askYesNo(c, "Are above entries correct?  (y/n)  ", AnswerRule::FirstCharacter);
     c.setColours(White, Black);
-    if (answer == Answer::Yes) return runPrintDialog;
+    if (answer == Answer::Yes) return Exit::LabelAccepted;
     if (answer == Answer::No) return sideQuestion;
     alertTones(c);
   }

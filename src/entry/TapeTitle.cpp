@@ -52,7 +52,7 @@ Step tapeTitleEntry(Program& p) {
   blankTapeTitleRows(c);
   drawTapeTitle(p);
   p.tapeTitlePending = false;
-  return saveQuestion;
+  return Exit::TapeTitleTaken;
 }
 
 }  // namespace vorlix

@@ -102,7 +102,7 @@ Step firstRunNameNotSaved(Program& p, const DeviceFailure& failure) {
   failureTones(c);
   flushKeys(c);
   waitForKey(c);
-  return runOptionsMenu;
+  return Exit::BackToMenu;
 }
 
 // The new name could not be written: the old file stays as it was, the new name serves the
@@ -122,7 +122,7 @@ Step newNameNotSaved(Program& p, const DeviceFailure& failure) {
   failureTones(c);
   flushKeys(c);
   waitForKey(c);
-  return runOptionsMenu;
+  return Exit::BackToMenu;
 }
 
 }  // namespace
@@ -165,9 +165,9 @@ Step firstRunOwnerDialog(Program& p) {
   shortPause(c);
 
   c.setColours(White, Black);
-  const ErrorTrap::FileHandler notSaved(c.trap(), firstRunNameNotSaved);
+  const OnFileFailure notSaved(c.trap(), firstRunNameNotSaved);
   writeOwnerFile(p);
-  return runOptionsMenu;
+  return Exit::BackToMenu;
 }
 
 Step confirmOwnerName(Program& p) {
@@ -192,7 +192,7 @@ Step confirmOwnerName(Program& p) {
     blankRow(c, ChangeRow, WholeRow);
     c.moveTo(ChangeRow, 1);
     const Answer answer = askYesNo(c, "Is this OK?  (y/n)    ", AnswerRule::FirstCharacter);
-    if (answer == Answer::Yes) return runOptionsMenu;
+    if (answer == Answer::Yes) return Exit::BackToMenu;
     if (answer == Answer::No) return editOwnerName;
     alertTones(c);
   }
@@ -221,9 +221,9 @@ Step editOwnerName(Program& p) {
   c.writeLine("  for future reference ...");
   shortPause(c);
 
-  const ErrorTrap::FileHandler notSaved(c.trap(), newNameNotSaved);
+  const OnFileFailure notSaved(c.trap(), newNameNotSaved);
   writeOwnerFile(p);
-  return runOptionsMenu;
+  return Exit::BackToMenu;
 }
 
 }  // namespace vorlix

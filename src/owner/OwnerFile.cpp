@@ -8,11 +8,11 @@ namespace vorlix {
 Step checkOwnerFile(Program& p) {
   Console& c = p.console;
   // No owner file, or one that cannot be read: the first run in this directory.
-  const ErrorTrap::FileHandler firstRun(c.trap(), firstRunOwnerDialog);
+  const OnFileFailure firstRun(c.trap(), firstRunOwnerDialog);
   c.openForReading(OwnerFile);
   p.ownerName = c.readFileField();
   c.closeFiles();
-  return runOptionsMenu;
+  return Exit::BackToMenu;
 }
 
 std::string ownerFileLine(std::string_view name) {

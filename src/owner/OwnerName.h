@@ -3,9 +3,14 @@
 #include <string>
 #include <string_view>
 
-#include "program/Steps.h"
+#include "program/Step.h"
 
 namespace vorlix {
+
+// The owner's name read at start-up, or asked for on a first run.
+Step checkOwnerFile(Program& program);
+// Menu choice 3: the owner's name shown, and changed if the user likes.
+Step confirmOwnerName(Program& program);
 
 // The program's file of the owner's name, in the current directory.
 inline constexpr const char* OwnerFile = "vorlix.usr";

@@ -14,7 +14,7 @@ Step finishRun(Program& p) {
   c.clearScreen();
   c.printLine(ResetCode);
   alertTones(c);
-  if (!p.cardPrinted) return endProgramScreen;
+  if (!p.cardPrinted) return Exit::EndsUnprinted;
   return showCuttingTemplate;
 }
 

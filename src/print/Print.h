@@ -1,8 +1,15 @@
 #pragma once
 
-#include "program/Steps.h"
+#include "program/Step.h"
 
 namespace vorlix {
+
+// "Print this label now?".
+Step runPrintDialog(Program& program);
+// Menu choice 4: the printer setup string.
+Step printerSetup(Program& program);
+// The end of a run: the printer reset, then the cutting template after a run that printed.
+Step finishRun(Program& program);
 
 class Console;
 class PrinterFailure;

@@ -8,7 +8,6 @@
 namespace vorlix {
 
 Step runPrintDialog(Program& p) {
-  if (p.tapeTitlePending) return tapeTitleEntry;
   Console& c = p.console;
   resetPromptRows(c);
   c.moveTo(PromptRow, 25);
@@ -68,8 +67,8 @@ Step askMoreToDo(Program& p) {
     c.setColours(Yellow, Black);
     const Answer answer = askYesNo(c, "More to do?  (y/n)  ", AnswerRule::WholeAnswer);
     c.setColours(White, Black);
-    if (answer == Answer::Yes) return runOptionsMenu;
-    if (answer == Answer::No) return finishRun;
+    if (answer == Answer::Yes) return Exit::BackToMenu;
+    if (answer == Answer::No) return Exit::NothingMoreToDo;
     alertTones(c);
   }
 }

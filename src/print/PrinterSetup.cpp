@@ -95,7 +95,7 @@ Step printerSetup(Program& p) {
   shortPause(c);
 
   for (const std::string_view code : SetupSteps) c.printText(code);
-  return runOptionsMenu;
+  return Exit::BackToMenu;
 }
 
 void printerTrap(Console& c, const PrinterFailure& failure) {

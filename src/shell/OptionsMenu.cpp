@@ -1,16 +1,14 @@
 #include <cctype>
 #include <cstdlib>
+#include <span>
 #include <string>
 
 #include "console/Colours.h"
 #include "console/ScreenRoutines.h"
-#include "entry/Entry.h"
-#include "owner/OwnerName.h"
 #include "print/Print.h"
 #include "print/PrinterCodes.h"
 #include "program/Program.h"
 #include "shell/Shell.h"
-#include "storage/Storage.h"
 
 namespace vorlix {
 
@@ -67,9 +65,8 @@ void drawMenu(Console& c) {
   c.moveTo(4, 18);
   c.writeText(rule);
 
-  constexpr const char* Items[] = {"Enter New Label ", "Recall Previous Label From Disk ",
-                                   "Edit \"User\" Name ", "Send Printer Setup String ", "Quit "};
-  for (int i = 0; i < 5; ++i) {
+  const std::span<const MenuItem> items = menuItems();
+  for (int i = 0; i < static_cast<int>(items.size()); ++i) {
     const int row = 9 + 2 * i;
     c.setColours(Brown, Black);
     c.moveTo(row, 18);
@@ -78,7 +75,7 @@ void drawMenu(Console& c) {
     c.moveTo(row, 60);
     c.writeText(" " + std::to_string(i + 1));
     c.moveTo(row, 18);
-    c.writeText(Items[i]);
+    c.writeText(items[static_cast<std::size_t>(i)].label);
   }
   c.setColours(LightGreen, Black);
   c.moveTo(19, 18);
@@ -113,15 +110,14 @@ Step runOptionsMenu(Program& p) {
   drawMenu(c);
   for (;;) {
     const double choice = readChoice(c);
-    if (choice < 1 || choice > 5) {
+    const std::span<const MenuItem> items = menuItems();
+    if (choice < 1 || choice > static_cast<double>(items.size())) {
       alertTones(c);
       continue;
     }
-    if (choice == 1) return newLabelEntry;
-    if (choice == 2) return recallLabel;
-    if (choice == 3) return confirmOwnerName;
-    if (choice == 4) return printerSetup;
-    return quitProgram;
+    for (std::size_t i = 0; i + 1 < items.size(); ++i)
+      if (choice == static_cast<double>(i + 1)) return items[i].step;
+    return items.back().step;  // Quit takes every other number in range too (2.5, 4.9)
   }
 }
 
@@ -129,7 +125,10 @@ Step quitProgram(Program& p) {
   Console& c = p.console;
   c.setColours(White, Black);
   c.clearScreen();
-  if (!p.cardPrinted) return endProgramScreen;
+  if (!p.cardPrinted) return Exit::EndsUnprinted;
+  // Quit after printing resets the printer here and again as the run finishes, as "More to
+  // do? n" does once: the card's printer is left at its defaults either way, and the bytes
+  // sent are the ones users' captures have always shown.
   c.printLine(ResetCode);
   return finishRun;
 }

@@ -66,7 +66,7 @@ Step startUp(Program& p) {
   c.setColours(Yellow, Blue);
   c.writeLine("Checking \"User Name\" data ...");
   shortPause(c);
-  return checkOwnerFile;
+  return Exit::StartedUp;
 }
 
 }  // namespace vorlix

@@ -14,12 +14,12 @@ ProgramExit runProgram(Program& p, Step first) {
   // key the failed step again.
   const ErrorTrap::PrinterHandler notReady(
       c.trap(), [&c](const PrinterFailure& failure) { printerTrap(c, failure); });
-  Step step = first;
+  Step step = resolved(first, p);
   // The screen of a file failure's handler, which runs next when the failure abandoned a step.
   std::function<Step(Program&)> handler;
   while (step || handler) {
     try {
-      step = handler ? std::exchange(handler, nullptr)(p) : step(p);
+      step = resolved(handler ? std::exchange(handler, nullptr)(p) : step(p), p);
     } catch (const ContinueAt& failed) {
       handler = failed.screen;
     } catch (const ProgramExit& exit) {

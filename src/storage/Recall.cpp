@@ -47,7 +47,7 @@ Step damagedLabelScreen(Program& p, const DeviceFailure& damage) {
   failureTones(c);
   flushKeys(c);
   waitForKey(c);
-  return runOptionsMenu;
+  return Exit::BackToMenu;
 }
 
 // The answer was empty: the rows under the listing's rule give way to the message.
@@ -60,7 +60,7 @@ Step emptyRecallName(Program& p, int prompt) {
   c.moveTo(prompt, NameColumn);
   c.writeLine("No " + Quote + "Label" + Quote + " name was specified.  Press any key to continue:");
   waitForKey(c);
-  return runOptionsMenu;
+  return Exit::BackToMenu;
 }
 
 // The chosen name leads to no file that can be opened: the message on the prompt row.
@@ -77,7 +77,7 @@ Step labelNotOpened(Program& p, int prompt, const DeviceFailure& failure) {
   failureTones(c);
   waitForKey(c);
   c.setColours(White, Black);
-  return runOptionsMenu;
+  return Exit::BackToMenu;
 }
 
 Step loadLabel(Program& p, const std::string& answer, int prompt) {
@@ -92,17 +92,17 @@ Step loadLabel(Program& p, const std::string& answer, int prompt) {
 
   {
     // Tried while the listing is still up, so that "not found" is shown beside the prompt.
-    const ErrorTrap::FileHandler notOpened(
-        c.trap(), [prompt](Program& program, const DeviceFailure& failure) {
-          return labelNotOpened(program, prompt, failure);
-        });
+    const OnFileFailure notOpened(c.trap(),
+                                  [prompt](Program& program, const DeviceFailure& failure) {
+                                    return labelNotOpened(program, prompt, failure);
+                                  });
     c.openForReading(p.labelFileName);
     c.closeFiles();
   }
 
   c.clearScreen();
   // Not openable now (gone or locked since it was tried a moment ago), or not a whole label.
-  const ErrorTrap::FileHandler damaged(c.trap(), damagedLabelScreen);
+  const OnFileFailure damaged(c.trap(), damagedLabelScreen);
   c.withDisk([&](Disk& disk) {
     disk.openForReading(p.labelFileName);
     c.moveTo(12, 30);
@@ -112,7 +112,7 @@ Step loadLabel(Program& p, const std::string& answer, int prompt) {
     readLabelFile(disk, p.label);
   });
   c.closeFiles();
-  return reviewLabel;
+  return Exit::LabelRecalled;
 }
 
 }  // namespace
@@ -126,7 +126,7 @@ Step recallLabel(Program& p) {
   c.clearScreen();
   const auto scrollsBefore = c.screen().scrolls();
   {
-    const ErrorTrap::FileHandler noLabels(c.trap(), noLabelFilesHandler);
+    const OnFileFailure noLabels(c.trap(), noLabelFilesHandler);
     c.listFiles("*.LBL");
   }
   const int listingEnd = c.cursorRow();
@@ -191,7 +191,7 @@ Step noLabelFilesHandler(Program& p) {
   flushKeys(c);
   waitForKey(c);
   c.setColours(White, Black);
-  return runOptionsMenu;
+  return Exit::BackToMenu;
 }
 
 }  // namespace vorlix

@@ -53,7 +53,7 @@ Step saveQuestion(Program& p) {
       askYesNo(c, "Save this label for future use?  (y/n)  ", AnswerRule::WholeAnswer);
   c.setColours(White, Black);
   if (answer == Answer::Yes) return labelNameStep;
-  if (answer == Answer::No) return runPrintDialog;
+  if (answer == Answer::No) return Exit::SaveAnswered;
   alertTones(c);
   return saveQuestion;
 }
@@ -100,9 +100,9 @@ Step labelNameStep(Program& p) {
   c.present();  // readable while a slow disk writes
 
   c.closeFiles();
-  const ErrorTrap::FileHandler notSaved(c.trap(), labelNotSaved);
+  const OnFileFailure notSaved(c.trap(), labelNotSaved);
   c.withDisk([&](Disk& disk) { disk.replaceExactly(p.labelFileName, labelFileBytes(p.label)); });
-  return runPrintDialog;
+  return Exit::SaveAnswered;
 }
 
 }  // namespace

@@ -1,8 +1,13 @@
 #pragma once
 
-#include "program/Steps.h"
+#include "program/Step.h"
 
 namespace vorlix {
+
+// "Save this label for future use?".
+Step saveQuestion(Program& program);
+// Menu choice 2: a label read back from its file.
+Step recallLabel(Program& program);
 
 // The recall finds no label file in the current directory: the blue screen, then the menu.
 Step noLabelFilesHandler(Program& program);

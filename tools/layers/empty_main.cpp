@@ -1,0 +1,5 @@
+// A program of one layer linked whole: it links only if every call the layer makes is to a
+// layer under it.
+int main() {
+  return 0;
+}

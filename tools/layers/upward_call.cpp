@@ -1,0 +1,10 @@
+// Planted by the layer test: the text layer calling the console above it.
+#include "console/ScreenRoutines.h"
+
+namespace vorlix {
+
+void plantedUpwardCall(Console& console) {
+  alertTones(console);
+}
+
+}  // namespace vorlix
