@@ -111,6 +111,7 @@ Step runOptionsMenu(Program& p) {
   c.clearScreen();
   flushKeys(c);
   drawMenu(c);
+  tellNote(c, p.note);
   for (;;) {
     const double choice = readChoice(c);
     if (choice < 1 || choice > 5) {
