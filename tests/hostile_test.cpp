@@ -23,6 +23,7 @@
 #include "owner/OwnerName.h"
 #include "print/Print.h"
 #include "storage/Storage.h"
+#include "support/CommandRun.h"
 #include "support/Rig.h"
 
 namespace vorlix::test {
@@ -545,6 +546,54 @@ TEST(HostileOwnerFiles, ADirectoryInTheWayIsNamedAndALinkIsReplacedNotWrittenThr
   EXPECT_FALSE(fs::is_symlink(link.cwd / OwnerFile));
   EXPECT_EQ(link.readFile(OwnerFile), ownerFileBytes("New Owner"));
   link.expectNothingOutside();
+}
+
+// Outside text a command echoes back (an argument, an option's value, a playlist's title) is
+// escaped, the line feed too: it never starts a line of its own, so it cannot forge one.
+class HostileCommandLine : public CommandLineDirectory {
+ protected:
+  Ran run(const std::vector<std::string>& args) {
+    return runCommand(args, disk,
+                      {[](const char*, std::string_view) -> std::unique_ptr<Printer> {
+                         return std::make_unique<RecordingPrinter>();
+                       },
+                       {},
+                       {}});
+  }
+};
+
+TEST_F(HostileCommandLine, OutsideTextNeverStartsALineOfItsOwn) {
+  const std::string xspf =
+      playlist("t.xspf",
+               "<?xml version=\"1.0\"?>\n"
+               "<playlist version=\"1\" xmlns=\"http://xspf.org/ns/0/\">"
+               "<title>Mix&#10;vorlix import: Wrote FAKE.LBL</title><trackList>"
+               "<track><title>One</title><creator>A</creator>"
+               "<duration>200000</duration></track></trackList></playlist>\n");
+  struct Case {
+    std::vector<std::string> args;
+    const char* shown;  // in the message, or nullptr
+  } cases[] = {
+      {{"import", "no\nfile"}, "'no\\x0Afile'"},
+      {{"print", "a\nb"}, "'a\\x0Ab' is not a label name"},
+      {{"import", xspf, "--name", "a\nb"}, "--name 'a\\x0Ab' cannot be"},
+      {{"import", xspf, "--encoding", "x\ny"}, "unknown encoding 'x\\x0Ay'"},
+      {{"import", xspf, "--tape", "C\x1b[2J"}, "invalid tape length 'C\\x1B[2J'"},
+      {{"import", xspf}, nullptr},
+  };
+  for (const Case& c : cases) {
+    const Ran r = run(c.args);
+    if (c.shown) {
+      EXPECT_NE(r.err.find(c.shown), std::string::npos) << r.err;
+      EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
+    for (const std::string& said : {r.out, r.err}) {
+      EXPECT_EQ(said.find("\nvorlix import: Wrote"), std::string::npos) << said;
+      EXPECT_FALSE(said.starts_with("vorlix import: Wrote")) << said;
+      EXPECT_EQ(said.find('\x1b'), std::string::npos) << said;
+    }
+    EXPECT_EQ(r.err.empty() ? '\n' : r.err.back(), '\n');
+  }
 }
 
 }  // namespace

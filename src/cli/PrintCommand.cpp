@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "cli/SafeText.h"
 #include "console/Console.h"
 #include "console/Disk.h"
 #include "console/PrinterChannel.h"
@@ -89,8 +90,8 @@ int printSavedLabel(const PrintRequest& request, Disk& disk, Printer& printer, s
     if (request.setup) channel.line(ResetCode);
     channel.endJob();
   } catch (const PrinterFailure& failure) {
-    err << "vorlix: the printer is not ready: " << failure.what();
-    if (!failure.detail().empty()) err << " (" << failure.detail() << ")";
+    err << "vorlix: the printer is not ready: " << shownSafely(failure.what());
+    if (!failure.detail().empty()) err << " (" << shownSafely(failure.detail()) << ")";
     err << "\n";
     return 1;
   }
@@ -107,13 +108,14 @@ int runPrint(const Arguments& args, CommandContext& context) {
     printer = context.printerFor(to ? to->c_str() : nullptr, "--to");
   } catch (const std::invalid_argument& bad) {
     if (to) throw UsageError(bad.what());
-    context.err << "vorlix: " << bad.what() << "\n";
+    context.err << "vorlix: " << shownSafely(bad.what()) << "\n";
     return ExitUsage;
   }
   const int status = printSavedLabel(request, context.disk, *printer, context.err);
   // Where the virtual printer put the card.
   if (status == 0 && context.pdfOf)
-    if (const auto pdf = context.pdfOf(*printer)) context.out << "Wrote " << *pdf << "\n";
+    if (const auto pdf = context.pdfOf(*printer))
+      context.out << "Wrote " << shownSafely(*pdf) << "\n";
   return status;
 }
 

@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "cli/SafeText.h"
 #include "console/DeviceFailure.h"
 #include "escp/Interpreter.h"
 
@@ -31,7 +32,7 @@ int runRender(const Arguments& args, CommandContext& context) {
   try {
     bytes = context.readFile(in);
   } catch (const std::runtime_error& unreadable) {
-    context.err << "vorlix: " << unreadable.what() << "\n";
+    context.err << "vorlix: " << shownSafely(unreadable.what()) << "\n";
     return ExitFailed;
   }
 
@@ -39,16 +40,16 @@ int runRender(const Arguments& args, CommandContext& context) {
   try {
     report = context.render(bytes, out, args.has("factory"));
   } catch (const PrinterFailure& failure) {
-    context.err << "vorlix: " << failure.what() << "\n";
+    context.err << "vorlix: " << shownSafely(failure.what()) << "\n";
     return ExitFailed;
   }
   // The virtual printer writes no PDF for paper left blank: say so rather than name none.
   if (!report.wrote) {
-    context.err << "vorlix: " << (in == "-" ? "standard input" : in)
+    context.err << "vorlix: " << (in == "-" ? "standard input" : shownSafely(in))
                 << " prints nothing visible: no PDF was written\n";
     return ExitFailed;
   }
-  context.out << "Wrote " << out << "\n";
+  context.out << "Wrote " << shownSafely(out) << "\n";
   const auto leftOut = [](std::size_t count) {
     return std::to_string(count) + (count == 1 ? " character was" : " characters were");
   };
