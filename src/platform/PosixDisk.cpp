@@ -12,6 +12,7 @@
 #include <cstring>
 #include <tuple>
 
+#include "platform/HostFiles.h"
 #include "text/Cp437.h"
 
 namespace vorlix {
@@ -48,19 +49,10 @@ FailureKind kindOfWriteError(int error) {
   throw DeviceFailure(kind, what, 0, std::move(detail));
 }
 
-// What stands at a name that is not a regular file.
-std::string standingOf(mode_t mode) {
-  if (S_ISDIR(mode)) return "a directory";
-  if (S_ISFIFO(mode)) return "a named pipe";
-  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
-  if (S_ISSOCK(mode)) return "a socket";
-  return "";
-}
-
 const std::string LinkLoop = "a loop of symbolic links";
 
 [[noreturn]] void failNotAFile(std::string_view name, mode_t mode) {
-  fail(FailureKind::NotAFile, name, 0, FailureDetail{standingOf(mode)});
+  fail(FailureKind::NotAFile, name, 0, FailureDetail{whatStands(mode)});
 }
 
 [[noreturn]] void failLinkLoop(std::string_view name) {

@@ -111,6 +111,8 @@ int runImport(const Arguments& args, CommandContext& context) {
                      std::to_string(options.titleLines.size()) + " times");
   options.cut = args.has("cut");
   const auto encoding = args.value("encoding");
+  if (encoding && encoding->empty())
+    throw UsageError("--encoding needs the name of an encoding (windows-1251, shift-jis, ...)");
   if (encoding && !isKnownEncoding(*encoding))
     throw UsageError("unknown encoding '" + shownSafely(*encoding, QuotedCharacters) +
                      "' ('iconv --list' shows the names)");
