@@ -1131,6 +1131,14 @@ TEST_F(ImportTest, OnlyRegularFilesAreRead) {
   ::close(folder);
   EXPECT_EQ(r.err, "vorlix import: standard input is a directory, not a file\n");
 
+  // Nor is one replaced by the label, with --force either.
+  ASSERT_EQ(::mkfifo((dir.path() / "PIPE.LBL").c_str(), 0600), 0);
+  r = run({"import", playlist("pipe.txt", "Song\n"), "--force"});
+  EXPECT_EQ(r.err,
+            "vorlix import: PIPE.LBL was not written: PIPE.LBL is a named pipe, not a label file; "
+            "any earlier file of that name is unchanged\n");
+  EXPECT_TRUE(fs::is_fifo(dir.path() / "PIPE.LBL"));
+
   // Entries that name them are no audio files: their lengths stay unknown.
   r = run({"import", playlist("odd.m3u", "#EXTINF:-1,\n" + fifo.string() + "\n/dev/zero\n")});
   ASSERT_EQ(r.status, 0) << r.err;

@@ -163,9 +163,13 @@ int runImport(const Arguments& args, CommandContext& context) {
     std::string_view reason = failure.what();
     if (reason.starts_with(fileName)) reason.remove_prefix(fileName.size());
     reason = trimBlanks(reason);
-    context.err << "vorlix import: " << cp437ToUtf8(fileName)
-                << " was not written: " << describe(failure.kind()) << (reason.empty() ? "" : " ")
-                << shownSafely(reason) << "; any earlier file of that name is unchanged\n";
+    const std::string why =
+        failure.found().standing.empty()
+            ? std::string(describe(failure.kind())) + (reason.empty() ? "" : " ") +
+                  shownSafely(reason)
+            : whyNotWritten(failure, cp437ToUtf8(fileName)) + ", not a label file";
+    context.err << "vorlix import: " << cp437ToUtf8(fileName) << " was not written: " << why
+                << "; any earlier file of that name is unchanged\n";
     return ExitFailed;
   }
 
