@@ -1,6 +1,8 @@
 // The label-file reader on any file: read through the POSIX disk from a real file, it gives
-// exactly the file's lines (13 10 or a lone 10 ending each) or says which line it could not
-// read and why, and a label it read whole is saved and read back unchanged.
+// exactly the file's lines (13 10 or a lone 10 ending each), each held to its field's limit,
+// and names the lines it cut, or says which line it could not read and why; a label it read
+// whole is saved and read back unchanged, prints a card of 39 lines with its folds in place
+// and shows on the screen without writing outside its fields.
 
 #include <cstddef>
 #include <cstdint>
@@ -10,6 +12,7 @@
 #include "label/LabelFile.h"
 #include "platform/PosixDisk.h"
 #include "support/Harness.h"
+#include "support/LabelChecks.h"
 
 namespace vorlix::fuzz {
 namespace {
@@ -58,8 +61,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const LabelRecord before = record;
   disk.openForReading("fuzz.lbl");
   int failedLine = 0;
+  std::vector<CutLine> cut;
   try {
-    readLabelFile(disk, record);
+    cut = readLabelFile(disk, record);
   } catch (const DamagedLabelFile& damage) {
     failedLine = damage.line();
     require(failedLine >= 1 && failedLine <= LabelFileLines, "a damaged line outside 1-38");
@@ -78,19 +82,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto got = labelFileFields(record);
   const auto old = labelFileFields(before);
   const int read = failedLine == 0 ? LabelFileLines : failedLine - 1;
+  std::vector<CutLine> longer;
   for (int i = 0; i < LabelFileLines; ++i) {
     const auto k = static_cast<std::size_t>(i);
-    if (i < read)
-      require(k < lines.size() && *got[k] == lines[k],
+    const std::size_t limit = i >= LabelFileLines - 2 ? TapeTitleLength : NameLength;
+    if (i < read) {
+      require(k < lines.size() && *got[k] == lines[k].substr(0, limit),
               "line " + std::to_string(i + 1) + " misread");
-    else
+      if (lines[k].size() > limit) longer.push_back({i + 1, lines[k].size(), limit});
+    } else {
       require(*got[k] == *old[k], "a field after the damage was changed");
+    }
   }
+  if (failedLine == 0) require(cut == longer, "the lines said to be cut are not the long ones");
   if (failedLine == 0) {
     require(lines.size() >= static_cast<std::size_t>(LabelFileLines), "a short file read whole");
     // Saved and read back, the label is the same.
     disk.replace("fuzz.lbl", labelFileBytes(record));
     require(readBack(disk) == record, "a label read whole does not survive a save");
+    checkCard(record, " ");
+    checkLabelView(record);
   }
   return 0;
 }

@@ -1,6 +1,6 @@
 // The owner file's field reading on any line: the field is a part of the line, unquoted or cut
-// at the first comma as the format says, and every name the program can save reads back as
-// itself.
+// at the first comma as the format says, held to the longest name the dialogs take; every name
+// the program can save reads back as itself, and any name read prints a card of 39 lines.
 
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +11,7 @@
 #include "platform/PosixDisk.h"
 #include "program/Program.h"
 #include "support/Harness.h"
+#include "support/LabelChecks.h"
 
 namespace vorlix::fuzz {
 namespace {
@@ -59,6 +60,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     first = disk.readLine();
     require(first.find('\n') == std::string::npos, "a line holding its line end");
     require(line.compare(0, first.size(), first) == 0, "the first line is not the file's start");
+    std::string note;
+    const std::string field = fieldOf(first);
+    const std::string owner = ownerNameRead(field, note);
+    require(owner == field.substr(0, OwnerNameLength), "the name read is not the field held");
+    require(note.empty() == (field.size() <= OwnerNameLength),
+            "a cut name not said, or the reverse");
+    checkCard(LabelRecord{}, owner);
   } catch (const DeviceFailure& failure) {
     require(
         failure.kind() == FailureKind::ReadPastEnd || failure.kind() == FailureKind::LineTooLong,

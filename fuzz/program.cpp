@@ -4,8 +4,10 @@
 // 25x80; at every key wait each file is its old or a newly written complete content, with no
 // temporary file left and nothing written outside the current directory; the paper of the
 // failing printer equals the clean run's, byte for byte; no control byte but the program's own
-// printer codes and line ends reaches the paper, whatever the label and owner files hold; a run
-// ends at a key wait with the keys used up, or by a clean exit.
+// printer codes and line ends reaches the paper, whatever the label and owner files hold; the
+// label and owner's name held at a key wait print a card of 39 lines and show without writing
+// outside the label view's fields; a run ends at a key wait with the keys used up, or by a
+// clean exit.
 //
 // The input, front to back:
 //   flags            bit 0: an owner file of the bytes that follow, bit 1: a label FUZZ.LBL
@@ -38,6 +40,7 @@
 #include "support/Doubles.h"
 #include "support/FaultyDisk.h"
 #include "support/Harness.h"
+#include "support/LabelChecks.h"
 #include "text/Cp437.h"
 
 namespace vorlix::fuzz {
@@ -252,8 +255,18 @@ Result runOnce(const Plan& plan, bool printerFails) {
   WatchedDisk disk(faulty, plan.files);
   CheckingKeyboard keyboard;
   keyboard.keys.type(plan.keys);
+  const Program* running = nullptr;
+  LabelRecord checkedLabel;
+  std::string checkedOwner;
   keyboard.atWait = [&] {
     if (disk.changed()) disk.check(ws);
+    // Whatever the run holds now (recalled, typed, corrected) keeps to its places.
+    if (running && (running->label != checkedLabel || running->ownerName != checkedOwner)) {
+      checkedLabel = running->label;
+      checkedOwner = running->ownerName;
+      checkCard(checkedLabel, checkedOwner);
+      checkLabelView(checkedLabel);
+    }
   };
   FaultyPrinter printer;
   if (printerFails) {
@@ -267,6 +280,7 @@ Result runOnce(const Plan& plan, bool printerFails) {
   NoSleepClock clock;
   Console console(display, keyboard, speaker, printer, disk, clock);
   Program program(console);
+  running = &program;
 
   Result result;
   try {

@@ -1,5 +1,5 @@
 // The escaping of text echoed back to the terminal, on any bytes: what comes out is UTF-8 with
-// no control character (but the line end), no C1 control and none of the invisible characters
+// no control character (the line feed included), no C1 control and none of the invisible characters
 // that turn or hide text; escaping twice changes nothing more; nothing is lost (a text without
 // backslashes reads back from its escaped form); and a stream cut anywhere into writes shows
 // the same as the text escaped whole.
@@ -42,10 +42,9 @@ std::string utf8(char32_t c) {
   return out;
 }
 
-// What must never reach the terminal as it is: C0 but the line end, DEL, C1, and the best
+// What must never reach the terminal as it is: C0, DEL, C1, and the best
 // known of the invisible characters (a sample the escaping's own table is checked against).
 bool harmful(char32_t c) {
-  if (c == '\n') return false;
   if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) return true;
   for (const char32_t known : {0x00AD, 0x061C, 0x200B, 0x200E, 0x200F, 0x2028, 0x2029, 0x202A,
                                0x202E, 0x2066, 0x2069, 0xFEFF, 0xE0001})
@@ -119,6 +118,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     stream.flush();
     stream << text.substr(cut);
   }
-  require(whole.str() == shown, "the stream shows other than the text escaped whole");
+  std::string byLine;
+  for (std::size_t start = 0; start < text.size();) {
+    const std::size_t end = text.find('\n', start);
+    byLine += shownSafely(text.substr(start, end == std::string::npos ? end : end - start));
+    if (end == std::string::npos) break;
+    byLine += '\n';
+    start = end + 1;
+  }
+  require(whole.str() == byLine, "the stream shows other than the text escaped line by line");
   return 0;
 }

@@ -9,10 +9,12 @@
 #include <stdexcept>
 #include <streambuf>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
 #include "cli/CommandLine.h"
+#include "cli/SafeText.h"
 #include "console/Console.h"
 #include "platform/EndingSignals.h"
 #include "platform/HostFiles.h"
@@ -30,8 +32,14 @@
 
 namespace {
 
-int complain(const char* what) {
-  std::fprintf(stderr, "vorlix: %s\n", what);
+// A message of the full-screen program's start or end, escaped as the command line's are: it
+// may hold a setting of the environment (TERM, VORLIX_PRINTER) or a file's name.
+void say(std::string_view what) {
+  std::fprintf(stderr, "vorlix: %s\n", vorlix::shownSafely(what).c_str());
+}
+
+int complain(std::string_view what) {
+  say(what);
   return 2;
 }
 
@@ -112,7 +120,7 @@ int commandLine(int argc, char** argv) {
         }};
     status = runCommandLine(std::vector<std::string>(argv + 1, argv + argc), context);
   } catch (const std::exception& failure) {
-    err << "vorlix: " << failure.what() << "\n" << std::flush;
+    err << "vorlix: " << shownSafely(failure.what()) << "\n" << std::flush;
     return ExitFailed;
   }
   // Output that never arrived (a full disk behind a redirection) is no success.
@@ -150,7 +158,7 @@ int main(int argc, char** argv) {
 
   std::string problem;
   const std::unique_ptr<Terminal> terminal = Terminal::open(problem);
-  if (!terminal) return complain(problem.c_str());
+  if (!terminal) return complain(problem);
 
   ProgramExit exit;
   try {
@@ -164,7 +172,7 @@ int main(int argc, char** argv) {
     exit = runProgram(program, startUp);
   } catch (const std::exception& failure) {
     giveBack(*terminal);
-    std::fprintf(stderr, "vorlix: %s\n", failure.what());
+    say(failure.what());
     return 1;
   } catch (...) {
     giveBack(*terminal);
@@ -173,11 +181,11 @@ int main(int argc, char** argv) {
   }
   giveBack(*terminal);
   // The description is on the screen already; after the program it is on standard error too.
-  if (!exit.description.empty()) std::fprintf(stderr, "vorlix: %s\n", exit.description.c_str());
+  if (!exit.description.empty()) say(exit.description);
   // Where the virtual printer put the cards, now that the terminal is the shell's again.
   if (const auto* virtualPrinter = dynamic_cast<const VirtualPrinter*>(printer.get())) {
     if (const auto pdf = virtualPrinter->writtenPdf())
-      std::printf("The cards of this run are in %s\n", pdf->c_str());
+      std::printf("The cards of this run are in %s\n", shownSafely(*pdf).c_str());
     if (const std::size_t lost =
             virtualPrinter->lostCharacters() + virtualPrinter->lostToSheetLimit())
       std::fprintf(

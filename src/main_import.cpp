@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/CommandLine.h"
+#include "cli/SafeText.h"
 #include "cli/import/RunImport.h"
 #include "console/Backends.h"
 #include "platform/AtomicFile.h"
@@ -37,7 +38,7 @@ int main(int argc, char** argv) {
                            runImport};
     status = runCommandLine(std::vector<std::string>(argv + 1, argv + argc), context);
   } catch (const std::exception& failure) {
-    std::cerr << "vorlix: " << failure.what() << std::endl;
+    std::cerr << "vorlix: " << shownSafely(failure.what()) << std::endl;
     return ExitFailed;
   }
   // Output that never arrived (a full disk behind a redirection) is no success.

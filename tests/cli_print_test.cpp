@@ -90,8 +90,9 @@ TEST(PrintCommand, RefusalsSayWhyAndPrintNothing) {
       {"../a", labelFileBytes(sample()), 2, "'../a' is not a label name (1 to 8 letters, digits,"},
       {"a/b", "", 2, "is not a label name"},
       {"", "", 2, "is not a label name"},
-      {"b", labelFileBytes(sample()), 1, "B.LBL: File not found"},
-      {"a", "only\r\nthree\r\nlines\r\n", 1, "A.LBL is damaged: line 4 cannot be read"},
+      {"b", labelFileBytes(sample()), 1, "B.LBL not found"},
+      {"a", "only\r\nthree\r\nlines\r\n", 1,
+       "A.LBL is damaged: it ends after line 3; a label has 38 lines"},
   };
   for (const Case& c : cases) {
     Rig rig;

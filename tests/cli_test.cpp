@@ -331,8 +331,9 @@ TEST(SafeText, WhatWouldActOnTheTerminalIsEscaped) {
     std::string text;
     std::string shown;
   } cases[] = {
-      {"plain caf\xC3\xA9 \xC2\xBD \xF0\x9F\x8E\xB5\n",
-       "plain caf\xC3\xA9 \xC2\xBD \xF0\x9F\x8E\xB5\n"},
+      {"plain caf\xC3\xA9 \xC2\xBD \xF0\x9F\x8E\xB5",
+       "plain caf\xC3\xA9 \xC2\xBD \xF0\x9F\x8E\xB5"},
+      {"two\nlines\n", "two\\x0Alines\\x0A"},
       {"\x1b[31mred\x07\r\t", "\\x1B[31mred\\x07\\x0D\\x09"},
       {"del\x7f c1\xC2\x9B", "del\\x7F c1\\x9B"},
       {"abc\xE2\x80\xAE"

@@ -23,6 +23,7 @@
 #include "owner/OwnerName.h"
 #include "print/Print.h"
 #include "storage/Storage.h"
+#include "support/CommandRun.h"
 #include "support/Rig.h"
 
 namespace vorlix::test {
@@ -163,21 +164,30 @@ TEST(HostileLabelFiles, EachIsLoadedAsFarAsItGoesOrRefusedWithWhatIsWrong) {
       {"37 lines", file(lines(37)), "it ends after line 37; a label has 38 lines.", "L1"},
       {"10,000 lines", file(lines(10000)), nullptr, "L1"},
       {"a 10 MB line", file(std::string(10 << 20, 'x') + "\r\n" + lines(38)),
-       "line 1 is far too long for a label.", ""},
+       "line 1 is 10,485,760 characters long.", ""},
+      {"a 1 MB second line", file("A\r\n" + std::string(1 << 20, 'x') + "\r\n" + lines(38)),
+       "line 2 is 1,048,576 characters long.", "A"},
       {"NUL bytes", file("A\0B\r\n"s + lines(37)), nullptr, "A\0B"s},
-      {"lines of 60,000 characters", file(longLines), nullptr, std::string(60000, 'x')},
-      {"lone CR line ends", file(lines(38, "\r")), "it ends after line 1; a label has 38 lines.",
-       lines(38, "\r").substr(0, lines(38, "\r").size() - 1)},
+      {"lines of 60,000 characters", file(longLines), nullptr, std::string(NameLength, 'x')},
+      {"lone CR line ends", file(lines(38, "\r")),
+       "its line ends are CR only; a label's lines end in CR LF.",
+       lines(38, "\r").substr(0, NameLength)},
       {"a link to a label elsewhere",
        [](Jail& j) { fs::create_symlink("../outside.lbl", j.cwd / "X.LBL"); }, nullptr, ""},
       {"a link to nowhere", [](Jail& j) { fs::create_symlink("../gone.lbl", j.cwd / "X.LBL"); },
        "\"X.LBL\" not found.", ""},
+      {"a loop of links",
+       [](Jail& j) {
+         fs::create_symlink("LOOPB.LBL", j.cwd / "X.LBL");
+         fs::create_symlink("X.LBL", j.cwd / "LOOPB.LBL");
+       },
+       "\"X.LBL\" is a loop of symbolic links, not a label file.", ""},
       {"a pipe", [](Jail& j) { ASSERT_EQ(::mkfifo((j.cwd / "X.LBL").c_str(), 0644), 0); },
-       "\"X.LBL\" is not a file.", ""},
+       "\"X.LBL\" is a named pipe, not a label file.", ""},
       {"a directory", [](Jail& j) { fs::create_directory(j.cwd / "X.LBL"); },
-       "\"X.LBL\" is not a file.", ""},
+       "\"X.LBL\" is a directory, not a label file.", ""},
       {"a link to a device", [](Jail& j) { fs::create_symlink("/dev/zero", j.cwd / "X.LBL"); },
-       "\"X.LBL\" is not a file.", ""},
+       "\"X.LBL\" is a device, not a label file.", ""},
   };
   for (const Case& c : cases) {
     Jail rig;
@@ -192,8 +202,116 @@ TEST(HostileLabelFiles, EachIsLoadedAsFarAsItGoesOrRefusedWithWhatIsWrong) {
     }
     EXPECT_EQ(rig.program.label.side1Artist, c.firstArtist) << c.name;
     EXPECT_FALSE(rig.disk.isOpen()) << c.name;
+
+    // `vorlix print` says the same in its own line.
+    std::ostringstream err;
+    const int status = printSavedLabel({"x", false, false}, rig.disk, rig.printer, err);
+    if (c.said) {
+      std::string said = c.said;
+      said.pop_back();  // the full stop
+      said = said.front() == '"' ? "X.LBL" + said.substr(7) : "X.LBL is damaged: " + said;
+      EXPECT_EQ(status, 1) << c.name;
+      EXPECT_NE(err.str().find("vorlix: " + said + "\n"), std::string::npos)
+          << c.name << ": " << err.str();
+    } else {
+      EXPECT_EQ(status, 0) << c.name << ": " << err.str();
+    }
     rig.expectNothingOutside();
   }
+}
+
+// Fields written longer than the label holds (by hand, or by another program) are held to
+// their limits as they are read: the screen keeps its rows, the card its 39 lines and its
+// folds, the user is told, and the file stays as it is until the label is saved.
+TEST(HostileLabelFiles, OverLongFieldsAreHeldToTheirLimitsOnScreenAndPaper) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<int, std::size_t>> longLines;  // line of the file, its length
+    const char* note;                                    // row 24 after the recall
+  };
+  const Case cases[] = {
+      {"one song line",
+       {{7, 300}},
+       "X.LBL: line 7 was cut to 30 characters; the file is unchanged"},
+      {"artists and tape title",
+       {{1, 300}, {38, 3000}},
+       "X.LBL: lines 1 and 38 were cut to 30 or 64 characters; the file is unchanged"},
+      {"every kind",
+       {{1, 300}, {2, 3000}, {7, 300}, {36, 3000}, {37, 300}, {38, 3000}},
+       "X.LBL: 6 lines were cut to fit the label; the file is unchanged"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> fields(LabelFileLines, " ");
+    fields[0] = "Reds";
+    fields[1] = "Blues";
+    LabelRecord held;
+    for (const auto& [line, length] : c.longLines)
+      fields[static_cast<std::size_t>(line - 1)] =
+          std::string(length, static_cast<char>('a' + line % 26));
+    std::string file;
+    auto heldFields = labelFileFields(held);
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+      file += fields[i] + "\r\n";
+      *heldFields[i] = fields[i].substr(0, i >= 36 ? TapeTitleLength : NameLength);
+    }
+
+    // What the label held to its limits shows and prints.
+    Rig reference;
+    reference.program.label = held;
+    reference.run(reviewLabel);
+
+    Jail rig;
+    rig.writeFile("X.LBL", file);
+    rig.type("x\r");
+    rig.run(recallLabel);
+    EXPECT_EQ(rig.program.label, held) << c.name;
+    for (int row = 1; row <= PromptRow; ++row)
+      EXPECT_EQ(rig.row(row), reference.row(row)) << c.name << " row " << row << "\n" << rig.dump();
+    EXPECT_EQ(rig.trimmedRow(MessageRow), c.note) << c.name;
+
+    for (Rig* printed : {static_cast<Rig*>(&reference), static_cast<Rig*>(&rig)}) {
+      printed->type("y\ry\rn\r ");
+      printed->run(reviewQuestion);
+    }
+    EXPECT_EQ(rig.printer.bytes, reference.printer.bytes) << c.name;
+    EXPECT_EQ(rig.readFile("X.LBL"), file) << c.name;
+
+    std::ostringstream err;
+    ASSERT_EQ(printSavedLabel({"x", false, false}, rig.disk, rig.printer, err), 0) << c.name;
+    const std::string card = rig.printer.bytes.substr(reference.printer.bytes.size());
+    std::size_t lineEnds = 0;
+    for (std::size_t at = 0; (at = card.find("\r\n", at)) != std::string::npos; at += 2) ++lineEnds;
+    EXPECT_EQ(lineEnds, 39u) << c.name;
+    for (const auto& [line, length] : c.longLines)
+      EXPECT_NE(err.str().find("vorlix: warning: X.LBL: line " + std::to_string(line) + " is " +
+                               countInWords(length) + " characters long: only its first " +
+                               std::to_string(line >= 37 ? 64 : 30) + " are used\n"),
+                std::string::npos)
+          << c.name << ": " << err.str();
+  }
+}
+
+TEST(HostileOwnerFiles, AnOverLongNameIsHeldToWhatTheDialogsTakeAndSaidSo) {
+  const std::string name(300, 'o');
+  const std::string file = "\"" + name + "\"\r\n";
+  Jail rig;
+  rig.writeFile(OwnerFile, file);
+  rig.type(" ");
+  rig.run();
+  EXPECT_EQ(rig.program.ownerName, name.substr(0, OwnerNameLength));
+  EXPECT_EQ(rig.trimmedRow(MessageRow),
+            "vorlix.usr holds a name of 300 characters: only its first 255 are used")
+      << rig.dump();
+  EXPECT_EQ(rig.readFile(OwnerFile), file);
+
+  rig.writeFile("X.LBL", lines(38));
+  std::ostringstream err;
+  ASSERT_EQ(printSavedLabel({"x", false, false}, rig.disk, rig.printer, err), 0);
+  EXPECT_NE(err.str().find("vorlix: warning: vorlix.usr holds a name of 300 characters"),
+            std::string::npos)
+      << err.str();
+  EXPECT_NE(rig.printer.bytes.find(name.substr(0, OwnerNameLength) + "\r\n"), std::string::npos);
+  EXPECT_EQ(rig.printer.bytes.find(name.substr(0, OwnerNameLength + 1)), std::string::npos);
 }
 
 TEST(HostileLabelFiles, ALabelTheUserMayNotReadIsSaidToBeSo) {
@@ -245,45 +363,61 @@ TEST(HostileLabelFiles, ADirectoryInTheWayOfASaveIsNamed) {
   rig.program.label.side1Artist = "New";
   rig.type("y\rmixtape2\r");
   rig.run(saveQuestion);
-  EXPECT_EQ(rig.trimmedRow(22),
-            "   MIXTAPE2.LBL was not saved: MIXTAPE2.LBL is in the way: it is not a file.")
+  EXPECT_EQ(rig.trimmedRow(22), "   MIXTAPE2.LBL was not saved: MIXTAPE2.LBL is a directory.")
       << rig.dump();
   EXPECT_TRUE(fs::is_directory(rig.cwd / "MIXTAPE2.LBL"));
   EXPECT_EQ(rig.files(), std::vector<std::string>{"MIXTAPE2.LBL"});
   rig.expectNothingOutside();
 }
 
-TEST(HostileOwnerFiles, EachGivesAName_OrTheFirstRunDialog) {
+TEST(HostileOwnerFiles, EachGivesAName_OrTheFirstRunDialogSayingWhatIsWrong) {
   const std::string FirstRun = "No owner's name has yet been stored";
   struct Case {
     const char* name;
     std::function<void(Jail&)> make;   // puts vorlix.usr on the disk
     std::optional<std::string> owner;  // the name read; none: the first-run dialog
+    const char* why;                   // what the dialog and `vorlix print` say of the file
+    const char* standing;              // what is no file and is never replaced by the name typed
   };
   auto file = [](std::string bytes) { return [bytes](Jail& j) { j.writeFile(OwnerFile, bytes); }; };
   const Case cases[] = {
-      {"0 bytes", file(""), std::nullopt},
-      {"a 10 MB line", file(std::string(10 << 20, 'x')), std::nullopt},
-      {"NUL bytes", file("\"Tape\0Club\"\r\n"s), "Tape\0Club"s},
-      {"a lone CR line end", file("\"Tape Club\"\r"), "Tape Club"},
-      {"many lines", file("\"Tape Club\"\r\n" + lines(10000)), "Tape Club"},
-      {"not UTF-8", file("\"\xFF\xFE\"\r\n"), "\xFF\xFE"},
+      {"0 bytes", file(""), std::nullopt, "the file is empty", nullptr},
+      {"a 1 MB line", file(std::string(1 << 20, 'x')), std::nullopt,
+       "line 1 is 1,048,576 characters long", nullptr},
+      {"NUL bytes", file("\"Tape\0Club\"\r\n"s), "Tape\0Club"s, nullptr, nullptr},
+      {"a lone CR line end", file("\"Tape Club\"\r"), "Tape Club", nullptr, nullptr},
+      {"many lines", file("\"Tape Club\"\r\n" + lines(10000)), "Tape Club", nullptr, nullptr},
+      {"not UTF-8", file("\"\xFF\xFE\"\r\n"), "\xFF\xFE", nullptr, nullptr},
       {"a link to a file elsewhere",
        [](Jail& j) {
          std::ofstream(j.dir.path() / "owner", std::ios::binary) << "\"Elsewhere\"\r\n";
          fs::create_symlink("../owner", j.cwd / OwnerFile);
        },
-       "Elsewhere"},
+       "Elsewhere", nullptr, nullptr},
       {"a pipe", [](Jail& j) { ASSERT_EQ(::mkfifo((j.cwd / OwnerFile).c_str(), 0644), 0); },
-       std::nullopt},
-      {"a directory", [](Jail& j) { fs::create_directory(j.cwd / OwnerFile); }, std::nullopt},
+       std::nullopt, "it is a named pipe, not an owner file", "a named pipe"},
+      {"a directory", [](Jail& j) { fs::create_directory(j.cwd / OwnerFile); }, std::nullopt,
+       "it is a directory, not an owner file", "a directory"},
+      {"a loop of links",
+       [](Jail& j) {
+         fs::create_symlink("loop", j.cwd / OwnerFile);
+         fs::create_symlink(OwnerFile, j.cwd / "loop");
+       },
+       std::nullopt, "it is a loop of symbolic links, not an owner file",
+       "a loop of symbolic links"},
   };
   for (const Case& c : cases) {
     Jail rig;
     c.make(rig);
-    std::vector<std::string> outside;
-    for (const auto& entry : fs::directory_iterator(rig.dir.path()))
-      outside.push_back(entry.path().filename().string());
+    const auto typeOf = [&] { return fs::symlink_status(rig.cwd / OwnerFile).type(); };
+    const auto before = typeOf();
+    const auto outside = [&] {
+      std::vector<std::string> names;
+      for (const auto& entry : fs::directory_iterator(rig.dir.path()))
+        names.push_back(entry.path().filename().string());
+      return names;
+    };
+    const std::vector<std::string> outsideBefore = outside();
     rig.type(" ");
     rig.run();
     if (c.owner) {
@@ -291,12 +425,31 @@ TEST(HostileOwnerFiles, EachGivesAName_OrTheFirstRunDialog) {
       EXPECT_EQ(rig.text(3, 18, 44), "               O p t i o n s                ") << c.name;
     } else {
       EXPECT_TRUE(rig.screenHolds(FirstRun)) << c.name << "\n" << rig.dump();
+      EXPECT_EQ(rig.trimmedRow(20), "    vorlix.usr: " + std::string(c.why)) << c.name;
     }
     EXPECT_FALSE(rig.disk.isOpen()) << c.name;
-    std::vector<std::string> after;
-    for (const auto& entry : fs::directory_iterator(rig.dir.path()))
-      after.push_back(entry.path().filename().string());
-    EXPECT_EQ(after.size(), outside.size()) << c.name;
+
+    std::ostringstream err;
+    rig.writeFile("X.LBL", lines(38));
+    EXPECT_EQ(printSavedLabel({"x", false, false}, rig.disk, rig.printer, err), 0) << c.name;
+    if (c.why) {
+      EXPECT_EQ(err.str(), "vorlix: no owner's name in vorlix.usr: " + std::string(c.why) +
+                               "; the card is printed without one\n")
+          << c.name;
+    }
+
+    if (c.standing) {
+      // The name typed serves the run; what stands at the name stays.
+      rig.type("Tape Club\r");
+      rig.run(firstRunOwnerDialog);
+      EXPECT_EQ(rig.trimmedRow(22),
+                "   Your name could not be saved: vorlix.usr is " + std::string(c.standing) + ".")
+          << c.name << "\n"
+          << rig.dump();
+      EXPECT_EQ(typeOf(), before) << c.name;
+      EXPECT_EQ(rig.program.ownerName, "Tape Club");
+    }
+    EXPECT_EQ(outside(), outsideBefore) << c.name;
   }
 }
 
@@ -381,8 +534,7 @@ TEST(HostileOwnerFiles, ADirectoryInTheWayIsNamedAndALinkIsReplacedNotWrittenThr
   fs::create_directory(dir.cwd / OwnerFile);
   dir.type(" Tape Club\r");
   dir.run();
-  EXPECT_EQ(dir.trimmedRow(22),
-            "   Your name could not be saved: vorlix.usr is in the way: it is not a file.")
+  EXPECT_EQ(dir.trimmedRow(22), "   Your name could not be saved: vorlix.usr is a directory.")
       << dir.dump();
   EXPECT_TRUE(fs::is_directory(dir.cwd / OwnerFile));
   dir.expectNothingOutside();
@@ -394,6 +546,54 @@ TEST(HostileOwnerFiles, ADirectoryInTheWayIsNamedAndALinkIsReplacedNotWrittenThr
   EXPECT_FALSE(fs::is_symlink(link.cwd / OwnerFile));
   EXPECT_EQ(link.readFile(OwnerFile), ownerFileBytes("New Owner"));
   link.expectNothingOutside();
+}
+
+// Outside text a command echoes back (an argument, an option's value, a playlist's title) is
+// escaped, the line feed too: it never starts a line of its own, so it cannot forge one.
+class HostileCommandLine : public CommandLineDirectory {
+ protected:
+  Ran run(const std::vector<std::string>& args) {
+    return runCommand(args, disk,
+                      {[](const char*, std::string_view) -> std::unique_ptr<Printer> {
+                         return std::make_unique<RecordingPrinter>();
+                       },
+                       {},
+                       {}});
+  }
+};
+
+TEST_F(HostileCommandLine, OutsideTextNeverStartsALineOfItsOwn) {
+  const std::string xspf =
+      playlist("t.xspf",
+               "<?xml version=\"1.0\"?>\n"
+               "<playlist version=\"1\" xmlns=\"http://xspf.org/ns/0/\">"
+               "<title>Mix&#10;vorlix import: Wrote FAKE.LBL</title><trackList>"
+               "<track><title>One</title><creator>A</creator>"
+               "<duration>200000</duration></track></trackList></playlist>\n");
+  struct Case {
+    std::vector<std::string> args;
+    const char* shown;  // in the message, or nullptr
+  } cases[] = {
+      {{"import", "no\nfile"}, "'no\\x0Afile'"},
+      {{"print", "a\nb"}, "'a\\x0Ab' is not a label name"},
+      {{"import", xspf, "--name", "a\nb"}, "--name 'a\\x0Ab' cannot be"},
+      {{"import", xspf, "--encoding", "x\ny"}, "unknown encoding 'x\\x0Ay'"},
+      {{"import", xspf, "--tape", "C\x1b[2J"}, "invalid tape length 'C\\x1B[2J'"},
+      {{"import", xspf}, nullptr},
+  };
+  for (const Case& c : cases) {
+    const Ran r = run(c.args);
+    if (c.shown) {
+      EXPECT_NE(r.err.find(c.shown), std::string::npos) << r.err;
+      EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
+    for (const std::string& said : {r.out, r.err}) {
+      EXPECT_EQ(said.find("\nvorlix import: Wrote"), std::string::npos) << said;
+      EXPECT_FALSE(said.starts_with("vorlix import: Wrote")) << said;
+      EXPECT_EQ(said.find('\x1b'), std::string::npos) << said;
+    }
+    EXPECT_EQ(r.err.empty() ? '\n' : r.err.back(), '\n');
+  }
 }
 
 }  // namespace

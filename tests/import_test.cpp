@@ -658,6 +658,39 @@ TEST_F(ImportTest, PlainTextKeepsItsSidesAndTheArtistsGiven) {
                        {"Side two, song one"}));
 }
 
+// Blanks alone ask for no artist text, as the entry screen takes a single blank; nothing at
+// all asks for the default, as an empty answer there does.
+TEST_F(ImportTest, ABlankArtistIsKeptBlank) {
+  struct Case {
+    std::string side1;
+    std::string side2;
+    std::string artist1;
+    std::string artist2;
+  };
+  const std::vector<Case> cases = {
+      {" ", " ", " ", " "},
+      {"   ", "Ann", " ", "Ann"},
+      {"", "", "Side-1", "Side-2"},
+  };
+  for (const Case& c : cases) {
+    const Ran r =
+        run({"import", fixture("sides.txt"), "--side1", c.side1, "--side2", c.side2, "--force"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(label("SIDES.LBL"),
+              labelBytes(c.artist1, c.artist2, {"Side one, song one", "Side one, song two"},
+                         {"Side two, song one"}))
+        << "'" << c.side1 << "'";
+  }
+}
+
+TEST_F(ImportTest, AnEmptyEncodingIsAWrongCommandLine) {
+  const Ran r = run({"import", playlist("x.txt", "Song\n"), "--encoding", ""});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_TRUE(r.err.starts_with("vorlix import: --encoding needs the name of an encoding"))
+      << r.err;
+  EXPECT_TRUE(labels().empty());
+}
+
 TEST_F(ImportTest, ArtistSharedByASideMovesToItsHeading) {
   // Side 1 is all one artist; side 2 mixes, so its lines keep theirs. --side1 naming another
   // artist makes side 1's lines keep theirs as well.
@@ -1161,6 +1194,25 @@ TEST_F(ImportTest, OnlyRegularFilesAreRead) {
             "vorlix import: cannot read '" + fifo.string() + "': it is a named pipe, not a file\n");
   r = run({"import", "/dev/zero", "--name", "x"});
   EXPECT_EQ(r.err, "vorlix import: cannot read '/dev/zero': it is a device, not a file\n");
+
+  // Standard input that is a directory is named as what it is.
+  const int kept = ::dup(STDIN_FILENO);
+  const int folder = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(folder, 0);
+  ASSERT_EQ(::dup2(folder, STDIN_FILENO), STDIN_FILENO);
+  r = run({"import", "-", "--name", "x"});
+  ::dup2(kept, STDIN_FILENO);
+  ::close(kept);
+  ::close(folder);
+  EXPECT_EQ(r.err, "vorlix import: standard input is a directory, not a file\n");
+
+  // Nor is one replaced by the label, with --force either.
+  ASSERT_EQ(::mkfifo((dir.path() / "PIPE.LBL").c_str(), 0600), 0);
+  r = run({"import", playlist("pipe.txt", "Song\n"), "--force"});
+  EXPECT_EQ(r.err,
+            "vorlix import: PIPE.LBL was not written: PIPE.LBL is a named pipe, not a label file; "
+            "any earlier file of that name is unchanged\n");
+  EXPECT_TRUE(fs::is_fifo(dir.path() / "PIPE.LBL"));
 
   // Entries that name them are no audio files: their lengths stay unknown.
   r = run({"import", playlist("odd.m3u", "#EXTINF:-1,\n" + fifo.string() + "\n/dev/zero\n")});

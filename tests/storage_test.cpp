@@ -133,7 +133,7 @@ TEST_F(Storage, SavedLabelsComeBackIdentical) {
   cases.push_back(blanks);
   LabelRecord unusual = sampleLabel();
   unusual.side1Artist = "\x80\x81\xE1 \xFA\xC4\xDB";
-  unusual.side1Titles[5] = std::string(300, 'x');  // loaded files are not cut
+  unusual.side1Titles[5] = std::string(NameLength, 'x');
   unusual.side2Titles[1] = "carriage\rreturn";
   unusual.side2Titles[2] = "ends in return\r";
   unusual.titleLine1 = std::string(64, 'T');
@@ -151,7 +151,7 @@ TEST_F(Storage, SavedLabelsComeBackIdentical) {
 TEST_F(Storage, ReadingTakesLoneLineFeedsAndStopsAtLineThirtyEight) {
   std::vector<std::string> lines = numberedLines(40);
   lines[1] = "";                     // an empty artist stays empty
-  lines[4] = std::string(200, 'w');  // longer than any entry allows: loaded whole
+  lines[4] = std::string(200, 'w');  // longer than its field: cut to it
   std::string bytes = joined(lines, "\n");
   rig.writeFile("LINUX.LBL", bytes);
   rig.writeFile("NOEND.LBL", joined(numberedLines(37)) + "L38");  // last line without its end
@@ -159,7 +159,7 @@ TEST_F(Storage, ReadingTakesLoneLineFeedsAndStopsAtLineThirtyEight) {
   const LabelRecord& r = rig.program.label;
   EXPECT_EQ(r.side1Artist, "L1");
   EXPECT_EQ(r.side2Artist, "");
-  EXPECT_EQ(r.side1Titles[3], std::string(200, 'w'));
+  EXPECT_EQ(r.side1Titles[3], std::string(NameLength, 'w'));
   EXPECT_EQ(r.side1Titles[17], "L19");
   EXPECT_EQ(r.side2Titles[1], "L20");
   EXPECT_EQ(r.side2Titles[17], "L36");
@@ -717,7 +717,7 @@ TEST_F(Storage, ADamagedLabelFileIsNamedWithWhatIsWrong) {
       {"EMPTY", "", DiskOp::List, -1, 0, "the file is empty."},
       {"SHORT", joined(numberedLines(12)), DiskOp::List, -1, 12,
        "it ends after line 12; a label has 38 lines."},
-      {"LONG", longFifth, DiskOp::List, -1, 4, "line 5 is far too long for a label."},
+      {"LONG", longFifth, DiskOp::List, -1, 4, "line 5 is 70,000 characters long."},
       {"BADREAD", joined(numberedLines(38)), DiskOp::Read, 3, 3,
        "line 4 cannot be read (Damaged file)."},
       {"GONE", joined(numberedLines(38)), DiskOp::Open, 1, 0,

@@ -166,7 +166,7 @@ const Command* findCommand(std::string_view name) {
 }
 
 int wrongLine(std::ostream& err, const std::string& what) {
-  err << "vorlix: " << what << "; try 'vorlix --help'\n";
+  err << "vorlix: " << shownSafely(what) << "; try 'vorlix --help'\n";
   return ExitUsage;
 }
 
@@ -202,10 +202,10 @@ int dispatch(const std::vector<std::string>& args, CommandContext& context) {
   try {
     return command->run(parseArguments(*command, rest), context);
   } catch (const UsageError& wrong) {
-    context.err << prefix << wrong.what() << "; try 'vorlix " << name << " --help'\n";
+    context.err << prefix << shownSafely(wrong.what()) << "; try 'vorlix " << name << " --help'\n";
     return ExitUsage;
   } catch (const std::exception& failure) {
-    context.err << prefix << failure.what() << "\n";
+    context.err << prefix << shownSafely(failure.what()) << "\n";
     return ExitFailed;
   }
 }
@@ -213,7 +213,8 @@ int dispatch(const std::vector<std::string>& args, CommandContext& context) {
 }  // namespace
 
 int runCommandLine(const std::vector<std::string>& args, CommandContext& context) {
-  // Whatever a command echoes back of its arguments reaches the terminal escaped.
+  // Whatever a command echoes back of its arguments reaches the terminal escaped: each
+  // message puts its outside text through shownSafely, and the streams catch the rest.
   SafeStream out(context.out);
   SafeStream err(context.err);
   CommandContext safe{out,

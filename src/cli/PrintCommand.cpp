@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "cli/SafeText.h"
 #include "console/Console.h"
 #include "console/Disk.h"
 #include "console/PrinterChannel.h"
@@ -40,30 +41,33 @@ int printSavedLabel(const PrintRequest& request, Disk& disk, Printer& printer, s
   LabelRecord label;
   try {
     disk.openForReading(fileName);
-    readLabelFile(disk, label);
+    for (const CutLine& cut : readLabelFile(disk, label))
+      err << "vorlix: warning: " << shownName << ": " << cutLineWarning(cut) << "\n";
     disk.close();
   } catch (const DamagedLabelFile& damage) {
     disk.close();
-    if (damage.line() == 0 || damage.kind() == FailureKind::FileNotFound)
-      err << "vorlix: " << shownName << ": " << describe(damage.kind()) << "\n";
+    if (damage.line() == 0)
+      err << "vorlix: " << shownName << " " << whyNotOpened(damage, "a label file") << "\n";
     else
-      err << "vorlix: " << shownName << " is damaged: line " << damage.line() << " cannot be read ("
-          << describe(damage.kind()) << ")\n";
+      err << "vorlix: " << shownName << " is damaged: " << labelFileDamage(damage) << "\n";
     return 1;
   } catch (const DeviceFailure& failure) {
     disk.close();
-    err << "vorlix: " << shownName << ": " << describe(failure.kind()) << "\n";
+    err << "vorlix: " << shownName << " " << whyNotOpened(failure, "a label file") << "\n";
     return 1;
   }
 
   std::string owner;
   try {
     disk.openForReading(OwnerFile);
-    owner = fieldOf(disk.readLine());
+    std::string note;
+    owner = ownerNameRead(fieldOf(disk.readLine()), note);
+    if (!note.empty()) err << "vorlix: warning: " << note << "\n";
     disk.close();
-  } catch (const DeviceFailure&) {
+  } catch (const DeviceFailure& failure) {
     disk.close();
-    err << "vorlix: no owner's name in " << OwnerFile << ": the card is printed without one\n";
+    err << "vorlix: no owner's name in " << OwnerFile << ": " << ownerFileTrouble(failure)
+        << "; the card is printed without one\n";
   }
 
   // A print command that has the card and takes long to end is waited for: the user is told.
@@ -86,8 +90,8 @@ int printSavedLabel(const PrintRequest& request, Disk& disk, Printer& printer, s
     if (request.setup) channel.line(ResetCode);
     channel.endJob();
   } catch (const PrinterFailure& failure) {
-    err << "vorlix: the printer is not ready: " << failure.what();
-    if (!failure.detail().empty()) err << " (" << failure.detail() << ")";
+    err << "vorlix: the printer is not ready: " << shownSafely(failure.what());
+    if (!failure.detail().empty()) err << " (" << shownSafely(failure.detail()) << ")";
     err << "\n";
     return 1;
   }
@@ -104,13 +108,14 @@ int runPrint(const Arguments& args, CommandContext& context) {
     printer = context.printerFor(to ? to->c_str() : nullptr, "--to");
   } catch (const std::invalid_argument& bad) {
     if (to) throw UsageError(bad.what());
-    context.err << "vorlix: " << bad.what() << "\n";
+    context.err << "vorlix: " << shownSafely(bad.what()) << "\n";
     return ExitUsage;
   }
   const int status = printSavedLabel(request, context.disk, *printer, context.err);
   // Where the virtual printer put the card.
   if (status == 0 && context.pdfOf)
-    if (const auto pdf = context.pdfOf(*printer)) context.out << "Wrote " << *pdf << "\n";
+    if (const auto pdf = context.pdfOf(*printer))
+      context.out << "Wrote " << shownSafely(*pdf) << "\n";
   return status;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <system_error>
 
+#include "cli/SafeText.h"
 #include "console/DeviceFailure.h"
 #include "escp/Interpreter.h"
 
@@ -54,7 +55,7 @@ int runRender(const Arguments& args, CommandContext& context) {
   try {
     bytes = context.readFile(in);
   } catch (const std::runtime_error& unreadable) {
-    context.err << "vorlix: " << unreadable.what() << "\n";
+    context.err << "vorlix: " << shownSafely(unreadable.what()) << "\n";
     return ExitFailed;
   }
 
@@ -62,16 +63,16 @@ int runRender(const Arguments& args, CommandContext& context) {
   try {
     report = context.render(bytes, pdf.string(), args.has("factory"));
   } catch (const PrinterFailure& failure) {
-    context.err << "vorlix: " << failure.what() << "\n";
+    context.err << "vorlix: " << shownSafely(failure.what()) << "\n";
     return ExitFailed;
   }
   // The virtual printer writes no PDF for paper left blank: say so rather than name none.
   if (!report.wrote) {
-    context.err << "vorlix: " << (in == "-" ? "standard input" : in)
+    context.err << "vorlix: " << (in == "-" ? "standard input" : shownSafely(in))
                 << " prints nothing visible: no PDF was written\n";
     return ExitFailed;
   }
-  if (!toStandardOutput) context.out << "Wrote " << out << "\n";
+  if (!toStandardOutput) context.out << "Wrote " << shownSafely(out) << "\n";
   const auto leftOut = [](std::size_t count) {
     return std::to_string(count) + (count == 1 ? " character was" : " characters were");
   };

@@ -51,9 +51,7 @@ std::string shownSafely(std::string_view text) {
       continue;
     }
     const auto [c, length] = *front;
-    if (c == '\n') {
-      shown += '\n';
-    } else if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) {
+    if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) {
       shown += "\\x";
       appendHex(shown, c, 2);
     } else if (invisible(c)) {
@@ -114,7 +112,10 @@ class SafeStream::Buffer : public std::streambuf {
  private:
   void pass() {
     if (line_.empty()) return;
+    const bool ended = line_.back() == '\n';
+    if (ended) line_.pop_back();
     target_ << shownSafely(line_);
+    if (ended) target_ << '\n';
     line_.clear();
   }
   std::ostream& target_;

@@ -1,5 +1,7 @@
 #include "console/DeviceFailure.h"
 
+#include <cstddef>
+
 namespace vorlix {
 
 const char* describe(FailureKind kind) {
@@ -60,6 +62,35 @@ const char* whyNotOpened(FailureKind kind) {
     default:
       return "cannot be opened";
   }
+}
+
+std::string whyNotOpened(const DeviceFailure& failure, std::string_view wanted) {
+  if (failure.kind() == FailureKind::NotAFile && !failure.found().standing.empty())
+    return "is " + failure.found().standing + ", not " + std::string(wanted);
+  return whyNotOpened(failure.kind());
+}
+
+std::string whyNotWritten(const DeviceFailure& failure, std::string_view fileName) {
+  if (failure.kind() == FailureKind::NotAFile && !failure.found().standing.empty())
+    return std::string(fileName) + " is " + failure.found().standing;
+  return whyNotWritten(failure.kind(), fileName);
+}
+
+std::string whyLineNotRead(const DeviceFailure& failure, int line) {
+  const std::string which = "line " + std::to_string(line);
+  const FailureDetail& found = failure.found();
+  if (failure.kind() == FailureKind::LineTooLong && found.lineLength > 0)
+    return which + " is " + (found.lineLengthAtLeast ? "over " : "") +
+           countInWords(found.lineLength) + " characters long";
+  if (failure.kind() == FailureKind::LineTooLong) return which + " is far too long";
+  return which + " cannot be read (" + describe(failure.kind()) + ")";
+}
+
+std::string countInWords(std::size_t count) {
+  std::string digits = std::to_string(count);
+  for (auto at = static_cast<std::ptrdiff_t>(digits.size()) - 3; at > 0; at -= 3)
+    digits.insert(static_cast<std::size_t>(at), ",");
+  return digits;
 }
 
 }  // namespace vorlix

@@ -17,6 +17,8 @@ inline constexpr int ToColumn79 = ScreenModel::Columns - 1;
 // The prompt area at the foot of the label screens: a rule, and the question under it.
 inline constexpr int PromptRuleRow = 22;
 inline constexpr int PromptRow = 23;
+// Under them, a line the program tells the user something on.
+inline constexpr int MessageRow = 24;
 
 // The label view, and the screens that fill it in and correct it: side 1 on the left, side 2 on
 // the right, the artists over their underlines, the 16 song-title lines, a rule, the tape title.

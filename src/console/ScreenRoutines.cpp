@@ -72,6 +72,17 @@ void resetPromptRows(Console& console) {
   writeBlankLine(console, ToColumn79);
 }
 
+void tellNote(Console& console, std::string& note) {
+  if (note.empty()) return;
+  std::string shown = note.substr(0, ToColumn79);
+  shown.resize(ToColumn79, ' ');
+  console.setColours(Yellow, Black);
+  console.moveTo(MessageRow, 1);
+  console.writeText(shown);
+  console.setColours(White, Black);
+  note.clear();
+}
+
 void blankFootRows(Console& console) {
   blankRow(console, PromptRuleRow, ToColumn79);
   blankRow(console, PromptRow, ToColumn79);

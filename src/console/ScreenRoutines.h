@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "console/Console.h"
@@ -35,6 +36,11 @@ Answer askYesNo(Console& console, std::string_view prompt, AnswerRule rule);
 void blankFootRows(Console& console);
 // Row 22: a rule of 79 x 196 (column 80 blank); row 23: 79 blanks; cursor at row 24, column 1.
 void resetPromptRows(Console& console);
+// A note the program has for the user (what it changed on its own, such as a recalled label's
+// lines held to their fields), once: on row 24 under the prompt rows, cut or padded to 79
+// columns, Yellow on Black, with no line end (one there would scroll the screen); then the
+// note is emptied and the colours are White on Black. Nothing when the note is empty.
+void tellNote(Console& console, std::string& note);
 // A short fixed wait that keeps the message above it readable.
 void shortPause(Console& console);
 // Writes a key name (already padded with one blank either side) in `reverseFg` on White,

@@ -53,6 +53,7 @@ Step reviewLabel(Program& p) {
   c.clearScreen();
   c.setColours(White, Black);
   drawLabelView(p);
+  tellNote(c, p.note);
   return reviewQuestion;
 }
 

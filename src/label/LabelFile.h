@@ -1,8 +1,10 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/DeviceFailure.h"
 #include "label/LabelName.h"
@@ -28,12 +30,39 @@ std::string labelFileBytes(const LabelRecord& record);
 class DamagedLabelFile : public DeviceFailure {
  public:
   DamagedLabelFile(const DeviceFailure& failure, int line)
-      : DeviceFailure(failure.kind(), failure.what(), line) {}
+      : DeviceFailure(failure.kind(), failure.what(), line, failure.found()) {}
 };
 
-// Reads the 38 lines of the file open on the disk into the record, one field after the other;
-// whatever follows line 38 is ignored. A failed line throws DamagedLabelFile and leaves the
-// fields read before it with their new values and the rest as they were.
-void readLabelFile(Disk& disk, LabelRecord& record);
+// The most the field of a line of the file (1-38) holds: 30, or 64 for the tape title.
+std::size_t labelFieldLimit(int line);
+
+// A line of a label file longer than its field holds (written by hand or by another program),
+// read as its first `limit` characters.
+struct CutLine {
+  int line;            // 1-38
+  std::size_t length;  // as the file holds it
+  std::size_t limit;
+  bool operator==(const CutLine&) const = default;
+};
+
+// Reads the 38 lines of the file open on the disk into the record, one field after the other,
+// each cut to its field's limit; whatever follows line 38 is ignored. Returns the lines that
+// were cut. A failed line throws DamagedLabelFile and leaves the fields read before it with
+// their new values and the rest as they were.
+std::vector<CutLine> readLabelFile(Disk& disk, LabelRecord& record);
+
+// The cut lines in one line of at most `width` characters for the message row of a screen:
+// "MIX.LBL: line 4 was cut to 30 characters; the file is unchanged".
+std::string cutLinesNote(std::string_view fileName, const std::vector<CutLine>& cut,
+                         std::size_t width);
+// One cut line as the command line warns of it: "line 4 is 300 characters long: only its
+// first 30 are used".
+std::string cutLineWarning(const CutLine& cut);
+
+// What is wrong with a label file that could not be read to its end, in a few words: "the file
+// is empty", "it ends after line 12; a label has 38 lines", "line 2 is 1,048,576 characters
+// long", "its line ends are CR only; a label's lines end in CR LF", "it is a named pipe, not a
+// label file".
+std::string labelFileDamage(const DamagedLabelFile& damage);
 
 }  // namespace vorlix

@@ -26,8 +26,8 @@ struct LabelRecord {
   bool operator==(const LabelRecord&) const = default;
 };
 
-// The most a field takes when it is typed or imported. The record itself enforces none of
-// this: a label file's lines are loaded whole.
+// The most a field takes, typed, imported or read from a label file (which cuts what is
+// longer, so that no field reaches past its place on the screen or the card).
 inline constexpr std::size_t NameLength = 30;       // artist names and song-title lines
 inline constexpr std::size_t TapeTitleLength = 64;  // each tape-title line
 

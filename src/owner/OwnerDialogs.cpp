@@ -13,6 +13,7 @@ namespace {
 // Where the name is typed on the blue bar of the first-run dialog; where "Is this OK?" is asked
 // under the current name, and a new name typed.
 constexpr int FirstRunNameRow = 22;
+constexpr int FirstRunNoteRow = 20;
 constexpr int ChangeRow = 15;
 
 // The file keeps the name between double quotes, so a name cannot hold one.
@@ -93,7 +94,7 @@ Step firstRunNameNotSaved(Program& p, const DeviceFailure& failure) {
   c.moveTo(FirstRunNameRow + 2, 1);
   writeBlanks(c, WholeRow);  // row 24: no line end, so nothing scrolls
   c.moveTo(FirstRunNameRow, 4);
-  c.writeText("Your name could not be saved: " + whyNotWritten(failure.kind(), OwnerFile) + ".");
+  c.writeText("Your name could not be saved: " + whyNotWritten(failure, OwnerFile) + ".");
   c.setColours(White, Blue);
   c.moveTo(FirstRunNameRow + 1, 4);
   c.writeText("It is used for this run only, and asked for again at the next start.");
@@ -112,8 +113,8 @@ Step newNameNotSaved(Program& p, const DeviceFailure& failure) {
   c.setColours(White, Black);
   writeBlankLine(c, WholeRow);
   c.setColours(BrightWhite, Black);
-  c.writeLine(fullRow(
-      "The new name could not be saved: " + whyNotWritten(failure.kind(), OwnerFile) + "."));
+  c.writeLine(
+      fullRow("The new name could not be saved: " + whyNotWritten(failure, OwnerFile) + "."));
   c.setColours(White, Black);
   c.writeLine(
       fullRow("It is used until the program ends; the owner file on the disk is unchanged."));
@@ -137,6 +138,13 @@ Step firstRunOwnerDialog(Program& p) {
   drawFirstRunFrame(c);
   alertTones(c);
   drawFirstRunExplanation(c);
+  if (!p.note.empty()) {
+    // Why the owner file that is there could not be read; it is left as it is.
+    c.setColours(Yellow, Blue);
+    c.moveTo(FirstRunNoteRow, 5);
+    c.writeText(p.note.substr(0, 75));
+    p.note.clear();
+  }
 
   std::string typed;
   for (;;) {

@@ -16,7 +16,8 @@ namespace vorlix {
 namespace {
 
 [[noreturn]] void cannotRead(const std::string& path, const std::string& why) {
-  throw std::runtime_error("cannot read '" + path + "': " + why);
+  throw std::runtime_error("cannot read " + (path == "-" ? "standard input" : "'" + path + "'") +
+                           ": " + why);
 }
 
 std::string tooLarge(std::size_t limit) {
@@ -26,14 +27,20 @@ std::string tooLarge(std::size_t limit) {
 
 // What a path that is no regular file is, for the refusal.
 std::string kindOf(mode_t mode) {
-  if (S_ISDIR(mode)) return "it is a directory";
-  if (S_ISFIFO(mode)) return "it is a named pipe, not a file";
-  if (S_ISCHR(mode) || S_ISBLK(mode)) return "it is a device, not a file";
-  if (S_ISSOCK(mode)) return "it is a socket, not a file";
-  return "it is not a regular file";
+  const std::string standing = whatStands(mode);
+  if (standing.empty()) return "it is not a regular file";
+  return "it is " + standing + (S_ISDIR(mode) ? "" : ", not a file");
 }
 
 }  // namespace
+
+std::string whatStands(mode_t mode) {
+  if (S_ISDIR(mode)) return "a directory";
+  if (S_ISFIFO(mode)) return "a named pipe";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "";
+}
 
 std::string readHostFile(const std::string& path, std::size_t limit) {
   // "-" is standard input, read to its end and left open, whatever it is.
@@ -56,7 +63,7 @@ std::string readHostFile(const std::string& path, std::size_t limit) {
     if (!S_ISREG(info.st_mode)) cannotRead(path, kindOf(info.st_mode));
     if (static_cast<std::uintmax_t>(info.st_size) > limit) cannotRead(path, tooLarge(limit));
   } else if (S_ISDIR(info.st_mode)) {
-    cannotRead(path, kindOf(info.st_mode));
+    throw std::runtime_error("standard input is a directory, not a file");
   }
   std::string bytes;
   char buffer[64 * 1024];

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -9,6 +11,10 @@ namespace vorlix {
 
 // Files named on the command line, by their path as given (not label names of the current
 // directory, which go through the disk).
+
+// What stands at a name that is not a regular file, for a message: "a directory", "a named
+// pipe", "a device", "a socket"; empty for a regular file or what has no name here.
+std::string whatStands(mode_t mode);
 
 // The most Vorlix reads of a file named on the command line.
 inline constexpr std::size_t HostFileLimit = 16 * 1024 * 1024;

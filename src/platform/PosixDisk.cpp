@@ -12,6 +12,7 @@
 #include <cstring>
 #include <tuple>
 
+#include "platform/HostFiles.h"
 #include "text/Cp437.h"
 
 namespace vorlix {
@@ -41,11 +42,26 @@ FailureKind kindOfWriteError(int error) {
   }
 }
 
-[[noreturn]] void fail(FailureKind kind, std::string_view name, int error = 0) {
+[[noreturn]] void fail(FailureKind kind, std::string_view name, int error = 0,
+                       FailureDetail detail = {}) {
   std::string what(name);
   if (error) what += std::string(" (") + std::strerror(error) + ")";
-  throw DeviceFailure(kind, what);
+  throw DeviceFailure(kind, what, 0, std::move(detail));
 }
+
+const std::string LinkLoop = "a loop of symbolic links";
+
+[[noreturn]] void failNotAFile(std::string_view name, mode_t mode) {
+  fail(FailureKind::NotAFile, name, 0, FailureDetail{whatStands(mode)});
+}
+
+[[noreturn]] void failLinkLoop(std::string_view name) {
+  fail(FailureKind::NotAFile, name, ELOOP, FailureDetail{LinkLoop});
+}
+
+// How far a line too long to keep is counted to tell its length: a file of gigabytes in one
+// line is not read to its end for that.
+constexpr std::size_t CountedLineLength = 64 * 1024 * 1024;
 
 // Splits a name at its last dot into an 8.3 pair; empty when it is not a valid 8.3 name.
 std::optional<DirEntry> splitDosName(std::string_view name) {
@@ -119,8 +135,11 @@ void PosixDisk::openForReading(std::string_view name) {
   // pipe or device that takes the name's place meanwhile is opened without blocking, so it
   // cannot hold the program, and refused.
   struct stat info {};
-  if (::stat(path->c_str(), &info) == 0 && !S_ISREG(info.st_mode))
-    fail(FailureKind::NotAFile, name);
+  if (::stat(path->c_str(), &info) == 0) {
+    if (!S_ISREG(info.st_mode)) failNotAFile(name, info.st_mode);
+  } else if (errno == ELOOP) {
+    failLinkLoop(name);
+  }
   const int fd = ::open(path->c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
     const int error = errno;
@@ -131,9 +150,11 @@ void PosixDisk::openForReading(std::string_view name) {
       case EACCES:
       case EPERM:
         fail(FailureKind::FileUnreadable, name, error);
+      case ELOOP:
+        failLinkLoop(name);
       case ENXIO:
       case ENODEV:
-        fail(FailureKind::NotAFile, name, error);
+        fail(FailureKind::NotAFile, name, error, FailureDetail{"a device"});
       case EIO:
         fail(FailureKind::DiskError, name, error);
       default:
@@ -142,7 +163,7 @@ void PosixDisk::openForReading(std::string_view name) {
   }
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     ::close(fd);
-    fail(FailureKind::NotAFile, name);
+    failNotAFile(name, info.st_mode);
   }
   // O_NONBLOCK stays: it changes nothing for a regular file.
   file_ = ::fdopen(fd, "rb");
@@ -164,13 +185,27 @@ std::string PosixDisk::readLine(std::size_t limit) {
     }
     fail(FailureKind::ReadPastEnd, "");
   }
-  while (c != EOF && c != '\n') {
-    if (line.size() >= limit + 1) fail(FailureKind::LineTooLong, "");
+  while (c != EOF && c != '\n' && line.size() <= limit) {
     line += static_cast<char>(c);
     c = std::fgetc(file_);
   }
+  if (line.size() > limit) {
+    // Counted on to its end (within reason), so that the message can say how long it is.
+    std::size_t length = line.size();
+    char last = line.back();
+    while (c != EOF && c != '\n' && length < CountedLineLength) {
+      last = static_cast<char>(c);
+      ++length;
+      c = std::fgetc(file_);
+    }
+    const bool atLeast = c != EOF && c != '\n';
+    if (!atLeast && last == '\r') --length;
+    if (length > limit)
+      fail(FailureKind::LineTooLong, "", 0, {.lineLength = length, .lineLengthAtLeast = atLeast});
+    line.resize(limit);  // exactly `limit` characters, then CR LF
+    return line;
+  }
   if (!line.empty() && line.back() == '\r') line.pop_back();
-  if (line.size() > limit) fail(FailureKind::LineTooLong, "");
   return line;
 }
 
@@ -216,6 +251,13 @@ bool PosixDisk::createNew(std::string_view name, std::string_view bytes) {
 
 bool PosixDisk::writeAtomically(std::string_view name, const fs::path& target,
                                 std::string_view bytes, bool onlyNew) {
+  // A pipe, device or directory at the name, or a link to one, is not a file to replace.
+  struct stat standing {};
+  if (::stat(target.c_str(), &standing) == 0) {
+    if (!S_ISREG(standing.st_mode)) failNotAFile(name, standing.st_mode);
+  } else if (errno == ELOOP) {
+    failLinkLoop(name);
+  }
   try {
     AtomicFile file(target);
     file.write(bytes);

@@ -24,6 +24,9 @@ struct Program {
   bool centreTitles = false;
   // The label file last saved or recalled, NAME.LBL.
   std::string labelFileName;
+  // What the program changed on its own in what it read (a recalled label's over-long lines
+  // cut), told once on the message row of the screen that follows.
+  std::string note;
 };
 
 }  // namespace vorlix

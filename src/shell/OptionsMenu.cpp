@@ -108,6 +108,7 @@ Step runOptionsMenu(Program& p) {
   c.clearScreen();
   flushKeys(c);
   drawMenu(c);
+  tellNote(c, p.note);
   for (;;) {
     const double choice = readChoice(c);
     const std::span<const MenuItem> items = menuItems();

@@ -15,20 +15,6 @@ const std::string Quote = "\"";
 // Where the name is typed on the prompt row, after "File Name:", under its eight hyphens.
 constexpr int NameColumn = 13;
 
-// What is wrong with a label file that could not be read to its end, in a few words.
-std::string damageOf(const DeviceFailure& damage) {
-  const int line = damage.line();
-  if (line == 0) return std::string("it cannot be opened (") + describe(damage.kind()) + ").";
-  if (damage.kind() == FailureKind::ReadPastEnd) {
-    if (line == 1) return "the file is empty.";
-    return "it ends after line " + std::to_string(line - 1) + "; a label has " +
-           std::to_string(LabelFileLines) + " lines.";
-  }
-  if (damage.kind() == FailureKind::LineTooLong)
-    return "line " + std::to_string(line) + " is far too long for a label.";
-  return "line " + std::to_string(line) + " cannot be read (" + describe(damage.kind()) + ").";
-}
-
 // A label file that could not be read to its end, or opened for that. The listing is gone by
 // now, so this is a screen of its own; the fields read before the damage keep their new values.
 Step damagedLabelScreen(Program& p, const DeviceFailure& damage) {
@@ -41,7 +27,7 @@ Step damagedLabelScreen(Program& p, const DeviceFailure& damage) {
   c.writeLine(Quote + p.labelFileName + Quote + " is damaged and was not loaded completely:");
   c.setColours(White, Black);
   c.moveTo(12, 13);
-  c.writeLine(damageOf(damage));
+  c.writeLine(labelFileDamage(DamagedLabelFile(damage, damage.line())) + ".");
   c.moveTo(14, 13);
   c.writeLine("Press any key to continue:");
   failureTones(c);
@@ -71,9 +57,19 @@ Step labelNotOpened(Program& p, int prompt, const DeviceFailure& failure) {
   blankRow(c, prompt, WholeRow);
   c.moveTo(prompt, NameColumn);
   c.setColours(Yellow, Black);
-  c.writeText(Quote + p.labelFileName + Quote);
-  c.writeLine(" " + std::string(whyNotOpened(failure.kind())) + ".  Press any key to continue:");
-  writeBlankLine(c, ToColumn79);
+  const std::string said =
+      Quote + p.labelFileName + Quote + " " + whyNotOpened(failure, "a label file") + ".";
+  const std::string press = "  Press any key to continue:";
+  // What does not fit beside the name goes on the hyphen row under it.
+  if (NameColumn - 1 + said.size() + press.size() <= WholeRow) {
+    c.writeLine(said + press);
+    writeBlankLine(c, ToColumn79);
+  } else {
+    c.writeLine(said);
+    blankRow(c, prompt + 1, ToColumn79);
+    c.moveTo(prompt + 1, NameColumn);
+    c.writeText(press.substr(2));
+  }
   failureTones(c);
   waitForKey(c);
   c.setColours(White, Black);
@@ -109,7 +105,7 @@ Step loadLabel(Program& p, const std::string& answer, int prompt) {
     c.writeText("Loading " + p.labelFileName);
     c.writeLine(" ...");
     c.present();
-    readLabelFile(disk, p.label);
+    p.note = cutLinesNote(p.labelFileName, readLabelFile(disk, p.label), ToColumn79);
   });
   c.closeFiles();
   return Exit::LabelRecalled;

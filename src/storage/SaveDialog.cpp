@@ -33,8 +33,7 @@ Step labelNotSaved(Program& p, const DeviceFailure& failure) {
   Console& c = p.console;
   failureTones(c);
   showSaveProblem(
-      c,
-      p.labelFileName + " was not saved: " + whyNotWritten(failure.kind(), p.labelFileName) + ".",
+      c, p.labelFileName + " was not saved: " + whyNotWritten(failure, p.labelFileName) + ".",
       "Any earlier file of that name is unchanged.  " + PressAnyKey);
   return saveQuestion;
 }

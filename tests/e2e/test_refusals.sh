@@ -2,7 +2,8 @@
 # The program refuses to start, with a one-line message on standard error and status 2 and
 # without touching the terminal, when it has no terminal, an unknown terminal type, one that
 # cannot move the cursor, no terminal type at all, a printer setting it does not know, or a
-# terminal whose bytes that give it back are more than a signal handler has room to keep.
+# terminal whose bytes that give it back are more than a signal handler has room to keep. A
+# setting that holds control characters is named escaped, never acting on the terminal.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$1"
 
@@ -29,6 +30,9 @@ e2e_type "TERM=dumb $(printf %q "$E2E_BIN"); echo \"fourth=\$?\"; "
 e2e_type "env -u TERM $(printf %q "$E2E_BIN"); echo \"fifth=\$?\"; "
 e2e_type "TERMINFO=$(printf %q "$E2E_WORK/terminfo") TERM=vorlix-long $(printf %q "$E2E_BIN"); "
 e2e_type "echo \"sixth=\$?\"; "
+e2e_type "TERM=\"\$(printf 'xterm\\033[31m')\" $(printf %q "$E2E_BIN") 2>term.err; echo \"seventh=\$?\"; "
+e2e_type "VORLIX_PRINTER=\"\$(printf 'x\\033[31m')\" $(printf %q "$E2E_BIN") 2>printer.err; "
+e2e_type "echo \"eighth=\$?\"; "
 e2e_type 'echo "modes=$(stty -g | cmp -s - modes && echo same || echo changed)"'
 e2e_keys Enter
 e2e_wait_for "modes="
@@ -43,4 +47,11 @@ e2e_wait_for "fifth=2"
 e2e_wait_for 'vorlix: TERM is not set'
 e2e_wait_for "sixth=2"
 e2e_wait_for 'that give the terminal back: at most 512'
+e2e_wait_for "seventh=2"
+e2e_wait_for "eighth=2"
+for setting in term printer; do
+  said=$(cat "$E2E_DIR/$setting.err")
+  [[ $said == *$'\e'* ]] && e2e_fail "the $setting refusal holds a raw ESC: $(cat -v "$E2E_DIR/$setting.err")"
+  [[ $said == *'\x1B[31m'* ]] || e2e_fail "the $setting refusal does not name the setting escaped: $said"
+done
 e2e_wait_for "modes=same"

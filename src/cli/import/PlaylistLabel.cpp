@@ -288,7 +288,10 @@ PlaylistLabel makePlaylistLabel(const Playlist& playlist, const LabelOptions& op
     const std::string option = "--side" + std::to_string(side + 1);
     const Converted c = toCp437(*options.sideArtists[side], option, libraries);
     noteRespelled(c, *options.sideArtists[side], "The artist " + option + " gives", warnings);
-    givenArtists[side] = c.text;
+    // Blanks alone ask for no artist text, as on the entry screen: the artist is blank.
+    const bool blank =
+        !options.sideArtists[side]->empty() && onlyBlanks(*options.sideArtists[side]);
+    givenArtists[side] = blank ? std::string(" ") : c.text;
   }
   std::vector<std::string> titleSources = options.titleLines;
   if (titleSources.empty() && !playlist.title.empty()) titleSources.push_back(playlist.title);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "cli/SafeText.h"
 #include "cli/import/AudioTracks.h"
 #include "cli/import/ImportLibraries.h"
 #include "cli/import/NearestCp437.h"
@@ -110,6 +111,8 @@ int runImport(const Arguments& args, CommandContext& context) {
                      std::to_string(options.titleLines.size()) + " times");
   options.cut = args.has("cut");
   const auto encoding = args.value("encoding");
+  if (encoding && encoding->empty())
+    throw UsageError("--encoding needs the name of an encoding (windows-1251, shift-jis, ...)");
   if (encoding && !isKnownEncoding(*encoding))
     throw UsageError("unknown encoding '" + shownSafely(*encoding, QuotedCharacters) +
                      "' ('iconv --list' shows the names)");
@@ -131,7 +134,7 @@ int runImport(const Arguments& args, CommandContext& context) {
     }
     label = makePlaylistLabel(playlist, options, &libraries);
   } catch (const PlaylistError& bad) {
-    context.err << "vorlix import: " << shown(path) << ": " << bad.what()
+    context.err << "vorlix import: " << shown(path) << ": " << shownSafely(bad.what())
                 << "; nothing was written\n";
     return ExitFailed;
   } catch (const LabelRefused& refused) {
@@ -140,7 +143,7 @@ int runImport(const Arguments& args, CommandContext& context) {
   } catch (const UsageError&) {
     throw;
   } catch (const std::runtime_error& failure) {
-    context.err << "vorlix import: " << failure.what() << "\n";
+    context.err << "vorlix import: " << shownSafely(failure.what()) << "\n";
     return ExitFailed;
   }
   const std::string fileName =
@@ -162,16 +165,21 @@ int runImport(const Arguments& args, CommandContext& context) {
     std::string_view reason = failure.what();
     if (reason.starts_with(fileName)) reason.remove_prefix(fileName.size());
     reason = trimBlanks(reason);
-    context.err << "vorlix import: " << cp437ToUtf8(fileName)
-                << " was not written: " << describe(failure.kind()) << (reason.empty() ? "" : " ")
-                << reason << "; any earlier file of that name is unchanged\n";
+    const std::string why =
+        failure.found().standing.empty()
+            ? std::string(describe(failure.kind())) + (reason.empty() ? "" : " ") +
+                  shownSafely(reason)
+            : whyNotWritten(failure, cp437ToUtf8(fileName)) + ", not a label file";
+    context.err << "vorlix import: " << cp437ToUtf8(fileName) << " was not written: " << why
+                << "; any earlier file of that name is unchanged\n";
     return ExitFailed;
   }
 
-  // What reading noticed, line by line, at most ListedWarnings of it.
+  // What reading noticed, line by line, at most ListedWarnings of it. Each is one line, which
+  // may quote the playlist or a file's name; the label's warnings quote theirs escaped.
   constexpr std::size_t ListedWarnings = 20;
   for (std::size_t i = 0; i < playlist.warnings.size() && i < ListedWarnings; ++i)
-    notes.push_back(playlist.warnings[i]);
+    notes.push_back(shownSafely(playlist.warnings[i]));
   if (playlist.warnings.size() > ListedWarnings)
     notes.push_back("and " + std::to_string(playlist.warnings.size() - ListedWarnings) +
                     " more warnings like these");
