@@ -24,6 +24,7 @@
 #include "platform/HostFiles.h"
 #include "platform/PosixDisk.h"
 #include "support/CommandRun.h"
+#include "support/ImportFixtures.h"
 #include "support/Rig.h"
 
 namespace vorlix::test {
@@ -35,20 +36,6 @@ std::string fixture(const std::string& name) {
   return std::string(VORLIX_FIXTURES) + "/" + name;
 }
 
-// The bytes of a label file, built line by line: the song lines given, the rest of slots
-// 1-16 blank, slot 17 empty.
-std::string labelBytes(const std::string& artist1, const std::string& artist2,
-                       const std::vector<std::string>& side1, const std::vector<std::string>& side2,
-                       const std::string& title1 = " ", const std::string& title2 = " ") {
-  std::string bytes = artist1 + "\r\n" + artist2 + "\r\n";
-  for (const auto* side : {&side1, &side2}) {
-    for (std::size_t slot = 0; slot < 16; ++slot)
-      bytes += (slot < side->size() ? (*side)[slot] : " ") + "\r\n";
-    bytes += "\r\n";
-  }
-  return bytes + title1 + "\r\n" + title2 + "\r\n";
-}
-
 // Plain-text playlists of n titles "Song 1", "Song 2", ...
 std::string numberedSongs(int from, int to) {
   std::string text;
@@ -56,34 +43,8 @@ std::string numberedSongs(int from, int to) {
   return text;
 }
 
-// What a test compares of a track.
-struct Brief {
-  std::string artist;
-  std::string title;
-  std::optional<std::int64_t> milliseconds;
-  int line;
-  bool operator==(const Brief&) const = default;
-};
-std::ostream& operator<<(std::ostream& out, const Brief& b) {
-  return out << "{" << b.artist << " | " << b.title << " | "
-             << (b.milliseconds ? std::to_string(*b.milliseconds) : "?") << " | " << b.line << "}";
-}
-std::vector<Brief> briefly(const Playlist& p) {
-  std::vector<Brief> out;
-  for (const Track& t : p.tracks) out.push_back({t.artist, t.title, t.milliseconds, t.line});
-  return out;
-}
-
 Playlist read(std::string_view text, std::string_view fileName = "") {
   return parsePlaylist(playlistFormat(fileName, text), text, linkedImportLibraries());
-}
-
-// A short audio file made by sox: a tone of `seconds`, with these tags ("TITLE=...").
-void makeAudio(const fs::path& path, double seconds, const std::vector<std::string>& tags = {}) {
-  std::string command = VORLIX_SOX " -q -n -r 8000 -c 1";
-  for (const std::string& tag : tags) command += " --comment '" + tag + "'";
-  command += " '" + path.string() + "' synth " + std::to_string(seconds) + " sine 440";
-  ASSERT_EQ(std::system(command.c_str()), 0) << command;
 }
 
 // The command line as main() runs it, with the current directory a temporary one.
@@ -621,7 +582,15 @@ TEST_F(ImportTest, M3uFixtureWithMixedArtistsAndTheReport) {
                        "dith Pi - \"La Vie en rose\"...    3:36\n"
                        "Side 2: Side-2 (0 tracks, 30:00 left)\n"
                        "Tape title: Road Trip '86\n");
+  // The audio files are not beside the fixture.
   EXPECT_EQ(r.err,
+            "vorlix import: warning: 3 of the 3 files the playlist names are not there "
+            "(relative paths start from " VORLIX_FIXTURES
+            "), so their lengths and tags are unknown; move the playlist beside its files or "
+            "mend its paths:\n"
+            "  line 3: Music/Queen/01 Bohemian Rhapsody.mp3\n"
+            "  line 5: Music/Bowie/Under Pressure.mp3\n"
+            "  line 7: Music/Piaf/la-vie-en-rose.flac\n"
             "vorlix import: warning: Song line 3 of side 1 (playlist line 7) '\xC3\x89"
             "dith Piaf - "
             "\"La Vie en rose\"...' is cut to 30 characters: '\xC3\x89"
@@ -1116,8 +1085,9 @@ TEST_F(ImportTest, WarningsInBounds) {
   for (int n = 0; n < 25; ++n) m3u += "#EXTINF:3x,Song\na.mp3\n";
   r = run({"import", playlist("odd.m3u", m3u), "--cut"});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 21) << r.err;
-  EXPECT_NE(r.err.find("warning: and 5 more warnings like these\n"), std::string::npos) << r.err;
+  // Twenty, the first that a.mp3 is not there (two lines), then how many more.
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 22) << r.err;
+  EXPECT_NE(r.err.find("warning: and 6 more warnings like these\n"), std::string::npos) << r.err;
 }
 
 }  // namespace
