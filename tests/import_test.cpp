@@ -606,7 +606,8 @@ TEST_F(ImportTest, CueFixturesSharedArtistBomAndCrlf) {
                                             "I'm in Love with My Car"},
                                            {}, "Side A", "Side B"));
   // The last track runs to the end of opera.flac, which is not there.
-  EXPECT_NE(r.out.find("Side 1: Queen (3 tracks, 4:51 and 1 of unknown length)\n"),
+  EXPECT_NE(r.out.find("Side 1: Queen (3 tracks, 4:51 and 1 of unknown length, at most 18:09 "
+                       "left)\n"),
             std::string::npos)
       << r.out;
   EXPECT_NE(r.out.find("   2  Lazing on a Sunday Afternoon      1:08\n"), std::string::npos)
@@ -858,7 +859,7 @@ TEST_F(ImportTest, AFolderOfAudioFilesInTheOrderOfTheirTrackNumbers) {
   ASSERT_EQ(listed.status, 0) << listed.err;
   EXPECT_EQ(label("LIST.LBL"),
             labelBytes("The Beatles", "Side-2", {"Something", "Come Together"}, {}));
-  EXPECT_NE(listed.out.find("(2 tracks, 0:04)"), std::string::npos) << listed.out;
+  EXPECT_NE(listed.out.find("(2 tracks, 0:04, 22:56 left)"), std::string::npos) << listed.out;
 
   const fs::path empty = dir.path() / "empty";
   fs::create_directories(empty);

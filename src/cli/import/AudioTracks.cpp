@@ -124,8 +124,8 @@ std::string missingFiles(const std::vector<const Track*>& missing, std::size_t n
 
 }  // namespace
 
-void completeFromAudioFiles(Playlist& playlist, const std::string& folder,
-                            ImportLibraries& libraries) {
+std::size_t completeFromAudioFiles(Playlist& playlist, const std::string& folder,
+                                   ImportLibraries& libraries) {
   AudioCache cache(libraries);
   std::map<std::string, bool> seen;  // each location once: whether it is there
   std::vector<const Track*> missing;
@@ -155,6 +155,7 @@ void completeFromAudioFiles(Playlist& playlist, const std::string& folder,
   // First, as it tells why lengths and names may be wanting.
   if (!missing.empty())
     playlist.warnings.insert(playlist.warnings.begin(), missingFiles(missing, seen.size(), folder));
+  return missing.size();
 }
 
 Playlist folderPlaylist(const std::string& folder, const std::vector<std::string>& names,
@@ -192,6 +193,7 @@ Playlist folderPlaylist(const std::string& folder, const std::vector<std::string
     track.line = static_cast<int>(i) + 1;
     track.location = f.name;
     track.milliseconds = f.audio.milliseconds;
+    track.disc = f.audio.disc;
     if (f.audio.title.empty()) {
       splitArtistTitle(nameFromFile(f.name), track.artist, track.title);
       if (!f.audio.artist.empty()) track.artist = f.audio.artist;
@@ -216,6 +218,59 @@ Playlist folderPlaylist(const std::string& folder, const std::vector<std::string
   playlist.title = shared(&AudioFile::album);
   playlist.albumArtist = shared(&AudioFile::albumArtist);
   return playlist;
+}
+
+int discOfFolder(std::string_view name) {
+  std::string lower;
+  for (char c : name)
+    if (c != '/') lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (std::string_view word : {"disc", "disk", "cd"}) {
+    for (std::size_t at = lower.find(word); at != std::string::npos;
+         at = lower.find(word, at + 1)) {
+      if (at > 0 && std::isalnum(static_cast<unsigned char>(lower[at - 1]))) continue;
+      std::size_t digits = at + word.size();
+      while (digits < lower.size() &&
+             std::string_view(" _.-").find(lower[digits]) != std::string_view::npos)
+        ++digits;
+      int disc = 0;
+      std::size_t end = digits;
+      while (end < lower.size() && std::isdigit(static_cast<unsigned char>(lower[end])) &&
+             end - digits < 3)
+        disc = disc * 10 + (lower[end++] - '0');
+      if (end > digits &&
+          (end == lower.size() || !std::isalnum(static_cast<unsigned char>(lower[end]))))
+        return disc;
+    }
+  }
+  return 0;
+}
+
+Playlist discsPlaylist(const std::string& folder, std::vector<DiscFolder> discs,
+                       ImportLibraries& libraries) {
+  std::stable_sort(discs.begin(), discs.end(),
+                   [](const DiscFolder& a, const DiscFolder& b) { return a.disc < b.disc; });
+  Playlist whole;
+  whole.fromFolder = true;
+  for (std::size_t n = 0; n < discs.size(); ++n) {
+    const DiscFolder& d = discs[n];
+    Playlist disc = folderPlaylist(joined(folder, d.name), d.names, libraries);
+    for (Track& t : disc.tracks) {
+      t.location = d.name + t.location;
+      t.line = static_cast<int>(whole.tracks.size()) + 1;
+      t.disc = static_cast<int>(n) + 1;
+      whole.tracks.push_back(std::move(t));
+    }
+    for (std::string& w : disc.warnings) whole.warnings.push_back(d.name + w);
+    // What every disc shares.
+    if (n == 0) {
+      whole.title = disc.title;
+      whole.albumArtist = disc.albumArtist;
+    } else {
+      if (disc.title != whole.title) whole.title.clear();
+      if (disc.albumArtist != whole.albumArtist) whole.albumArtist.clear();
+    }
+  }
+  return whole;
 }
 
 }  // namespace vorlix
