@@ -137,8 +137,8 @@ TEST_F(ImportStructure, SidesAsTheSourceAndTheTapeSayThem) {
     std::string text;
     std::vector<std::string> args;
     std::vector<std::string> side1, side2;
-    std::string wrote;  // the tape in the first line of the report
-    std::string title = " ";
+    std::string wrote;       // the tape in the first line of the report
+    std::string title = "";  // the file's name when empty
   };
   const std::vector<Case> cases = {
       {"thirty.txt",
@@ -186,8 +186,8 @@ TEST_F(ImportStructure, SidesAsTheSourceAndTheTapeSayThem) {
     const std::string stem = c.name.substr(0, c.name.find('.'));
     std::string upper;
     for (char ch : stem) upper += static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-    EXPECT_EQ(label(upper + ".LBL"),
-              labelBytes("Band", c.side2.empty() ? "Side-2" : "Band", c.side1, c.side2, c.title))
+    EXPECT_EQ(label(upper + ".LBL"), labelBytes("Band", c.side2.empty() ? " " : "Band", c.side1,
+                                                c.side2, c.title.empty() ? stem : c.title))
         << c.name;
     EXPECT_NE(r.out.find(c.wrote), std::string::npos) << c.name << ": " << r.out;
   }
@@ -232,7 +232,8 @@ TEST_F(ImportStructure, DiscsSubFoldersAndSheets) {
          "DISCNUMBER=" + std::string(n == 3 ? "2" : "1"), "TRACKNUMBER=" + std::to_string(n)});
   r = run({"import", tagged.string()});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(label("TAGGED.LBL"), labelBytes("Band", "Band", {"Song 1", "Song 2"}, {"Song 3"}));
+  EXPECT_EQ(label("TAGGED.LBL"),
+            labelBytes("Band", "Band", {"Song 1", "Song 2"}, {"Song 3"}, "Tagged"));
 
   const fs::path library = dir.path() / "Library";
   for (const std::string artist : {"Abba", "Queen"}) {
@@ -256,8 +257,85 @@ TEST_F(ImportStructure, DiscsSubFoldersAndSheets) {
                                     "    INDEX 01 00:02:00\n";
   r = run({"import", rip.string()});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(label("RIP.LBL"), labelBytes("Band", "Side-2", {"First", "Second"}, {}, "Rip"));
+  EXPECT_EQ(label("RIP.LBL"), labelBytes("Band", " ", {"First", "Second"}, {}, "Rip"));
   EXPECT_NE(r.out.find("(2 tracks, 0:05, 22:55 left)"), std::string::npos) << r.out;
+}
+
+// The tape's title as the source says it, never a player's placeholder; the artists the right
+// way round, from the files' tags where the playlist gives only titles; no artist over a side
+// that has no common one.
+TEST_F(ImportStructure, TitlesAndArtistsAsThePlaylistSaysThem) {
+  fs::create_directories(in());
+  makeAudio(in() / "one.flac", 1, {"TITLE=Teardrop", "ARTIST=Massive Attack"});
+  makeAudio(in() / "two.flac", 1, {"TITLE=Angel", "ARTIST=Massive Attack"});
+  fs::create_directories(in() / "iTunes Media" / "Music");
+  fs::copy_file(in() / "one.flac", in() / "iTunes Media" / "Music" / "one.flac");
+  struct Case {
+    std::string name;
+    std::string text;
+    std::string artist1;
+    std::vector<std::string> side1;
+    std::string title;
+  };
+  const std::vector<Case> cases = {
+      {"Late Night.m3u8",
+       "#EXTM3U\n#EXTINF:200,Band - Song\nsong.mp3\n",
+       "Band",
+       {"Song"},
+       "Late Night"},
+      {"Summer Mix 2024.csv",
+       "Playlist name,Track Name,Artist Name(s)\nRoad Trip,Song,Band\n",
+       "Band",
+       {"Song"},
+       "Road Trip"},
+      {"02 - 90s_Mix.txt", "Band - Song 3:00\n", "Band", {"Song"}, "90s Mix"},
+      {"vlc.xspf",
+       "<?xml version=\"1.0\"?><playlist xmlns=\"http://xspf.org/ns/0/\"><title>Playlist</title>"
+       "<trackList><track><title>Song</title><creator>Band</creator></track></trackList>"
+       "</playlist>",
+       "Band",
+       {"Song"},
+       "vlc"},
+      {"gnome.pls",
+       "[playlist]\nX-GNOME-Title=Sunday Morning\nFile1=a.mp3\nTitle1=Band - Song\n",
+       "Band",
+       {"Song"},
+       "Sunday Morning"},
+      {"#PLAYLIST.m3u",
+       "#EXTM3U\n#PLAYLIST:Drive\n#EXTINF:200,Band - Song\nsong.mp3\n",
+       "Band",
+       {"Song"},
+       "Drive"},
+      // Only titles: the artist from the files' tags.
+      {"titles.pls",
+       "[playlist]\nFile1=one.flac\nTitle1=Teardrop\nFile2=two.flac\nTitle2=Angel\n",
+       "Massive Attack",
+       {"Teardrop", "Angel"},
+       "titles"},
+      // iTunes: "Name - Artist", known by its path or the artist's folder; tags decide.
+      {"itunes.m3u",
+       "#EXTM3U\n#EXTINF:200,Bohemian Rhapsody - Queen\n"
+       "C:\\Users\\me\\Music\\iTunes\\iTunes Media\\Music\\Queen\\Opera\\11 Bohemian.mp3\n"
+       "#EXTINF:200,Love Of My Life - Queen\n/Users/me/Music/Queen/Opera/09 Love.mp3\n",
+       "Queen",
+       {"Bohemian Rhapsody", "Love Of My Life"},
+       "itunes"},
+      {"tagged.m3u",
+       "#EXTINF:1,Wrong Name - Wrong Artist\niTunes Media/Music/one.flac\n",
+       "Massive Attack",
+       {"Teardrop"},
+       "tagged"},
+      {"mixtape.txt",
+       "Abba - Waterloo 2:45\nKiss - Strutter 3:10\n",
+       " ",
+       {"Abba - Waterloo", "Kiss - Strutter"},
+       "mixtape"},
+  };
+  for (const Case& c : cases) {
+    const Ran r = run({"import", playlist(c.name, c.text), "--force", "--name", "t"});
+    ASSERT_EQ(r.status, 0) << c.name << ": " << r.err;
+    EXPECT_EQ(label("T.LBL"), labelBytes(c.artist1, " ", c.side1, {}, c.title)) << c.name;
+  }
 }
 
 }  // namespace

@@ -23,6 +23,8 @@ constexpr std::array<std::string_view, 8> ArtistColumns = {
 constexpr std::array<std::string_view, 7> LengthColumns = {
     "duration (ms)", "duration_ms", "track duration (ms)", "duration",
     "length",        "time",        "track duration"};
+constexpr std::array<std::string_view, 3> PlaylistColumns = {"playlist name", "playlist",
+                                                             "playlist title"};
 constexpr std::array<char, 3> Delimiters = {',', ';', '\t'};
 
 std::string column(std::string_view cell) {
@@ -101,6 +103,7 @@ Playlist parseCsvPlaylist(std::string_view text, ImportLibraries& libraries) {
   const std::size_t title = *find(header, TitleColumns);
   const auto artist = find(header, ArtistColumns);
   const auto length = find(header, LengthColumns);
+  const auto playlistName = find(header, PlaylistColumns);
   const bool milliseconds = length && header[*length].find("ms") != std::string::npos;
   for (std::size_t r = 1; r < records.size(); ++r) {
     const auto& record = records[r];
@@ -108,6 +111,7 @@ Playlist parseCsvPlaylist(std::string_view text, ImportLibraries& libraries) {
     const auto cell = [&](std::optional<std::size_t> i) {
       return i && *i < record.size() ? std::string(trimBlanks(record[*i])) : std::string();
     };
+    if (playlist.title.empty()) playlist.title = cell(playlistName);
     Track track;
     track.line = line;
     const std::string name = cell(title);

@@ -151,14 +151,20 @@ Playlist readPlaylist(const std::string& path,
   return readPlaylistFile(path, encoding, context, libraries, notes, missing);
 }
 
+// The name of what is imported, as a title may be made of it: the folder's, the playlist
+// file's without its extension; nothing for standard input.
+std::string sourceName(const std::string& path, bool folder) {
+  if (path == "-") return "";
+  return folder ? folderName(path) : std::string(stemOf(fileNameOf(path)));
+}
+
 // The label's name: as given, else made from the playlist's or folder's name, else from the
 // tape title.
 std::string labelName(const Arguments& args, const std::string& path, bool folder,
                       const LabelRecord& record) {
   if (args.has("name")) return labelNameFor(*args.value("name"), "--name");
   std::string name;
-  if (path != "-")
-    name = labelNameFromName(folder ? folderName(path) : std::string(stemOf(fileNameOf(path))));
+  if (path != "-") name = labelNameFromName(sourceName(path, folder));
   if (name.empty() && !isBlank(record.titleLine1))
     name = labelNameFromName(cp437ToUtf8(record.titleLine1));
   if (name.empty())
@@ -187,6 +193,7 @@ bool importedLabel(const std::string& path, const LabelOptions& options,
     if (imported.folder && encoding)
       throw UsageError("--encoding is for a playlist's text, not a folder");
     imported.playlist = readPlaylist(path, files, encoding, context, libraries, imported.notes);
+    imported.playlist.title = tapeTitleOf(imported.playlist, sourceName(path, imported.folder));
     if (imported.playlist.tracks.empty()) {
       context.err << "vorlix import: " << shown(path) << " holds no tracks; nothing was written\n";
       return false;
