@@ -338,5 +338,111 @@ TEST_F(ImportStructure, TitlesAndArtistsAsThePlaylistSaysThem) {
   }
 }
 
+// What is not a track list is refused, saying what it is and what to do; streams among songs
+// are left out.
+TEST_F(ImportStructure, WhatIsNotATrackListIsRefused) {
+  struct Case {
+    std::string name;
+    std::string text;
+    std::string says;
+  };
+  const std::vector<Case> cases = {
+      {"radio.pls",
+       "[playlist]\nFile1=http://radio.example:8000/jazz\nTitle1=Jazz (mp3-192)\nLength1=-1\n"
+       "File2=icy://radio.example/rock\nTitle2=Rock\nLength2=-1\nNumberOfEntries=2\n",
+       "radio.pls: it is a radio station's stream list, not a track list: every entry is a "
+       "stream (line 2: http://radio.example:8000/jazz); import a list of the songs instead; "
+       "nothing was written"},
+      {"links.txt",
+       "https://open.spotify.com/track/4uLU6hMCjMI75M1A2tKUQC\n"
+       "https://open.spotify.com/track/7GhIk7Il098yCjg4BQjzvb\n",
+       "links.txt: line 1: a link to a Spotify page (https://open.spotify.com/track/"
+       "4uLU6hMCjMI75M1A2tKUQC), not a track: Vorlix reads the tracks' names; export the "
+       "playlist's track names as CSV"},
+      {"watch.m3u", "#EXTM3U\n#EXTINF:-1,Video\nhttps://www.youtube.com/watch?v=dQw4w9WgXcQ\n",
+       "a link to a YouTube page"},
+      {"Liked videos.csv",
+       "Playlist Id,Channel Id,Time Created,Time Updated,Title,Description,Visibility\n"
+       "LLxyz,UCxyz,2020-01-01 10:00:00 UTC,2020-01-02 10:00:00 UTC,Liked videos,,Private\n\n"
+       "Video Id,Time Added\ndQw4w9WgXcQ,2020-01-01 10:00:00 UTC\n",
+       "it is a YouTube Takeout list of video IDs, not a track list"},
+      {"library.xml",
+       "<?xml version=\"1.0\"?>\n<plist version=\"1.0\"><dict>\n<key>Tracks</key><dict/>\n"
+       "<key>Playlists</key><array>\n"
+       "<dict><key>Name</key><string>Library</string><key>Master</key><true/>"
+       "<key>Playlist Items</key><array/></dict>\n"
+       "<dict><key>Name</key><string>Road Trip</string><key>Playlist Items</key><array/></dict>\n"
+       "<dict><key>Name</key><string>Summer</string><key>Playlist Items</key><array/></dict>\n"
+       "</array></dict></plist>\n",
+       "the iTunes library holds 2 playlists: name the one to import with --playlist NAME:\n"
+       "  Road Trip\n  Summer; nothing was written"},
+  };
+  for (const Case& c : cases) {
+    const Ran r = run({"import", playlist(c.name, c.text)});
+    EXPECT_EQ(r.status, 1) << c.name;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << c.name << ": " << r.err;
+    EXPECT_TRUE(labels().empty()) << c.name;
+  }
+
+  // A stream among songs is no song.
+  const Ran r = run({"import",
+                     playlist("mixed.m3u",
+                              "#EXTM3U\n#EXTINF:200,Band - Song\nsong.mp3\n"
+                              "#EXTINF:-1,mp3-192\nhttp://radio.example/live\n"),
+                     "--name", "mixed"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(label("MIXED.LBL"), labelBytes("Band", " ", {"Song"}, {}, "mixed"));
+  EXPECT_NE(r.err.find("warning: 1 entry is a stream, not songs: left out\n"
+                       "  line 4: http://radio.example/live\n"),
+            std::string::npos)
+      << r.err;
+}
+
+// Audacious' own playlists and an iTunes library read as what they are.
+TEST_F(ImportStructure, AudaciousPlaylistsAndTheITunesLibrary) {
+  Ran r = run({"import",
+               playlist("road.audpl",
+                        "title=Road%20Trip\n"
+                        "uri=file:///music/a.flac\ntitle=Roads\nartist=Portishead\n"
+                        "length=302000\n"
+                        "uri=file:///music/b.flac\ntitle=Glory%20Box\n"
+                        "artist=Portishead\nlength=301000\n"),
+               "--name", "road"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(label("ROAD.LBL"),
+            labelBytes("Portishead", " ", {"Roads", "Glory Box"}, {}, "Road Trip"));
+  EXPECT_NE(r.out.find("(2 tracks, 10:03, 12:57 left)"), std::string::npos) << r.out;
+
+  const std::string library =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<!DOCTYPE plist PUBLIC \"-//Apple Computer//DTD PLIST 1.0//EN\" "
+      "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+      "<plist version=\"1.0\"><dict>\n<key>Tracks</key><dict>\n"
+      "<key>101</key><dict><key>Track ID</key><integer>101</integer><key>Name</key>"
+      "<string>Teardrop</string><key>Artist</key><string>Massive Attack</string>"
+      "<key>Total Time</key><integer>330000</integer></dict>\n"
+      "<key>102</key><dict><key>Track ID</key><integer>102</integer><key>Name</key>"
+      "<string>Angel</string><key>Artist</key><string>Massive Attack</string>"
+      "<key>Total Time</key><integer>379000</integer></dict>\n"
+      "</dict>\n<key>Playlists</key><array>\n"
+      "<dict><key>Name</key><string>Library</string><key>Master</key><true/>"
+      "<key>Playlist Items</key><array/></dict>\n"
+      "<dict><key>Name</key><string>Mezzanine</string><key>Playlist Items</key><array>"
+      "<dict><key>Track ID</key><integer>102</integer></dict>"
+      "<dict><key>Track ID</key><integer>101</integer></dict></array></dict>\n"
+      "<dict><key>Name</key><string>Other</string><key>Playlist Items</key><array/></dict>\n"
+      "</array></dict></plist>\n";
+  const std::string path = playlist("Library.xml", library);
+  r = run({"import", path, "--playlist", "mezzanine", "--name", "mezz"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(label("MEZZ.LBL"),
+            labelBytes("Massive Attack", " ", {"Angel", "Teardrop"}, {}, "Mezzanine"));
+  r = run({"import", path, "--playlist", "Nothing"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("holds no playlist named 'Nothing'; it holds:\n  Mezzanine\n  Other"),
+            std::string::npos)
+      << r.err;
+}
+
 }  // namespace
 }  // namespace vorlix::test

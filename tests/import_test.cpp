@@ -314,8 +314,8 @@ TEST(PlaylistParsing, TextOrRefusal) {
       {std::string("ID3\x04\x00", 5),
        {},
        "",
-       "it is an MP3 audio file, not a playlist (Vorlix reads M3U and M3U8, CUE sheets, PLS, XSPF, "
-       "WPL, ASX, CSV with a header row, and plain text); give the folder"},
+       "it is an MP3 audio file, not a playlist (Vorlix reads " + std::string(FormatsRead) +
+           "); give the folder"},
       {std::string("fLaC\x00\x00", 6), {}, "", "a FLAC audio file"},
       {std::string("RIFF\x24\x00\x00\x00WAVEfmt ", 16), {}, "", "a WAV audio file"},
   };

@@ -52,6 +52,7 @@ Command importCommand() {
       {"encoding", 0, "NAME",
        "the playlist's encoding when it is not UTF-8\n(windows-1251, shift-jis, iso-8859-2, "
        "...)"},
+      {"playlist", 0, "NAME", "the playlist to import of an iTunes library that holds\nseveral"},
       {"cut", 0, "", "leave out the tracks that do not fit rather than refuse"},
       {"force", 0, "", "replace an existing label file of that name"},
   };

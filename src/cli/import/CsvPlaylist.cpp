@@ -81,7 +81,7 @@ Recognition recogniseCsv(const PlaylistSample& sample) {
              : Recognition::No;
 }
 
-Playlist parseCsvPlaylist(std::string_view text, ImportLibraries& libraries) {
+Playlist parseCsvPlaylist(std::string_view text, ImportLibraries& libraries, const ReadOptions&) {
   std::string_view first = text;
   while (!first.empty() && (first.front() == '\n' || first.front() == '\r')) first.remove_prefix(1);
   const auto delimiter = delimiterOf(first.substr(0, first.find_first_of("\r\n")));
@@ -100,6 +100,16 @@ Playlist parseCsvPlaylist(std::string_view text, ImportLibraries& libraries) {
   if (records.empty()) return playlist;
   std::vector<std::string> header;
   for (const std::string& cell : records.front()) header.push_back(column(cell));
+  // A video site's export of a playlist: its own row, then video IDs, and no track's name.
+  const std::array<std::string_view, 2> videos = {"playlist id", "video id"};
+  if (std::any_of(records.begin(), records.end(), [&](const auto& record) {
+        return !record.empty() &&
+               std::find(videos.begin(), videos.end(), column(record.front())) != videos.end();
+      }))
+    throw PlaylistError(1,
+                        "it is a YouTube Takeout list of video IDs, not a track list: it names "
+                        "no track; make a CSV of the tracks' names (a \"Title\" and an "
+                        "\"Artist\" column) and import that");
   const std::size_t title = *find(header, TitleColumns);
   const auto artist = find(header, ArtistColumns);
   const auto length = find(header, LengthColumns);

@@ -110,7 +110,7 @@ Recognition recogniseM3u(const PlaylistSample& sample) {
   return Recognition::No;
 }
 
-Playlist parseM3u(std::string_view text, ImportLibraries&) {
+Playlist parseM3u(std::string_view text, ImportLibraries&, const ReadOptions&) {
   return parseM3uLines(linesOf(text));
 }
 

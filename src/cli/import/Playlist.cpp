@@ -1,7 +1,11 @@
 #include "cli/import/Playlist.h"
 
+#include <array>
 #include <cctype>
+#include <optional>
+#include <utility>
 
+#include "cli/SafeText.h"
 #include "cli/import/PlaylistLines.h"
 #include "cli/import/PlaylistText.h"
 #include "cli/import/TrackNames.h"
@@ -165,9 +169,93 @@ const PlaylistFormat& playlistFormat(std::string_view fileName, std::string_view
   return PlaylistFormats.back();
 }
 
+namespace {
+
+// The service whose page a link opens, or nothing.
+std::optional<std::string_view> streamingService(std::string_view entry) {
+  const std::string lower = lowerAscii(entry.substr(0, 80));
+  static constexpr std::array<std::pair<std::string_view, std::string_view>, 11> Services = {{
+      {"spotify.com/", "Spotify"},
+      {"spotify:", "Spotify"},
+      {"youtube.com/", "YouTube"},
+      {"youtu.be/", "YouTube"},
+      {"music.apple.com/", "Apple Music"},
+      {"itunes.apple.com/", "Apple Music"},
+      {"deezer.com/", "Deezer"},
+      {"deezer.page.link/", "Deezer"},
+      {"tidal.com/", "Tidal"},
+      {"soundcloud.com/", "SoundCloud"},
+      {"on.soundcloud.com/", "SoundCloud"},
+  }};
+  const bool link = lower.find("://") != std::string::npos || lower.starts_with("spotify:");
+  if (!link) return std::nullopt;
+  for (const auto& [marker, service] : Services)
+    if (lower.find(marker) != std::string::npos) return service;
+  return std::nullopt;
+}
+
+// A stream a player plays as it comes: a URL of a network scheme with no running time (a file
+// on a server, with its length given, is a track).
+bool isStream(const Track& track) {
+  if (track.milliseconds) return false;
+  const std::string_view location = track.location;
+  const std::string lower = lowerAscii(location.substr(0, 16));
+  for (std::string_view scheme : {"http://", "https://", "icy://", "icyx://", "rtsp://", "rtsps://",
+                                  "rtmp://", "mms://", "mmsh://", "udp://", "rtp://", "ftp://"})
+    if (lower.starts_with(scheme)) return true;
+  return false;
+}
+
+// Links to a streaming service's pages refused; streams left out with a warning, and a list of
+// streams only refused.
+void leaveOutStreams(Playlist& playlist) {
+  for (const Track& t : playlist.tracks) {
+    const std::string_view entry = t.location.empty() ? std::string_view(t.title) : t.location;
+    if (const auto service = streamingService(entry))
+      throw PlaylistError(
+          t.line, lineNumbered(t.line, "a link to a " + std::string(*service) + " page (" +
+                                           shownSafely(entry, 60) +
+                                           "), not a track: Vorlix reads the tracks' names; "
+                                           "export the playlist's track names as CSV (Track "
+                                           "Name, Artist Name(s), Duration (ms)) and import that"));
+  }
+  std::vector<const Track*> streams;
+  for (const Track& t : playlist.tracks)
+    if (isStream(t)) streams.push_back(&t);
+  if (streams.empty()) return;
+  if (streams.size() == playlist.tracks.size())
+    throw PlaylistError(streams.front()->line,
+                        "it is a radio station's stream list, not a track list: every entry is "
+                        "a stream (line " +
+                            std::to_string(streams.front()->line) + ": " +
+                            shownSafely(streams.front()->location, 60) +
+                            "); import a list of the songs instead");
+  std::string warning = std::to_string(streams.size()) +
+                        (streams.size() == 1 ? " entry is a stream" : " entries are streams") +
+                        ", not songs: left out";
+  for (std::size_t n = 0; n < streams.size() && n < 20; ++n)
+    warning += "\n  line " + std::to_string(streams[n]->line) + ": " +
+               shownSafely(streams[n]->location, 60);
+  if (streams.size() > 20) warning += "\n  and " + std::to_string(streams.size() - 20) + " more";
+  playlist.warnings.push_back(warning);
+  // A division of the sides counts what is left before it.
+  std::vector<Track> songs;
+  std::optional<std::size_t> side1Tracks;
+  for (std::size_t i = 0; i < playlist.tracks.size(); ++i) {
+    if (playlist.side1Tracks == i) side1Tracks = songs.size();
+    if (!isStream(playlist.tracks[i])) songs.push_back(std::move(playlist.tracks[i]));
+  }
+  if (playlist.side1Tracks && !side1Tracks) side1Tracks = songs.size();
+  playlist.tracks = std::move(songs);
+  playlist.side1Tracks = side1Tracks;
+}
+
+}  // namespace
+
 Playlist parsePlaylist(const PlaylistFormat& format, std::string_view text,
-                       ImportLibraries& libraries) {
-  Playlist playlist = format.read(text, libraries);
+                       ImportLibraries& libraries, const ReadOptions& options) {
+  Playlist playlist = format.read(text, libraries, options);
+  leaveOutStreams(playlist);
   // Percent escapes and character references can make bytes that are no UTF-8.
   for (Track& t : playlist.tracks) {
     t.artist = repairedUtf8(t.artist);

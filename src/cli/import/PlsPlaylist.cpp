@@ -75,7 +75,7 @@ Recognition recognisePls(const PlaylistSample& sample) {
   return Recognition::No;
 }
 
-Playlist parsePls(std::string_view text, ImportLibraries&) {
+Playlist parsePls(std::string_view text, ImportLibraries&, const ReadOptions&) {
   return parsePlsLines(linesOf(text));
 }
 

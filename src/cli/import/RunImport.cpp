@@ -57,15 +57,19 @@ std::string shown(const std::string& path) {
 
 // A playlist file read and the files it names looked at; how many of those are not there.
 Playlist readPlaylistFile(const std::string& path, const std::optional<std::string>& encoding,
-                          CommandContext& context, ImportLibraries& libraries,
-                          std::vector<std::string>& notes, std::size_t& missing) {
+                          const ReadOptions& reading, CommandContext& context,
+                          ImportLibraries& libraries, std::vector<std::string>& notes,
+                          std::size_t& missing) {
   const std::string bytes = context.readFile(path);
   std::string readAs;
   const std::string text = playlistText(bytes, encoding, readAs);
   if (!readAs.empty() && !encoding)
     notes.push_back(shown(path) + " is not UTF-8 text: it is read as " + readAs);
-  Playlist playlist =
-      parsePlaylist(playlistFormat(path == "-" ? "" : fileNameOf(path), text), text, libraries);
+  const PlaylistFormat& format = playlistFormat(path == "-" ? "" : fileNameOf(path), text);
+  if (reading.playlist && format.read != parseITunesLibrary)
+    throw UsageError("--playlist names a playlist of an iTunes library, but " + shown(path) +
+                     " is " + (format.name == "plain text" ? "" : "a ") + std::string(format.name));
+  Playlist playlist = parsePlaylist(format, text, libraries, reading);
   missing = completeFromAudioFiles(playlist, folderOf(path), libraries);
   return playlist;
 }
@@ -95,7 +99,7 @@ Playlist readFolder(const std::string& folder, const std::vector<std::string>& n
   if (sheets.size() == 1) {
     std::vector<std::string> sheetNotes;
     std::size_t missing = 0;
-    Playlist sheet = readPlaylistFile(joinedPath(folder, sheets.front()), std::nullopt, context,
+    Playlist sheet = readPlaylistFile(joinedPath(folder, sheets.front()), std::nullopt, {}, context,
                                       libraries, sheetNotes, missing);
     if (missing == 0 && !sheet.tracks.empty()) {
       notes.insert(notes.end(), sheetNotes.begin(), sheetNotes.end());
@@ -144,11 +148,12 @@ Playlist readFolder(const std::string& folder, const std::vector<std::string>& n
 // The playlist a path names: a folder, or a playlist file in any format.
 Playlist readPlaylist(const std::string& path,
                       const std::optional<std::vector<std::string>>& folderFiles,
-                      const std::optional<std::string>& encoding, CommandContext& context,
-                      ImportLibraries& libraries, std::vector<std::string>& notes) {
+                      const std::optional<std::string>& encoding, const ReadOptions& reading,
+                      CommandContext& context, ImportLibraries& libraries,
+                      std::vector<std::string>& notes) {
   if (folderFiles) return readFolder(path, *folderFiles, context, libraries, notes);
   std::size_t missing = 0;
-  return readPlaylistFile(path, encoding, context, libraries, notes, missing);
+  return readPlaylistFile(path, encoding, reading, context, libraries, notes, missing);
 }
 
 // The name of what is imported, as a title may be made of it: the folder's, the playlist
@@ -184,15 +189,18 @@ struct Imported {
 
 // The playlist or folder read and the label made of it; a refusal is told and gives false.
 bool importedLabel(const std::string& path, const LabelOptions& options,
-                   const std::optional<std::string>& encoding, CommandContext& context,
-                   Imported& imported) {
+                   const std::optional<std::string>& encoding, const ReadOptions& reading,
+                   CommandContext& context, Imported& imported) {
   try {
     ImportLibraries& libraries = linkedImportLibraries();
     const auto files = path == "-" ? std::nullopt : context.folderFiles(path);
     imported.folder = files.has_value();
     if (imported.folder && encoding)
       throw UsageError("--encoding is for a playlist's text, not a folder");
-    imported.playlist = readPlaylist(path, files, encoding, context, libraries, imported.notes);
+    if (imported.folder && reading.playlist)
+      throw UsageError("--playlist is for an iTunes library, not a folder");
+    imported.playlist =
+        readPlaylist(path, files, encoding, reading, context, libraries, imported.notes);
     imported.playlist.title = tapeTitleOf(imported.playlist, sourceName(path, imported.folder));
     if (imported.playlist.tracks.empty()) {
       context.err << "vorlix import: " << shown(path) << " holds no tracks; nothing was written\n";
@@ -269,7 +277,9 @@ int runImport(const Arguments& args, CommandContext& context) {
   if (args.has("name")) labelNameFor(*args.value("name"), "--name");
 
   Imported imported;
-  if (!importedLabel(path, options, encoding, context, imported)) return ExitFailed;
+  ReadOptions reading;
+  reading.playlist = args.value("playlist");
+  if (!importedLabel(path, options, encoding, reading, context, imported)) return ExitFailed;
   const LabelRecord& record = imported.label.record;
   const std::string fileName =
       labelName(args, path, imported.folder, record) + std::string(LabelFileExtension);
