@@ -444,5 +444,65 @@ TEST_F(ImportStructure, AudaciousPlaylistsAndTheITunesLibrary) {
       << r.err;
 }
 
+// An XML playlist past a DTD's internal subset, its entities never expanded; U+0000 however
+// written refused with its line; CSV's faults and the same track twice named with their lines.
+TEST_F(ImportStructure, FormatsReadToTheLetter) {
+  const Playlist dtd =
+      read("dtd.xspf",
+           "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<!DOCTYPE playlist [\n  <!ENTITY band \"Portishead\">\n  <!-- a > in a comment -->\n"
+           "  <!ATTLIST track note CDATA \"]>\">\n]>\n"
+           "<playlist version=\"1\" xmlns=\"http://xspf.org/ns/0/\"><trackList>\n"
+           "<track><title>Roads</title><creator>&band;</creator></track>\n"
+           "</trackList></playlist>\n");
+  ASSERT_EQ(dtd.tracks.size(), 1u);
+  EXPECT_EQ(dtd.tracks[0].title, "Roads");
+  EXPECT_NE(dtd.tracks[0].artist, "Portishead");
+
+  struct Refusal {
+    std::string name;
+    std::string text;
+    int line;
+    std::string says;
+  };
+  const std::vector<Refusal> refusals = {
+      {"nul.m3u", "#EXTM3U\nfile:///music/a.mp3\nfile:///music/b%00c.mp3\n", 3,
+       "line 3: the name holds U+0000 (written %00 or &#0;), a control character no name holds; "
+       "mend the line"},
+      {"nul.xspf",
+       "<playlist xmlns=\"http://xspf.org/ns/0/\"><trackList>\n<track>\n"
+       "<title>Cut&#x0000;Here</title></track></trackList></playlist>\n",
+       3, "line 3: a character reference to U+0000 (&#0;)"},
+      {"quote.csv", "Title,Artist\nFine,Band\nBad \"quote\",Band\n", 3,
+       "line 3: it is not CSV as the header row begins it (a quote inside a field that is not "
+       "quoted, or after a quoted field); mend the line or export the playlist again"},
+      {"open.csv", "Title,Artist\nFine,Band\n\"Never closed,Band\nMore,Band\n", 3,
+       "line 3: it is not CSV as the header row begins it (a quoted field that is never closed)"},
+  };
+  for (const Refusal& r : refusals) {
+    try {
+      read(r.name, r.text);
+      ADD_FAILURE() << r.name << " was read";
+    } catch (const PlaylistError& e) {
+      EXPECT_EQ(e.line(), r.line) << r.name;
+      EXPECT_NE(std::string(e.what()).find(r.says), std::string::npos)
+          << r.name << ": " << e.what();
+    }
+  }
+
+  // A record over two lines: the next is on its own line.
+  const Playlist csv = read("multi.csv",
+                            "Title,Artist\n\"Two\nLines\",Band\nRoads,Portishead\n"
+                            "Angel,Massive Attack\nroads,portishead\n");
+  EXPECT_EQ(briefly(csv), (std::vector<Brief>{{"Band", "Two\nLines", std::nullopt, 2},
+                                              {"Portishead", "Roads", std::nullopt, 4},
+                                              {"Massive Attack", "Angel", std::nullopt, 5},
+                                              {"portishead", "roads", std::nullopt, 6}}));
+  ASSERT_EQ(csv.warnings.size(), 1u);
+  EXPECT_EQ(csv.warnings[0],
+            "a track is in the playlist twice; each is kept:\n"
+            "  line 6 repeats line 4: portishead - roads");
+}
+
 }  // namespace
 }  // namespace vorlix::test

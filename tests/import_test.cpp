@@ -1085,9 +1085,10 @@ TEST_F(ImportTest, WarningsInBounds) {
   for (int n = 0; n < 25; ++n) m3u += "#EXTINF:3x,Song\na.mp3\n";
   r = run({"import", playlist("odd.m3u", m3u), "--cut"});
   ASSERT_EQ(r.status, 0) << r.err;
-  // Twenty, the first that a.mp3 is not there (two lines), then how many more.
+  // Twenty, the first that a.mp3 is not there (two lines), then how many more: the other
+  // lengths, and that the same song is there 25 times.
   EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 22) << r.err;
-  EXPECT_NE(r.err.find("warning: and 6 more warnings like these\n"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("warning: and 7 more warnings like these\n"), std::string::npos) << r.err;
 }
 
 }  // namespace

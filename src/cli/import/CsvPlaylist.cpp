@@ -89,13 +89,8 @@ Playlist parseCsvPlaylist(std::string_view text, ImportLibraries& libraries, con
     throw PlaylistError(1,
                         "line 1: a CSV playlist needs a header row that names the title "
                         "column (such as \"Track Name\" or \"Title\")");
-  std::vector<std::vector<std::string>> records;
-  try {
-    records = libraries.csv(text, *delimiter);
-  } catch (const std::runtime_error& bad) {
-    throw PlaylistError(
-        0, std::string("it is not CSV as the header row begins it (") + bad.what() + ")");
-  }
+  const CsvRecords read = libraries.csv(text, *delimiter);
+  const auto& records = read.records;
   Playlist playlist;
   if (records.empty()) return playlist;
   std::vector<std::string> header;
@@ -117,7 +112,7 @@ Playlist parseCsvPlaylist(std::string_view text, ImportLibraries& libraries, con
   const bool milliseconds = length && header[*length].find("ms") != std::string::npos;
   for (std::size_t r = 1; r < records.size(); ++r) {
     const auto& record = records[r];
-    const int line = static_cast<int>(r) + 1;
+    const int line = read.lines[r];
     const auto cell = [&](std::optional<std::size_t> i) {
       return i && *i < record.size() ? std::string(trimBlanks(record[*i])) : std::string();
     };

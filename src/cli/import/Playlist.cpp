@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cctype>
+#include <map>
 #include <optional>
 #include <utility>
 
@@ -85,6 +86,32 @@ std::optional<std::int64_t> millisecondsGiven(std::string_view text, int line, P
 
 namespace {
 
+// How far a markup declaration ("<!DOCTYPE ...>") runs, its '>' included: quoted text and an
+// internal subset in brackets, with the declarations and comments in it, are passed over.
+std::optional<std::size_t> declarationEnd(std::string_view text) {
+  int brackets = 0;
+  char quote = 0;
+  for (std::size_t i = 2; i < text.size(); ++i) {
+    const char c = text[i];
+    if (quote) {
+      if (c == quote) quote = 0;
+    } else if (text.substr(i).starts_with("<!--")) {
+      const auto end = text.find("-->", i + 4);
+      if (end == std::string_view::npos) return std::nullopt;
+      i = end + 2;
+    } else if (c == '"' || c == '\'') {
+      quote = c;
+    } else if (c == '[') {
+      ++brackets;
+    } else if (c == ']') {
+      --brackets;
+    } else if (c == '>' && brackets <= 0) {
+      return i + 1;
+    }
+  }
+  return std::nullopt;
+}
+
 // The name of the root element of text that is XML, or nothing.
 std::optional<std::string> xmlRoot(std::string_view text) {
   std::size_t at = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
@@ -103,6 +130,13 @@ std::optional<std::string> xmlRoot(std::string_view text) {
     else if (rest.starts_with("<!"))
       close = ">";
     if (close.empty()) break;
+    if (close == ">") {
+      // A DOCTYPE, past its internal subset ("[ <!ENTITY x '>'> ]") and its quoted parts.
+      const auto end = declarationEnd(rest);
+      if (!end) return std::nullopt;
+      at += *end;
+      continue;
+    }
     const auto end = rest.find(close);
     if (end == std::string_view::npos) return std::nullopt;
     at += end + close.size();
@@ -250,12 +284,45 @@ void leaveOutStreams(Playlist& playlist) {
   playlist.side1Tracks = side1Tracks;
 }
 
+// U+0000 in a name ("%00" in a file:// URL) would end it where it stands.
+void refuseNul(const Playlist& playlist) {
+  for (const Track& t : playlist.tracks)
+    if (t.artist.find('\0') != std::string::npos || t.title.find('\0') != std::string::npos)
+      throw PlaylistError(t.line, lineNumbered(t.line,
+                                               "the name holds U+0000 (written %00 or "
+                                               "&#0;), a control character no name "
+                                               "holds; mend the line"));
+}
+
+// The same track twice is named, with both its lines; it stays, as it may be meant.
+void warnOfRepeats(Playlist& playlist) {
+  std::map<std::string, const Track*> first;
+  std::size_t repeats = 0;
+  std::string list;
+  for (const Track& t : playlist.tracks) {
+    if (t.title.empty()) continue;
+    const std::string key = lowerAscii(t.artist) + '\n' + lowerAscii(t.title);
+    const auto [at, added] = first.emplace(key, &t);
+    if (added || ++repeats > 20) continue;
+    const std::string name = t.artist.empty() ? t.title : t.artist + " - " + t.title;
+    list += "\n  line " + std::to_string(t.line) + " repeats line " +
+            std::to_string(at->second->line) + ": " + shownSafely(name, 60);
+  }
+  if (repeats == 0) return;
+  if (repeats > 20) list += "\n  and " + std::to_string(repeats - 20) + " more";
+  playlist.warnings.push_back(
+      (repeats == 1 ? std::string("a track is") : std::to_string(repeats) + " tracks are") +
+      " in the playlist twice; each is kept:" + list);
+}
+
 }  // namespace
 
 Playlist parsePlaylist(const PlaylistFormat& format, std::string_view text,
                        ImportLibraries& libraries, const ReadOptions& options) {
   Playlist playlist = format.read(text, libraries, options);
+  refuseNul(playlist);
   leaveOutStreams(playlist);
+  warnOfRepeats(playlist);
   // Percent escapes and character references can make bytes that are no UTF-8.
   for (Track& t : playlist.tracks) {
     t.artist = repairedUtf8(t.artist);
