@@ -235,6 +235,16 @@ TEST_F(ImportStructure, DiscsSubFoldersAndSheets) {
   EXPECT_EQ(label("TAGGED.LBL"),
             labelBytes("Band", "Band", {"Song 1", "Song 2"}, {"Song 3"}, "Tagged"));
 
+  // A record ripped a file a track, named by its sides.
+  const fs::path vinyl = dir.path() / "Vinyl";
+  fs::create_directories(vinyl);
+  for (const std::string name : {"A1 Speak To Me", "A2 Breathe", "B1 Money"})
+    makeAudio(vinyl / (name + ".wav"), 1);
+  r = run({"import", vinyl.string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(label("VINYL.LBL"),
+            labelBytes(" ", " ", {"Speak To Me", "Breathe"}, {"Money"}, "Vinyl"));
+
   const fs::path library = dir.path() / "Library";
   for (const std::string artist : {"Abba", "Queen"}) {
     fs::create_directories(library / artist);

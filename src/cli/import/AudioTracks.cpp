@@ -222,6 +222,7 @@ Playlist folderPlaylist(const std::string& folder, const std::vector<std::string
     }
     return value;
   };
+  divideAtRecordSides(playlist);
   playlist.title = shared(&AudioFile::album);
   playlist.albumArtist = shared(&AudioFile::albumArtist);
   return playlist;

@@ -203,6 +203,27 @@ const PlaylistFormat& playlistFormat(std::string_view fileName, std::string_view
   return PlaylistFormats.back();
 }
 
+void divideAtRecordSides(Playlist& playlist) {
+  if (playlist.side1Tracks || playlist.tracks.size() < 2) return;
+  std::optional<std::size_t> firstOfB;
+  for (std::size_t i = 0; i < playlist.tracks.size(); ++i) {
+    std::string_view name = playlist.tracks[i].location;
+    if (const auto slash = name.find_last_of("/\\"); slash != std::string_view::npos)
+      name.remove_prefix(slash + 1);
+    const char side =
+        name.empty() ? 0 : static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+    if ((side != 'A' && side != 'B') || name.size() < 3 ||
+        !std::isdigit(static_cast<unsigned char>(name[1])))
+      return;
+    std::size_t end = 1;
+    while (end < name.size() && std::isdigit(static_cast<unsigned char>(name[end]))) ++end;
+    if (end < name.size() && std::isalnum(static_cast<unsigned char>(name[end]))) return;
+    if (side == 'B' && !firstOfB) firstOfB = i;
+    if (side == 'A' && firstOfB) return;  // not in the record's order
+  }
+  if (firstOfB && *firstOfB > 0) playlist.side1Tracks = firstOfB;
+}
+
 namespace {
 
 // The service whose page a link opens, or nothing.
@@ -323,6 +344,7 @@ Playlist parsePlaylist(const PlaylistFormat& format, std::string_view text,
   refuseNul(playlist);
   leaveOutStreams(playlist);
   warnOfRepeats(playlist);
+  divideAtRecordSides(playlist);
   // Percent escapes and character references can make bytes that are no UTF-8.
   for (Track& t : playlist.tracks) {
     t.artist = repairedUtf8(t.artist);

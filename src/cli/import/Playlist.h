@@ -51,6 +51,11 @@ class PlaylistError : public std::runtime_error {
 // is one.
 bool looksLikeCsvHeader(std::string_view line);
 
+// A record ripped a file a track, named by its sides' numbers ("A1 Speak To Me.flac", "B1 -
+// Money.flac"): where the playlist divides no sides itself, side 2 begins at the first file of
+// side B.
+void divideAtRecordSides(Playlist& playlist);
+
 // A length as a playlist gives it: nothing for none (-1, 0, empty), and a warning (naming the
 // line) for what is no running time.
 std::optional<std::int64_t> lengthGiven(std::string_view text, int line, Playlist& playlist);
