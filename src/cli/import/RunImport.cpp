@@ -9,6 +9,7 @@
 #include "cli/import/Playlist.h"
 #include "cli/import/PlaylistFormats.h"
 #include "cli/import/PlaylistLabel.h"
+#include "cli/import/PlaylistLines.h"
 #include "cli/import/PlaylistText.h"
 #include "cli/import/libraries/LinkedLibraries.h"
 #include "console/Disk.h"
@@ -94,13 +95,20 @@ Playlist readFolder(const std::string& folder, const std::vector<std::string>& n
   std::vector<std::string> sheets;
   for (const std::string& name : names)
     if (name.size() > 4 && name.find('/') == std::string::npos &&
-        std::string_view(name).substr(name.size() - 4) == ".cue")
+        lowerAscii(std::string_view(name).substr(name.size() - 4)) == ".cue")
       sheets.push_back(name);
   if (sheets.size() == 1) {
     std::vector<std::string> sheetNotes;
     std::size_t missing = 0;
-    Playlist sheet = readPlaylistFile(joinedPath(folder, sheets.front()), std::nullopt, {}, context,
-                                      libraries, sheetNotes, missing);
+    Playlist sheet;
+    try {
+      sheet = readPlaylistFile(joinedPath(folder, sheets.front()), std::nullopt, {}, context,
+                               libraries, sheetNotes, missing);
+    } catch (const PlaylistError& bad) {
+      throw PlaylistError(
+          bad.line(),
+          "its CUE sheet " + shownSafely(sheets.front(), QuotedCharacters) + ": " + bad.what());
+    }
     if (missing == 0 && !sheet.tracks.empty()) {
       notes.insert(notes.end(), sheetNotes.begin(), sheetNotes.end());
       notes.push_back(shown(folder) + " is read through its CUE sheet " +
