@@ -5,9 +5,10 @@
 // single space); with --cut only a control character, or a tape on which no track fits,
 // refuses a label; and the label's file reads back as the same label.
 //
-// The input: a byte of options (--cut, side artists given, title lines), a byte choosing the
-// tape, a byte choosing the format (0-7 the formats, 8 as the content says, 9 a folder), the
-// texts of the options given (a length byte each), then the file. For a folder the file is cut
+// The input: a byte of options (--cut, side artists given, title lines, a playlist of a library
+// named), a byte choosing the tape, a byte choosing the format (each row of the format table in
+// turn, then the format the content says, then a folder), the texts of the options given (a
+// length byte each), then the file. For a folder the file is cut
 // into up to four audio files; a playlist sits beside two such files ("01 a.mp3",
 // "02 b.flac"), which it may name.
 
@@ -92,7 +93,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   InputBytes input(data, size);
   const std::uint8_t flags = input.byte();
   const std::uint8_t tapeChoice = input.byte();
-  const unsigned choice = input.byte() % 10;
+  // A format of the table, the format found from the text, or a folder.
+  const std::size_t choice = input.byte() % (PlaylistFormats.size() + 2);
+  const bool fromFolder = choice == PlaylistFormats.size() + 1;
   constexpr const char* Tapes[] = {"C46", "C60", "C90", "1", "c120", "600"};
 
   LabelOptions options;
@@ -101,6 +104,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t side = 0; side < 2; ++side)
     if (flags & (8 << side)) options.sideArtists[side] = input.text(input.byte());
   for (int n = 0; n < (flags >> 5) % 3; ++n) options.titleLines.push_back(input.text(input.byte()));
+  ReadOptions reading;
+  if (flags & 1) reading.playlist = input.text(input.byte());
 
   ImportLibraries& libraries = linkedImportLibraries();
   Workspace& ws = Workspace::get();
@@ -108,12 +113,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::filesystem::path folder = ws.dir() / "music";
   std::filesystem::create_directory(folder);
 
-  constexpr PlaylistFormat Formats[] = {
-      PlaylistFormat::M3u, PlaylistFormat::Cue, PlaylistFormat::Pls, PlaylistFormat::Xspf,
-      PlaylistFormat::Wpl, PlaylistFormat::Asx, PlaylistFormat::Csv, PlaylistFormat::PlainText};
   Playlist playlist;
   try {
-    if (choice == 9) {
+    if (fromFolder) {
       const std::string bytes = input.rest();
       writeAudioFiles(bytes, folder);
       std::vector<std::string> names;
@@ -125,8 +127,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       std::string readAs;
       const std::string text = playlistText(input.rest(), std::nullopt, readAs);
       require(decodeUtf8(text).has_value(), "the playlist's text is not UTF-8");
-      const PlaylistFormat format = choice == 8 ? playlistFormat("x.m3u", text) : Formats[choice];
-      playlist = parsePlaylist(format, text, libraries);
+      const PlaylistFormat& format =
+          choice < PlaylistFormats.size() ? PlaylistFormats[choice] : playlistFormat("x.m3u", text);
+      playlist = parsePlaylist(format, text, libraries, reading);
       completeFromAudioFiles(playlist, folder.string(), libraries);
     }
   } catch (const PlaylistError& error) {
@@ -135,7 +138,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   for (const Track& track : playlist.tracks) {
     require(decodeUtf8(track.artist) && decodeUtf8(track.title), "a track that is not UTF-8");
-    require(track.line >= 1 || choice == 9, "a track from no line");
+    require(track.line >= 1 || fromFolder, "a track from no line");
     require(!track.milliseconds || *track.milliseconds > 0, "a track of no length");
   }
 
@@ -145,7 +148,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const LabelRefused&) {
     // Cutting leaves nothing to refuse but text the card cannot print, or a tape on which no
     // track fits.
-    const TapeFill fill = fillSides(playlist, options.tape);
+    const TapeFill fill = fillSides(playlist, tapeToFill(playlist, options.tape).tape);
     if (options.cut && !(fill.sides[0].empty() && fill.sides[1].empty())) {
       bool lacking = false;
       for (const Track& track : playlist.tracks)

@@ -26,6 +26,7 @@
 #include "platform/HostFiles.h"
 #include "platform/PosixDisk.h"
 #include "support/CommandRun.h"
+#include "support/ImportFixtures.h"
 #include "support/Rig.h"
 
 namespace vorlix::test {
@@ -37,20 +38,6 @@ std::string fixture(const std::string& name) {
   return std::string(VORLIX_FIXTURES) + "/" + name;
 }
 
-// The bytes of a label file, built line by line: the song lines given, the rest of slots
-// 1-16 blank, slot 17 empty.
-std::string labelBytes(const std::string& artist1, const std::string& artist2,
-                       const std::vector<std::string>& side1, const std::vector<std::string>& side2,
-                       const std::string& title1 = " ", const std::string& title2 = " ") {
-  std::string bytes = artist1 + "\r\n" + artist2 + "\r\n";
-  for (const auto* side : {&side1, &side2}) {
-    for (std::size_t slot = 0; slot < 16; ++slot)
-      bytes += (slot < side->size() ? (*side)[slot] : " ") + "\r\n";
-    bytes += "\r\n";
-  }
-  return bytes + title1 + "\r\n" + title2 + "\r\n";
-}
-
 // Plain-text playlists of n titles "Song 1", "Song 2", ...
 std::string numberedSongs(int from, int to) {
   std::string text;
@@ -58,34 +45,8 @@ std::string numberedSongs(int from, int to) {
   return text;
 }
 
-// What a test compares of a track.
-struct Brief {
-  std::string artist;
-  std::string title;
-  std::optional<std::int64_t> milliseconds;
-  int line;
-  bool operator==(const Brief&) const = default;
-};
-std::ostream& operator<<(std::ostream& out, const Brief& b) {
-  return out << "{" << b.artist << " | " << b.title << " | "
-             << (b.milliseconds ? std::to_string(*b.milliseconds) : "?") << " | " << b.line << "}";
-}
-std::vector<Brief> briefly(const Playlist& p) {
-  std::vector<Brief> out;
-  for (const Track& t : p.tracks) out.push_back({t.artist, t.title, t.milliseconds, t.line});
-  return out;
-}
-
 Playlist read(std::string_view text, std::string_view fileName = "") {
   return parsePlaylist(playlistFormat(fileName, text), text, linkedImportLibraries());
-}
-
-// A short audio file made by sox: a tone of `seconds`, with these tags ("TITLE=...").
-void makeAudio(const fs::path& path, double seconds, const std::vector<std::string>& tags = {}) {
-  std::string command = VORLIX_SOX " -q -n -r 8000 -c 1";
-  for (const std::string& tag : tags) command += " --comment '" + tag + "'";
-  command += " '" + path.string() + "' synth " + std::to_string(seconds) + " sine 440";
-  ASSERT_EQ(std::system(command.c_str()), 0) << command;
 }
 
 // The command line as main() runs it, with the current directory a temporary one.
@@ -117,7 +78,8 @@ TEST(PlaylistParsing, M3uNamesLengthsAndEntriesWithoutInfo) {
       "file:///music/03%20Caf%C3%A9.mp3\r\n"
       "#EXTINF:200,Queen feat. David Bowie - Under Pressure\r\n"
       "e.mp3\r\n"
-      "#EXTINF:60,Left hanging\r\n");
+      "#EXTINF:60,Left hanging\r\n",
+      linkedImportLibraries());
   const std::vector<Brief> expected = {
       {"Artist", "Title - Act 2", 215500, 3},
       {"", "Just A Title", std::nullopt, 5},
@@ -151,7 +113,8 @@ TEST(PlaylistParsing, CueLengthsRunToTheNextTracksStartOrToTheEndOfTheirFile) {
       "    TITLE \"Third\"\n"
       "    INDEX 01 00:00:00\n"
       "  TRACK 04 MODE1/2352\n"
-      "    INDEX 01 05:00:00\n");
+      "    INDEX 01 05:00:00\n",
+      linkedImportLibraries());
   const std::vector<Brief> expected = {
       {"Sheet Artist", "Track 01", 120'400, 4},  // 0 to 2:00 and 30 frames
       {"Guest", "Second", std::nullopt, 6},      // to the end of one.wav, from 2:00.40
@@ -165,7 +128,7 @@ TEST(PlaylistParsing, CueLengthsRunToTheNextTracksStartOrToTheEndOfTheirFile) {
   EXPECT_EQ(p.albumArtist, "Sheet Artist");
 
   try {
-    parseCue("TRACK 01 AUDIO\nINDEX 01 00:61:00\n");
+    parseCue("TRACK 01 AUDIO\nINDEX 01 00:61:00\n", linkedImportLibraries());
     FAIL() << "a bad time was read";
   } catch (const PlaylistError& e) {
     EXPECT_EQ(e.line(), 2);
@@ -173,12 +136,12 @@ TEST(PlaylistParsing, CueLengthsRunToTheNextTracksStartOrToTheEndOfTheirFile) {
 }
 
 TEST(PlaylistParsing, PlainTextAsAPersonWritesIt) {
-  Playlist p = parsePlainText("  One  \r\n\r\nTwo\r---\nThree");
+  Playlist p = parsePlainText("  One  \r\n\r\nTwo\r---\nThree", linkedImportLibraries());
   EXPECT_EQ(briefly(p), (std::vector<Brief>{{"", "One", std::nullopt, 1},
                                             {"", "Two", std::nullopt, 3},
                                             {"", "Three", std::nullopt, 5}}));
   EXPECT_EQ(p.side1Tracks, 2u);
-  EXPECT_THROW(parsePlainText("a\n---\nb\n-----\nc\n"), PlaylistError);
+  EXPECT_THROW(parsePlainText("a\n---\nb\n-----\nc\n", linkedImportLibraries()), PlaylistError);
 
   // Numbering, lengths at the end, "Artist - Title", side headings.
   p = parsePlainText(
@@ -187,7 +150,8 @@ TEST(PlaylistParsing, PlainTextAsAPersonWritesIt) {
       "2. Kraftwerk - Autobahn [22:43]\n"
       "3. 99 Luftballons 3:52\n"
       "B:\n"
-      "4. Song, 1:02:03\n");
+      "4. Song, 1:02:03\n",
+      linkedImportLibraries());
   EXPECT_EQ(briefly(p), (std::vector<Brief>{{"Queen", "Bohemian Rhapsody", 355'000, 2},
                                             {"Kraftwerk", "Autobahn", 1'363'000, 3},
                                             {"", "99 Luftballons", 232'000, 4},
@@ -196,14 +160,14 @@ TEST(PlaylistParsing, PlainTextAsAPersonWritesIt) {
 
   // A number and a blank are numbering only where most lines have one; record sides A1, B1
   // divide the sides; a bare number in parentheses is no length.
-  p = parsePlainText("99 Luftballons\n7 Seconds\nSong 2 (1997)\n");
+  p = parsePlainText("99 Luftballons\n7 Seconds\nSong 2 (1997)\n", linkedImportLibraries());
   EXPECT_EQ(p.tracks[0].title, "99 Luftballons");
   EXPECT_EQ(p.tracks[1].title, "7 Seconds");
   EXPECT_EQ(p.tracks[2].title, "Song 2 (1997)");
   EXPECT_FALSE(p.tracks[2].milliseconds);
-  p = parsePlainText("01 Intro\n02 Outro\n");
+  p = parsePlainText("01 Intro\n02 Outro\n", linkedImportLibraries());
   EXPECT_EQ(p.tracks[0].title, "Intro");
-  p = parsePlainText("A1 First\nA2 Second\nB1 Third\n");
+  p = parsePlainText("A1 First\nA2 Second\nB1 Third\n", linkedImportLibraries());
   EXPECT_EQ(p.tracks[2].title, "Third");
   EXPECT_EQ(p.side1Tracks, 2u);
 }
@@ -217,7 +181,8 @@ TEST(PlaylistParsing, PlsEntriesInTheirNumbersOrder) {
       "File1=/music/Queen/01%20Bohemian%20Rhapsody.mp3\n"
       "Length1=355\n"
       "NumberOfEntries=2\n"
-      "Version=2\n");
+      "Version=2\n",
+      linkedImportLibraries());
   EXPECT_EQ(briefly(p), (std::vector<Brief>{{"", "Bohemian Rhapsody", 355'000, 5},
                                             {"", "Jazz Radio", std::nullopt, 2}}));
   EXPECT_TRUE(p.tracks[0].namedAfterFile);
@@ -286,27 +251,26 @@ TEST(PlaylistParsing, TheFormatIsFoundFromTheContent) {
   struct Case {
     std::string name;
     std::string text;
-    PlaylistFormat format;
+    std::string_view format;
   };
   const std::vector<Case> cases = {
-      {"saved.txt", "#EXTM3U\n#EXTINF:60,A - B\na.mp3\n", PlaylistFormat::M3u},
-      {"", "#EXTINF:60,A - B\na.mp3\n", PlaylistFormat::M3u},
-      {"", "#EXTINF:60,Title\na.mp3\n", PlaylistFormat::M3u},  // not a CSV header of "Title"
+      {"saved.txt", "#EXTM3U\n#EXTINF:60,A - B\na.mp3\n", "M3U"},
+      {"", "#EXTINF:60,A - B\na.mp3\n", "M3U"},
+      {"", "#EXTINF:60,Title\na.mp3\n", "M3U"},  // not a CSV header of "Title"
       {"rip.txt", "REM GENRE Rock\nFILE \"a.wav\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n",
-       PlaylistFormat::Cue},
-      {"radio.m3u", "[playlist]\nFile1=http://x\n", PlaylistFormat::Pls},
-      {"", "\xEF\xBB\xBF<?xml version=\"1.0\"?><!-- made by hand --><playlist/>",
-       PlaylistFormat::Xspf},
-      {"x.txt", "<?wpl version=\"1.0\"?><smil/>", PlaylistFormat::Wpl},
-      {"", "<asx version=\"3.0\"></asx>", PlaylistFormat::Asx},
-      {"export.txt", "Track Name,Artist Name(s)\nA,B\n", PlaylistFormat::Csv},
+       "CUE sheet"},
+      {"radio.m3u", "[playlist]\nFile1=http://x\n", "PLS"},
+      {"", "\xEF\xBB\xBF<?xml version=\"1.0\"?><!-- made by hand --><playlist/>", "XSPF"},
+      {"x.txt", "<?wpl version=\"1.0\"?><smil/>", "WPL"},
+      {"", "<asx version=\"3.0\"></asx>", "ASX"},
+      {"export.txt", "Track Name,Artist Name(s)\nA,B\n", "CSV"},
       // A list of file names is M3U in a .m3u, plain text elsewhere; "<3" is no XML.
-      {"list.m3u", "a.mp3\nb.mp3\n", PlaylistFormat::M3u},
-      {"list.txt", "a.mp3\nb.mp3\n", PlaylistFormat::PlainText},
-      {"love.txt", "<3 Song\nTitle, with a comma\n", PlaylistFormat::PlainText},
+      {"list.m3u", "a.mp3\nb.mp3\n", "M3U"},
+      {"list.txt", "a.mp3\nb.mp3\n", "plain text"},
+      {"love.txt", "<3 Song\nTitle, with a comma\n", "plain text"},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(playlistFormat(c.name, c.text), c.format) << c.name << ": " << c.text;
+    EXPECT_EQ(playlistFormat(c.name, c.text).name, c.format) << c.name << ": " << c.text;
   try {
     playlistFormat("x.xml", "<?xml version=\"1.0\"?>\n<svg width=\"1\"/>");
     FAIL() << "an unknown XML was read";
@@ -352,8 +316,8 @@ TEST(PlaylistParsing, TextOrRefusal) {
       {std::string("ID3\x04\x00", 5),
        {},
        "",
-       "it is an MP3 audio file, not a playlist (Vorlix reads M3U and M3U8, CUE sheets, PLS, XSPF, "
-       "WPL, ASX, CSV with a header row, and plain text); give the folder"},
+       "it is an MP3 audio file, not a playlist (Vorlix reads " + std::string(FormatsRead) +
+           "); give the folder"},
       {std::string("fLaC\x00\x00", 6), {}, "", "a FLAC audio file"},
       {std::string("RIFF\x24\x00\x00\x00WAVEfmt ", 16), {}, "", "a WAV audio file"},
   };
@@ -592,8 +556,8 @@ TEST(PlaylistLabelFields, BlanksAloneAreABlankField) {
   const PlaylistLabel label = makePlaylistLabel(p, options);
   EXPECT_EQ(label.record.side1Titles[1], " ");
   EXPECT_EQ(label.record.side1Titles[2], " ");
-  EXPECT_EQ(label.record.side1Artist, "Side-1");
-  EXPECT_EQ(label.record.side2Artist, "Side-2");
+  EXPECT_EQ(label.record.side1Artist, " ");
+  EXPECT_EQ(label.record.side2Artist, " ");
   EXPECT_EQ(label.record.titleLine1, " ");
   EXPECT_EQ(label.record.titleLine2, " ");
   EXPECT_NE(label.sidesReport.find("Tape title: (none)"), std::string::npos);
@@ -605,7 +569,7 @@ TEST_F(ImportTest, M3uFixtureWithMixedArtistsAndTheReport) {
   const Ran r = run({"import", path, "--tape", "C60"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(label("ROAD-TRI.LBL"),
-            labelBytes("Side-1", "Side-2",
+            labelBytes(" ", " ",
                        {"Queen - Bohemian Rhapsody", "David Bowie - Under Pressure",
                         "\x90"
                         "dith Pi - \"La Vie en rose\"..."},
@@ -613,14 +577,22 @@ TEST_F(ImportTest, M3uFixtureWithMixedArtistsAndTheReport) {
   EXPECT_EQ(r.out, "Wrote ROAD-TRI.LBL from " + path +
                        " for a C60 (30:00 a side).\n"
                        "\n"
-                       "Side 1: Side-1 (3 tracks, 13:39, 16:21 left)\n"
+                       "Side 1 (3 tracks, 13:39, 16:21 left)\n"
                        "   1  Queen - Bohemian Rhapsody         5:55\n"
                        "   2  David Bowie - Under Pressure      4:08\n"
                        "   3  \xC3\x89"
                        "dith Pi - \"La Vie en rose\"...    3:36\n"
-                       "Side 2: Side-2 (0 tracks, 30:00 left)\n"
+                       "Side 2 (0 tracks, 30:00 left)\n"
                        "Tape title: Road Trip '86\n");
+  // The audio files are not beside the fixture.
   EXPECT_EQ(r.err,
+            "vorlix import: warning: 3 of the 3 files the playlist names are not there "
+            "(relative paths start from " VORLIX_FIXTURES
+            "), so their lengths and tags are unknown; move the playlist beside its files or "
+            "mend its paths:\n"
+            "  line 3: Music/Queen/01 Bohemian Rhapsody.mp3\n"
+            "  line 5: Music/Bowie/Under Pressure.mp3\n"
+            "  line 7: Music/Piaf/la-vie-en-rose.flac\n"
             "vorlix import: warning: Song line 3 of side 1 (playlist line 7) '\xC3\x89"
             "dith Piaf - "
             "\"La Vie en rose\"...' is cut to 30 characters: '\xC3\x89"
@@ -631,12 +603,13 @@ TEST_F(ImportTest, CueFixturesSharedArtistBomAndCrlf) {
   Ran r = run({"import", fixture("opera.cue"), "--name", "opera", "--title", "Side A", "--title",
                "Side B"});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(label("OPERA.LBL"), labelBytes("Queen", "Side-2",
+  EXPECT_EQ(label("OPERA.LBL"), labelBytes("Queen", " ",
                                            {"Death on Two Legs", "Lazing on a Sunday Afternoon",
                                             "I'm in Love with My Car"},
                                            {}, "Side A", "Side B"));
   // The last track runs to the end of opera.flac, which is not there.
-  EXPECT_NE(r.out.find("Side 1: Queen (3 tracks, 4:51 and 1 of unknown length)\n"),
+  EXPECT_NE(r.out.find("Side 1: Queen (3 tracks, 4:51 and 1 of unknown length, at most 18:09 "
+                       "left)\n"),
             std::string::npos)
       << r.out;
   EXPECT_NE(r.out.find("   2  Lazing on a Sunday Afternoon      1:08\n"), std::string::npos)
@@ -647,7 +620,7 @@ TEST_F(ImportTest, CueFixturesSharedArtistBomAndCrlf) {
   EXPECT_TRUE(label("OPERA2.LBL").ends_with("\r\nA Night at the Opera\r\n \r\n"));
   r = run({"import", fixture("no-performer.cue")});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(label("NO-PERFO.LBL"), labelBytes("Side-1", "Side-2", {"Intro", "Outro"}, {}));
+  EXPECT_EQ(label("NO-PERFO.LBL"), labelBytes(" ", " ", {"Intro", "Outro"}, {}, "no-performer"));
 }
 
 TEST_F(ImportTest, PlainTextKeepsItsSidesAndTheArtistsGiven) {
@@ -655,11 +628,12 @@ TEST_F(ImportTest, PlainTextKeepsItsSidesAndTheArtistsGiven) {
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(label("SIDES.LBL"),
             labelBytes("Tom", "Ann", {"Side one, song one", "Side one, song two"},
-                       {"Side two, song one"}));
+                       {"Side two, song one"}, "sides"));
 }
 
 // Blanks alone ask for no artist text, as the entry screen takes a single blank; nothing at
-// all asks for the default, as an empty answer there does.
+// all asks for the default, as an empty answer there does: the artist the tracks share, none
+// here.
 TEST_F(ImportTest, ABlankArtistIsKeptBlank) {
   struct Case {
     std::string side1;
@@ -670,7 +644,7 @@ TEST_F(ImportTest, ABlankArtistIsKeptBlank) {
   const std::vector<Case> cases = {
       {" ", " ", " ", " "},
       {"   ", "Ann", " ", "Ann"},
-      {"", "", "Side-1", "Side-2"},
+      {"", "", " ", " "},
   };
   for (const Case& c : cases) {
     const Ran r =
@@ -678,7 +652,7 @@ TEST_F(ImportTest, ABlankArtistIsKeptBlank) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(label("SIDES.LBL"),
               labelBytes(c.artist1, c.artist2, {"Side one, song one", "Side one, song two"},
-                         {"Side two, song one"}))
+                         {"Side two, song one"}, "sides"))
         << "'" << c.side1 << "'";
   }
 }
@@ -703,11 +677,11 @@ TEST_F(ImportTest, ArtistSharedByASideMovesToItsHeading) {
   std::vector<std::string> side1;
   for (int n = 1; n <= 16; ++n) side1.push_back("Song " + std::to_string(n));
   EXPECT_EQ(label("MIX.LBL"),
-            labelBytes("Abba", "Side-2", side1, {"Abba - Waterloo", "Kiss - Strutter"}));
+            labelBytes("Abba", " ", side1, {"Abba - Waterloo", "Kiss - Strutter"}, "mix"));
 
   r = run({"import", path, "--name", "mix2", "--side1", "ABBA"});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_TRUE(label("MIX2.LBL").starts_with("ABBA\r\nSide-2\r\nAbba - Song 1\r\n"));
+  EXPECT_TRUE(label("MIX2.LBL").starts_with("ABBA\r\n \r\nAbba - Song 1\r\n"));
 }
 
 TEST_F(ImportTest, TracksThatDoNotFitAreRefusedOrCut) {
@@ -729,7 +703,7 @@ TEST_F(ImportTest, TracksThatDoNotFitAreRefusedOrCut) {
 
   r = run({"import", m3u, "--tape", "C46", "--cut"});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(label("LONG.LBL"), labelBytes("A", "A", {"One", "Two"}, {"Three"}));
+  EXPECT_EQ(label("LONG.LBL"), labelBytes("A", "A", {"One", "Two"}, {"Three"}, "long"));
   EXPECT_NE(r.err.find("warning: left out, as they do not fit on the tape:\n2 tracks past the "
                        "end of the tape (16 tracks a side, C46: 23:00 a side):\n"
                        "  line 7: A - Four (4:00)\n"),
@@ -762,8 +736,7 @@ TEST_F(ImportTest, WithoutLengthsEachSideSaysItMayRunOver) {
                        "tracks on it have no known length:\n  line 17: Song 17 (length unknown)\n"),
             std::string::npos)
       << r.err;
-  EXPECT_NE(r.out.find("Side 2: Side-2 (4 tracks, running time unknown)"), std::string::npos)
-      << r.out;
+  EXPECT_NE(r.out.find("Side 2 (4 tracks, running time unknown)"), std::string::npos) << r.out;
 }
 
 TEST_F(ImportTest, TextsOverTheirLimitsAreCutWithAWarningNamingEach) {
@@ -773,7 +746,7 @@ TEST_F(ImportTest, TextsOverTheirLimitsAreCutWithAWarningNamingEach) {
       run({"import", txt, "--side2", std::string(31, 'a'), "--title", std::string(65, 't')});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(label("LIMITS.LBL"),
-            labelBytes("Side-1", std::string(30, 'a'), {thirty, thirty}, {}, std::string(64, 't')));
+            labelBytes(" ", std::string(30, 'a'), {thirty, thirty}, {}, std::string(64, 't')));
   EXPECT_EQ(r.err, "vorlix import: warning: Song line 2 of side 1 (playlist line 2) '" + thirty +
                        "y' is cut to 30 characters: '" + thirty +
                        "'\n"
@@ -794,7 +767,7 @@ TEST_F(ImportTest, APlaylistNotInUtf8IsReadAsWindows1252) {
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err,
             "vorlix import: warning: " + txt + " is not UTF-8 text: it is read as Windows-1252\n");
-  EXPECT_EQ(label("OLD.LBL"), labelBytes("Side-1", "Side-2", {"\"Caf\x82\""}, {}));
+  EXPECT_EQ(label("OLD.LBL"), labelBytes(" ", " ", {"\"Caf\x82\""}, {}, "old"));
 }
 
 TEST_F(ImportTest, AnExistingLabelIsReplacedOnlyWithForce) {
@@ -809,7 +782,7 @@ TEST_F(ImportTest, AnExistingLabelIsReplacedOnlyWithForce) {
   r = run({"import", txt, "--force"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(labels(), std::vector<std::string>{"SONGS.LBL"});
-  EXPECT_EQ(label("SONGS.LBL"), labelBytes("Side-1", "Side-2", {"New song"}, {}));
+  EXPECT_EQ(label("SONGS.LBL"), labelBytes(" ", " ", {"New song"}, {}));
 }
 
 // Two imports to the same new label at once, both held just before the new file takes the
@@ -873,7 +846,7 @@ TEST_F(ImportTest, OfTwoImportsAtOnceToOneNameExactlyOneWrites) {
       if (WEXITSTATUS(status) == 0) {
         ++wrote;
         EXPECT_EQ(label("SUMMERMI.LBL"),
-                  labelBytes("Side-1", "Side-2", {i == 0 ? "First" : "Second"}, {}));
+                  labelBytes(" ", " ", {i == 0 ? "First" : "Second"}, {}, "Summer Mix 2024"));
       } else {
         said = text;
       }
@@ -978,7 +951,7 @@ TEST_F(ImportTest, AFolderOfAudioFilesInTheOrderOfTheirTrackNumbers) {
   const Ran r = run({"import", album.string(), "--tape", "C60"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(label("ABBEYROA.LBL"),
-            labelBytes("The Beatles", "Side-2", {"Come Together", "Something", "Her Majesty"}, {},
+            labelBytes("The Beatles", " ", {"Come Together", "Something", "Her Majesty"}, {},
                        "Abbey Road"));
   EXPECT_NE(r.out.find("   1  Come Together                     0:02\n"
                        "   2  Something                         0:03\n"
@@ -994,8 +967,8 @@ TEST_F(ImportTest, AFolderOfAudioFilesInTheOrderOfTheirTrackNumbers) {
   const Ran listed = run({"import", (album / "list.m3u").string()});
   ASSERT_EQ(listed.status, 0) << listed.err;
   EXPECT_EQ(label("LIST.LBL"),
-            labelBytes("The Beatles", "Side-2", {"Something", "Come Together"}, {}));
-  EXPECT_NE(listed.out.find("(2 tracks, 0:04)"), std::string::npos) << listed.out;
+            labelBytes("The Beatles", " ", {"Something", "Come Together"}, {}, "Abbey Road"));
+  EXPECT_NE(listed.out.find("(2 tracks, 0:04, 22:56 left)"), std::string::npos) << listed.out;
 
   const fs::path empty = dir.path() / "empty";
   fs::create_directories(empty);
@@ -1028,7 +1001,7 @@ TEST_F(ImportTest, TheLastTrackOfAOneFileCueSheetRunsToTheEndOfItsFile) {
     EXPECT_NE(r.out.find(c.heading), std::string::npos) << r.out;
     EXPECT_EQ(r.err.find("may run over") != std::string::npos, !c.audioThere) << r.err;
     EXPECT_EQ(label("VARIOUS-.LBL"),
-              labelBytes("Various Artists", "Side-2", {"Ann - First", "Bob - Second"}, {}, "Hits"));
+              labelBytes("Various Artists", " ", {"Ann - First", "Bob - Second"}, {}, "Hits"));
   }
 }
 
@@ -1049,7 +1022,7 @@ TEST_F(ImportTest, FittingRefusalsAndCuts) {
 
   r = run({"import", mix, "--tape", "C90", "--cut"});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(label("MIX.LBL"), labelBytes("Side-1", "Side-2", {"A - Song", "B - Free"}, {}));
+  EXPECT_EQ(label("MIX.LBL"), labelBytes(" ", " ", {"A - Song", "B - Free"}, {}, "mix"));
   EXPECT_NE(r.err.find("warning: left out, as they do not fit on the tape:\n1 track longer than "
                        "a side of the C90 (45:00):\n  line 1: DJ - The Hour (62:00)\n"),
             std::string::npos)
@@ -1090,7 +1063,7 @@ TEST_F(ImportTest, AnyScriptIsSpelledInLatinLettersAndEachChangeNamed) {
                "b.mp3\n");
   const Ran r = run({"import", m3u});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(label("WORLD.LBL"), labelBytes("Kino", "Side-2", {"Moskva", "Caf\x82"}, {}, "Pesni"));
+  EXPECT_EQ(label("WORLD.LBL"), labelBytes("Kino", " ", {"Moskva", "Caf\x82"}, {}, "Pesni"));
   EXPECT_NE(r.err.find("warning: Song line 1 of side 1 (playlist line 3) "
                        "'\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0' has no form in code "
                        "page 437: it is written 'Moskva'"),
@@ -1136,7 +1109,7 @@ TEST_F(ImportTest, LegacyEncodingsThroughEncodingOrRefused) {
 
   r = run({"import", russian, "--encoding", "windows-1251"});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(label("OLD.LBL"), labelBytes("Kino", "Side-2", {"Zvezda"}, {}));
+  EXPECT_EQ(label("OLD.LBL"), labelBytes("Kino", " ", {"Zvezda"}, {}, "old"));
 
   r = run({"import", russian, "--encoding", "klingon"});
   EXPECT_EQ(r.status, 2);
@@ -1241,8 +1214,10 @@ TEST_F(ImportTest, WarningsInBounds) {
   for (int n = 0; n < 25; ++n) m3u += "#EXTINF:3x,Song\na.mp3\n";
   r = run({"import", playlist("odd.m3u", m3u), "--cut"});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 21) << r.err;
-  EXPECT_NE(r.err.find("warning: and 5 more warnings like these\n"), std::string::npos) << r.err;
+  // Twenty, the first that a.mp3 is not there (two lines), then how many more: the other
+  // lengths, and that the same song is there 25 times.
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 22) << r.err;
+  EXPECT_NE(r.err.find("warning: and 7 more warnings like these\n"), std::string::npos) << r.err;
 }
 
 }  // namespace

@@ -1,5 +1,9 @@
 #include "cli/Import.h"
 
+#include <string>
+
+#include "cli/import/PlaylistFormats.h"
+
 namespace vorlix {
 
 Command importCommand() {
@@ -9,23 +13,30 @@ Command importCommand() {
   c.minOperands = 1;
   c.maxOperands = 1;
   c.summary = "make a label file from a playlist or a folder of audio files";
-  c.description =
+  static const std::string description =
       "Make the label file NAME.LBL in the current directory from a playlist or from\n"
-      "the audio files of a folder. A playlist may be M3U or M3U8, a CUE sheet, PLS,\n"
-      "XSPF, WPL, ASX, CSV with a header row (\"Track Name\", \"Artist Name(s)\",\n"
-      "\"Duration (ms)\"), or plain text (one title a line, \"Artist - Title\", a\n"
-      "length such as 3:45 at the end, a line of --- or \"Side B\" between the\n"
-      "sides); its format is found from its content, and - reads standard input.\n"
-      "Lengths and names a playlist lacks come from the audio files it names; a\n"
-      "folder's files (MP3, FLAC, Ogg, Opus, M4A, WAV, ...) go in the order of their\n"
-      "track numbers, with their tags, the album as the tape title.\n"
+      "the audio files of a folder; - reads a playlist from standard input. A\n"
+      "playlist's format is found from its content, its extension breaking a tie:\n" +
+      std::string(FormatsHelp) +
       "\n"
-      "Tracks go onto side 1 in order until the next would run past the side's\n"
-      "minutes (with --tape) or make 17, then onto side 2. A track of unknown length\n"
-      "takes its place, and the report says which side may run over. Tracks past\n"
-      "the end of the tape, or longer than a whole side, are refused, or left out\n"
-      "with --cut. A side's artist is the one all its tracks share, else the album\n"
-      "artist, else Side-1 or Side-2. Lines over 30 characters (64 for the tape\n"
+      "What is not a track list (a station's streams, links to a streaming service's\n"
+      "pages) is refused; a stream among songs is left out. Lengths and names a\n"
+      "playlist lacks come from the audio files it names, and a warning names those\n"
+      "that are not there. A folder's files (MP3, FLAC, Ogg, Opus, M4A, WAV, ...) go\n"
+      "in the order of their disc and track numbers, with their tags; a folder with a\n"
+      "CUE sheet and its audio is read through the sheet, one with CD1/, CD2/ as\n"
+      "the album of those discs.\n"
+      "\n"
+      "Without --tape the sides are filled for the shortest cassette sold (C46, C60,\n"
+      "C90, C120) that holds every track. Tracks go onto side 1 in order until the\n"
+      "next would run past the side's minutes or make 17, then onto side 2; a\n"
+      "division the playlist makes (Side B, B1, a heading) stands, and two discs go\n"
+      "a disc to a side when each fits. A track of unknown length takes its place,\n"
+      "and the report says which side may run over. Tracks past the end of the\n"
+      "tape, or longer than a whole side, are refused, or left out with --cut. The\n"
+      "tape title is the playlist's own, else the album, else the playlist's or\n"
+      "folder's name. A side's artist is the one all its tracks share, else the\n"
+      "album artist, else none. Lines over 30 characters (64 for the tape\n"
       "title) are cut at a word; text of another script is spelled in Latin\n"
       "letters; each change is named in a warning. Nothing is written unless the\n"
       "whole label can be; an existing NAME.LBL (of any case) is kept unless\n"
@@ -33,6 +44,7 @@ Command importCommand() {
       "\n"
       "Exit status: 0 when the label was written, 1 when it was refused or could not\n"
       "be written, 2 for a wrong command line.";
+  c.description = description;
   c.options = {
       {"name", 0, "NAME",
        "the label's name, cut to 8 and upper-cased: letters,\n"
@@ -49,6 +61,7 @@ Command importCommand() {
       {"encoding", 0, "NAME",
        "the playlist's encoding when it is not UTF-8\n(windows-1251, shift-jis, iso-8859-2, "
        "...)"},
+      {"playlist", 0, "NAME", "the playlist to import of an iTunes library that holds\nseveral"},
       {"cut", 0, "", "leave out the tracks that do not fit rather than refuse"},
       {"force", 0, "", "replace an existing label file of that name"},
   };

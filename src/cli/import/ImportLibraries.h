@@ -37,6 +37,12 @@ struct XmlElement {
   std::string attribute(std::string_view name) const;
 };
 
+// A CSV text's records of fields, and the line each begins on.
+struct CsvRecords {
+  std::vector<std::vector<std::string>> records;
+  std::vector<int> lines;
+};
+
 // The libraries only the import uses (cli/import/libraries/), which the full-screen program
 // never loads.
 class ImportLibraries {
@@ -53,8 +59,9 @@ class ImportLibraries {
   // The root element of an XML document; throws PlaylistError for one that is not well formed
   // or nested deeper than a playlist ever is.
   virtual XmlElement xml(std::string_view text) = 0;
-  // CSV records of fields; throws std::runtime_error for text that is not CSV.
-  virtual std::vector<std::vector<std::string>> csv(std::string_view text, char delimiter) = 0;
+  // CSV records of fields, with the line each begins on; throws PlaylistError, naming the line,
+  // for text that is not CSV.
+  virtual CsvRecords csv(std::string_view text, char delimiter) = 0;
 };
 
 }  // namespace vorlix

@@ -1,10 +1,12 @@
 #include "cli/import/PlaylistLabel.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 
 #include "cli/import/ImportLibraries.h"
 #include "cli/import/NearestCp437.h"
+#include "text/Blanks.h"
 #include "text/Cp437.h"
 
 namespace vorlix {
@@ -117,8 +119,8 @@ std::string limitsText(const TapeFill& fill, const std::optional<TapeLength>& ta
 }
 
 // A side's artist: as given, else the one every track on it that names one shares, else the
-// playlist's album artist (a compilation's "Various Artists"), else the side's default.
-std::string sideArtist(std::size_t side, const std::vector<std::size_t>& placed,
+// playlist's album artist (a compilation's "Various Artists"), else none: a mixtape's side.
+std::string sideArtist(const std::vector<std::size_t>& placed,
                        const std::vector<ConvertedTrack>& converted,
                        const std::optional<std::string>& given, const std::string& albumArtist) {
   if (given && !given->empty()) return *given;
@@ -134,7 +136,7 @@ std::string sideArtist(std::size_t side, const std::vector<std::size_t>& placed,
   }
   if (!shared.empty()) return shared;
   if (!albumArtist.empty() && !placed.empty()) return albumArtist;
-  return std::string(defaultArtist(side == 0 ? 1 : 2));
+  return "";  // a mixtape's side: no artist over it
 }
 
 // A song line "Artist - Title" within the limit: the title is kept whole where the artist
@@ -159,8 +161,9 @@ std::string songLine(const ConvertedTrack& t, bool withArtist) {
 std::string sideHeading(std::size_t side, const std::string& artist, std::size_t tracks,
                         std::int64_t known, std::size_t unknown, const TapeFill& fill,
                         const std::optional<TapeLength>& tape) {
-  std::string heading =
-      "Side " + std::to_string(side + 1) + ": " + cp437ToUtf8(artist) + " (" + tracksText(tracks);
+  std::string heading = "Side " + std::to_string(side + 1) +
+                        (isBlank(artist) ? "" : ": " + cp437ToUtf8(artist)) + " (" +
+                        tracksText(tracks);
   if (tracks > 0) {
     if (unknown == tracks)
       heading += ", running time unknown";
@@ -197,6 +200,49 @@ std::string cutAtWord(const std::string& text, std::size_t limit) {
   return kept;
 }
 
+bool isPlaceholderTitle(std::string_view title) {
+  std::string lower(trimBlanks(title));
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  // And the names of files that say what they hold, not what it is called.
+  for (std::string_view placeholder :
+       {"playlist", "new playlist", "untitled", "untitled playlist", "liked videos", "unnamed",
+        "my playlist", "list", "songs", "tracks", "tracklist", "export", "music"})
+    if (lower == placeholder) return true;
+  return false;
+}
+
+std::string tapeTitleOf(const Playlist& playlist, std::string_view name) {
+  if (!isPlaceholderTitle(playlist.title) && !trimBlanks(playlist.title).empty())
+    return playlist.title;
+  std::string album;
+  for (const Track& t : playlist.tracks) {
+    if (t.album.empty()) continue;
+    if (!album.empty() && t.album != album) {
+      album.clear();
+      break;
+    }
+    album = t.album;
+  }
+  if (!album.empty() && !isPlaceholderTitle(album)) return album;
+  std::string cleaned(name);
+  std::replace(cleaned.begin(), cleaned.end(), '_', ' ');
+  // "01 - Mix", "02. Mix", "3) Mix": numbering; "90s Mix" and "2024 Summer" are names.
+  std::size_t digits = 0;
+  while (digits < cleaned.size() && digits < 3 &&
+         std::isdigit(static_cast<unsigned char>(cleaned[digits])))
+    ++digits;
+  if (digits > 0) {
+    std::size_t at = digits;
+    while (at < cleaned.size() && cleaned[at] == ' ') ++at;
+    if (at < cleaned.size() &&
+        std::string_view("-.)").find(cleaned[at]) != std::string_view::npos &&
+        at + 1 < cleaned.size() && cleaned[at + 1] == ' ')
+      cleaned.erase(0, at + 1);
+  }
+  cleaned = std::string(trimBlanks(cleaned));
+  return isPlaceholderTitle(cleaned) ? "" : cleaned;
+}
+
 std::optional<TapeLength> parseTapeLength(std::string_view text) {
   const bool cassette = !text.empty() && (text.front() == 'C' || text.front() == 'c');
   const std::string_view digits = cassette ? text.substr(1) : text;
@@ -217,6 +263,45 @@ std::string clockTime(std::int64_t milliseconds) {
   return std::to_string(seconds / 60) + (s < 10 ? ":0" : ":") + std::to_string(s);
 }
 
+namespace {
+
+// Where an album of two discs divides, when each disc fits on a side of the tape.
+std::optional<std::size_t> discDivision(const Playlist& playlist,
+                                        const std::optional<TapeLength>& tape) {
+  const auto& tracks = playlist.tracks;
+  if (!tape || tracks.empty() || tracks.front().disc != 1) return std::nullopt;
+  std::size_t firstOfTwo = tracks.size();
+  std::array<std::int64_t, 2> time{};
+  for (std::size_t i = 0; i < tracks.size(); ++i) {
+    const int disc = tracks[i].disc;
+    if (disc != 1 && disc != 2) return std::nullopt;
+    if (disc == 2 && firstOfTwo == tracks.size()) firstOfTwo = i;
+    if (disc == 1 && firstOfTwo != tracks.size()) return std::nullopt;  // not in disc order
+    time[static_cast<std::size_t>(disc - 1)] += tracks[i].milliseconds.value_or(0);
+  }
+  const std::size_t second = tracks.size() - firstOfTwo;
+  if (firstOfTwo == tracks.size() || firstOfTwo > TracksPerSide || second > TracksPerSide ||
+      time[0] > tape->sideMilliseconds || time[1] > tape->sideMilliseconds)
+    return std::nullopt;
+  return firstOfTwo;
+}
+
+}  // namespace
+
+TapeToFill tapeToFill(const Playlist& playlist, const std::optional<TapeLength>& given) {
+  if (given) return {given, false, false};
+  if (std::none_of(playlist.tracks.begin(), playlist.tracks.end(),
+                   [](const Track& t) { return t.milliseconds.has_value(); }))
+    return {};
+  std::optional<TapeLength> tape;
+  for (int minutes : StandardCassettes) {
+    tape = parseTapeLength("C" + std::to_string(minutes));
+    const TapeFill fill = fillSides(playlist, tape);
+    if (fill.leftOver.empty() && fill.tooLong.empty()) return {tape, true, false};
+  }
+  return {tape, false, true};
+}
+
 TapeFill fillSides(const Playlist& playlist, const std::optional<TapeLength>& tape) {
   TapeFill fill;
   const auto& tracks = playlist.tracks;
@@ -235,8 +320,9 @@ TapeFill fillSides(const Playlist& playlist, const std::optional<TapeLength>& ta
     running[side] += length(i);
   };
 
-  if (playlist.side1Tracks) {
-    const std::size_t divide = std::min(*playlist.side1Tracks, tracks.size());
+  if (const auto division =
+          playlist.side1Tracks ? playlist.side1Tracks : discDivision(playlist, tape)) {
+    const std::size_t divide = std::min(*division, tracks.size());
     for (std::size_t side = 0; side < 2; ++side) {
       const std::size_t from = side == 0 ? 0 : divide;
       const std::size_t to = side == 0 ? divide : tracks.size();
@@ -271,18 +357,25 @@ TapeFill fillSides(const Playlist& playlist, const std::optional<TapeLength>& ta
   return fill;
 }
 
-PlaylistLabel makePlaylistLabel(const Playlist& playlist, const LabelOptions& options,
-                                ImportLibraries* libraries) {
-  PlaylistLabel label;
-  auto& warnings = label.warnings;
+namespace {
 
-  std::vector<ConvertedTrack> converted;
-  converted.reserve(playlist.tracks.size());
+// The texts of a playlist and of the options as the label holds them, in code page 437.
+struct LabelTexts {
+  std::vector<ConvertedTrack> tracks;  // as the playlist's
+  std::array<std::optional<std::string>, 2> givenArtists;
+  std::vector<std::string> titleLines;
+  Converted albumArtist;
+};
+
+LabelTexts convertedTexts(const Playlist& playlist, const LabelOptions& options,
+                          ImportLibraries* libraries, std::vector<std::string>& warnings) {
+  LabelTexts texts;
+  texts.tracks.reserve(playlist.tracks.size());
   for (const Track& t : playlist.tracks) {
     const std::string where = entryOf(playlist, t);
-    converted.push_back({toCp437(t.artist, where, libraries), toCp437(t.title, where, libraries)});
+    texts.tracks.push_back(
+        {toCp437(t.artist, where, libraries), toCp437(t.title, where, libraries)});
   }
-  std::array<std::optional<std::string>, 2> givenArtists;
   for (std::size_t side = 0; side < 2; ++side) {
     if (!options.sideArtists[side]) continue;
     const std::string option = "--side" + std::to_string(side + 1);
@@ -291,24 +384,43 @@ PlaylistLabel makePlaylistLabel(const Playlist& playlist, const LabelOptions& op
     // Blanks alone ask for no artist text, as on the entry screen: the artist is blank.
     const bool blank =
         !options.sideArtists[side]->empty() && onlyBlanks(*options.sideArtists[side]);
-    givenArtists[side] = blank ? std::string(" ") : c.text;
+    texts.givenArtists[side] = blank ? std::string(" ") : c.text;
   }
   std::vector<std::string> titleSources = options.titleLines;
   if (titleSources.empty() && !playlist.title.empty()) titleSources.push_back(playlist.title);
-  std::vector<std::string> titleLines;
   for (std::size_t n = 0; n < titleSources.size(); ++n) {
     const Converted c =
         toCp437(titleSources[n], options.titleLines.empty() ? "the playlist's title" : "--title",
                 libraries);
     noteRespelled(c, titleSources[n], "Tape-title line " + std::to_string(n + 1), warnings);
-    titleLines.push_back(c.text);
+    texts.titleLines.push_back(c.text);
   }
-  Converted albumArtist;
-  if (!playlist.albumArtist.empty()) {
-    albumArtist = toCp437(playlist.albumArtist, "the playlist's artist", libraries);
-  }
+  if (!playlist.albumArtist.empty())
+    texts.albumArtist = toCp437(playlist.albumArtist, "the playlist's artist", libraries);
+  return texts;
+}
 
-  const TapeFill fill = fillSides(playlist, options.tape);
+constexpr const char* NoCassetteHoldsThem =
+    "no cassette sold (C46, C60, C90, C120) holds every track: they are fitted to a C120, as "
+    "--tape C120 would";
+
+// The options with the tape the sides are filled for: as given, else the shortest standard
+// cassette that holds every track, else (when none does) the longest, as if it were given.
+LabelOptions withTape(const Playlist& playlist, const LabelOptions& options, PlaylistLabel& label) {
+  const TapeToFill fill = tapeToFill(playlist, options.tape);
+  if (fill.fitsNone) label.warnings.push_back(NoCassetteHoldsThem);
+  LabelOptions fitted = options;
+  fitted.tape = fill.tape;
+  label.tape = fill.tape;
+  label.tapeChosen = fill.chosen;
+  return fitted;
+}
+
+// What does not fit on the tape refused, or with --cut left out with a warning; a tape on which
+// nothing fits refused.
+void checkFill(const TapeFill& fill, const Playlist& playlist, const LabelOptions& options,
+               bool fitsNone, const std::vector<ConvertedTrack>& converted,
+               std::vector<std::string>& warnings) {
   const std::string limits = limitsText(fill, options.tape);
   if (!fill.tooLong.empty() || !fill.leftOver.empty()) {
     std::string groups;
@@ -323,84 +435,111 @@ PlaylistLabel makePlaylistLabel(const Playlist& playlist, const LabelOptions& op
       throw LabelRefused(
           "nothing was written: not every track fits on the tape; leave out "
           "what does not with --cut" +
+          (fitsNone ? std::string(" or give a longer --tape (") + NoCassetteHoldsThem + ")"
+                    : std::string()) +
           groups);
     warnings.push_back("left out, as they do not fit on the tape:" + groups);
   }
   if (fill.sides[0].empty() && fill.sides[1].empty())
     throw LabelRefused("no track fits on the tape (" + limits + "); nothing was written");
+}
 
-  std::string& report = label.sidesReport;
-  for (std::size_t side = 0; side < 2; ++side) {
-    const auto& placed = fill.sides[side];
-    const std::string sideName = "side " + std::to_string(side + 1);
-    std::string artist = sideArtist(side, placed, converted, givenArtists[side], albumArtist.text);
-    const bool shared = std::all_of(placed.begin(), placed.end(), [&](std::size_t i) {
-      return converted[i].artist.text.empty() || converted[i].artist.text == artist;
+// A side being built: which side, its tracks, and whether their artist is over the side.
+struct SideBuild {
+  std::size_t side = 0;
+  const std::vector<std::size_t>& placed;
+  std::string name;  // "side 1"
+};
+
+// The artist over a side, within its limit, and whether every track of it shares it (their
+// lines then leave it out); a change of spelling or a cut named in a warning.
+std::pair<std::string, bool> artistOverSide(const SideBuild& b, const Playlist& playlist,
+                                            const LabelTexts& texts,
+                                            std::vector<std::string>& warnings) {
+  const auto& converted = texts.tracks;
+  const auto& given = texts.givenArtists[b.side];
+  std::string artist = sideArtist(b.placed, converted, given, texts.albumArtist.text);
+  const bool shared = std::all_of(b.placed.begin(), b.placed.end(), [&](std::size_t i) {
+    return converted[i].artist.text.empty() || converted[i].artist.text == artist;
+  });
+  // The artist over the side as the playlist wrote it, when it had to be spelled otherwise.
+  if (!given || given->empty()) {
+    const auto from = std::find_if(b.placed.begin(), b.placed.end(), [&](std::size_t i) {
+      return converted[i].artist.text == artist;
     });
-    // The artist over the side as the playlist wrote it, when it had to be spelled otherwise.
-    if (!givenArtists[side] || givenArtists[side]->empty()) {
-      const auto from = std::find_if(placed.begin(), placed.end(), [&](std::size_t i) {
-        return converted[i].artist.text == artist;
-      });
-      if (from != placed.end() && shared)
-        noteRespelled(converted[*from].artist, playlist.tracks[*from].artist,
-                      "The artist of " + sideName, warnings);
-      else if (artist == albumArtist.text)
-        noteRespelled(albumArtist, playlist.albumArtist, "The artist of " + sideName, warnings);
-    }
-    artist = withinLimit(artist, NameLength, "The artist of " + sideName, warnings);
-    if (onlyBlanks(artist)) artist = " ";
-
-    LabelRecord::Titles& titles = label.record.titles(static_cast<int>(side) + 1);
-    std::int64_t known = 0;
-    std::vector<std::size_t> unknown;
-    std::string lines;
-    for (std::size_t n = 0; n < placed.size(); ++n) {
-      const ConvertedTrack& t = converted[placed[n]];
-      const Track& track = playlist.tracks[placed[n]];
-      const std::string what = "Song line " + std::to_string(n + 1) + " of " + sideName + " (" +
-                               (playlist.fromFolder ? "" : "playlist ") + entryOf(playlist, track) +
-                               ")";
-      const bool withArtist = !shared;
-      if (t.title.respelled || (withArtist && t.artist.respelled)) {
-        const std::string original =
-            withArtist && !track.artist.empty() ? track.artist + " - " + track.title : track.title;
-        noteRespelled({withArtist ? trackName(t) : t.title.text, true}, original, what, warnings);
-      }
-      const std::string whole = withArtist ? trackName(t) : t.title.text;
-      std::string line = songLine(t, withArtist);
-      if (line != whole)
-        warnings.push_back(what + " " + quoted(whole) + " is cut to " + std::to_string(NameLength) +
-                           " characters: " + quoted(line));
-      if (onlyBlanks(line)) line = " ";
-      titles[n + 1] = line;
-      if (track.milliseconds)
-        known += *track.milliseconds;
-      else
-        unknown.push_back(placed[n]);
-      lines += rightAligned(std::to_string(n + 1), 4) + "  " + padded(line, NameLength) + "  " +
-               rightAligned(track.milliseconds ? clockTime(*track.milliseconds) : "-:--", 6) + "\n";
-    }
-    for (std::size_t slot = placed.size() + 1; slot <= LabelRecord::Lines; ++slot)
-      titles[slot] = " ";
-    (side == 0 ? label.record.side1Artist : label.record.side2Artist) = artist;
-    if (fill.timed && !unknown.empty())
-      warnings.push_back("Side " + std::to_string(side + 1) + " may run over the " +
-                         options.tape->name + "'s " + clockTime(options.tape->sideMilliseconds) +
-                         " a side: " + tracksText(unknown.size()) + " on it " +
-                         (unknown.size() == 1 ? "has" : "have") +
-                         " no known length:" + listOf(unknown, playlist, converted));
-
-    report += sideHeading(side, artist, placed.size(), known, unknown.size(), fill, options.tape);
-    report += lines;
+    if (from != b.placed.end() && shared)
+      noteRespelled(converted[*from].artist, playlist.tracks[*from].artist,
+                    "The artist of " + b.name, warnings);
+    else if (artist == texts.albumArtist.text)
+      noteRespelled(texts.albumArtist, playlist.albumArtist, "The artist of " + b.name, warnings);
   }
+  artist = withinLimit(artist, NameLength, "The artist of " + b.name, warnings);
+  if (onlyBlanks(artist)) artist = " ";
+  return {artist, shared};
+}
 
+// A side's artist and song lines into the record, its part of the report.
+void buildSide(const SideBuild& b, const Playlist& playlist, const LabelTexts& texts,
+               const TapeFill& fill, const LabelOptions& options, PlaylistLabel& label) {
+  auto& warnings = label.warnings;
+  const auto& converted = texts.tracks;
+  const auto [artist, shared] = artistOverSide(b, playlist, texts, warnings);
+
+  LabelRecord::Titles& titles = label.record.titles(static_cast<int>(b.side) + 1);
+  std::int64_t known = 0;
+  std::vector<std::size_t> unknown;
+  std::string lines;
+  for (std::size_t n = 0; n < b.placed.size(); ++n) {
+    const ConvertedTrack& t = converted[b.placed[n]];
+    const Track& track = playlist.tracks[b.placed[n]];
+    const std::string what = "Song line " + std::to_string(n + 1) + " of " + b.name + " (" +
+                             (playlist.fromFolder ? "" : "playlist ") + entryOf(playlist, track) +
+                             ")";
+    const bool withArtist = !shared;
+    if (t.title.respelled || (withArtist && t.artist.respelled)) {
+      const std::string original =
+          withArtist && !track.artist.empty() ? track.artist + " - " + track.title : track.title;
+      noteRespelled({withArtist ? trackName(t) : t.title.text, true}, original, what, warnings);
+    }
+    const std::string whole = withArtist ? trackName(t) : t.title.text;
+    std::string line = songLine(t, withArtist);
+    if (line != whole)
+      warnings.push_back(what + " " + quoted(whole) + " is cut to " + std::to_string(NameLength) +
+                         " characters: " + quoted(line));
+    if (onlyBlanks(line)) line = " ";
+    titles[n + 1] = line;
+    if (track.milliseconds)
+      known += *track.milliseconds;
+    else
+      unknown.push_back(b.placed[n]);
+    lines += rightAligned(std::to_string(n + 1), 4) + "  " + padded(line, NameLength) + "  " +
+             rightAligned(track.milliseconds ? clockTime(*track.milliseconds) : "-:--", 6) + "\n";
+  }
+  for (std::size_t slot = b.placed.size() + 1; slot <= LabelRecord::Lines; ++slot)
+    titles[slot] = " ";
+  (b.side == 0 ? label.record.side1Artist : label.record.side2Artist) = artist;
+  if (fill.timed && !unknown.empty())
+    warnings.push_back("Side " + std::to_string(b.side + 1) + " may run over the " +
+                       options.tape->name + "'s " + clockTime(options.tape->sideMilliseconds) +
+                       " a side: " + tracksText(unknown.size()) + " on it " +
+                       (unknown.size() == 1 ? "has" : "have") +
+                       " no known length:" + listOf(unknown, playlist, converted));
+
+  label.sidesReport +=
+      sideHeading(b.side, artist, b.placed.size(), known, unknown.size(), fill, options.tape);
+  label.sidesReport += lines;
+}
+
+// The tape title's two lines into the record, and the report's last line.
+void nameTape(const std::vector<std::string>& titleLines, PlaylistLabel& label) {
   for (std::size_t n = 0; n < 2; ++n) {
     std::string line = n < titleLines.size() ? titleLines[n] : "";
-    line = withinLimit(line, TapeTitleLength, "Tape-title line " + std::to_string(n + 1), warnings);
+    line = withinLimit(line, TapeTitleLength, "Tape-title line " + std::to_string(n + 1),
+                       label.warnings);
     if (onlyBlanks(line)) line = " ";
     (n == 0 ? label.record.titleLine1 : label.record.titleLine2) = line;
   }
+  std::string& report = label.sidesReport;
   report += "Tape title: ";
   if (isBlank(label.record.titleLine1) && isBlank(label.record.titleLine2)) {
     report += "(none)\n";
@@ -409,6 +548,22 @@ PlaylistLabel makePlaylistLabel(const Playlist& playlist, const LabelOptions& op
     if (!isBlank(label.record.titleLine2))
       report += "            " + cp437ToUtf8(label.record.titleLine2) + "\n";
   }
+}
+
+}  // namespace
+
+PlaylistLabel makePlaylistLabel(const Playlist& playlist, const LabelOptions& options,
+                                ImportLibraries* libraries) {
+  PlaylistLabel label;
+  const LabelTexts texts = convertedTexts(playlist, options, libraries, label.warnings);
+  const LabelOptions fitted = withTape(playlist, options, label);
+  const TapeFill fill = fillSides(playlist, fitted.tape);
+  checkFill(fill, playlist, fitted, label.tape && !label.tapeChosen && !options.tape, texts.tracks,
+            label.warnings);
+  for (std::size_t side = 0; side < 2; ++side)
+    buildSide({side, fill.sides[side], "side " + std::to_string(side + 1)}, playlist, texts, fill,
+              fitted, label);
+  nameTape(texts.titleLines, label);
   return label;
 }
 

@@ -18,7 +18,7 @@ class LinkedLibraries : public ImportLibraries {
   std::string latin(std::string_view utf8) override;
   std::string ascii(std::string_view utf8) override;
   XmlElement xml(std::string_view text) override;
-  std::vector<std::vector<std::string>> csv(std::string_view text, char delimiter) override;
+  CsvRecords csv(std::string_view text, char delimiter) override;
 
  private:
   std::optional<std::vector<std::string>> extensions_;
