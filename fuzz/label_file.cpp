@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The label-file reader on any file: read through the POSIX disk from a real file, it gives
 // exactly the file's lines (13 10 or a lone 10 ending each) or says which line it could not
 // read and why, and a label it read whole is saved and read back unchanged.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs every Debian package that `make run`, `make test`, `make bench`, `make fuzz`,
 # `make package` and `make screenshots` use, or says how to. Extra package names may be given.
 set -euo pipefail

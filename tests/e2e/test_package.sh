@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The program as a user gets it: a staged install, then the .deb built from the same build
 # directory, unpacked into a root of its own; the program from that root starts in a terminal,
 # asks for the owner's name on its first run, shows the menu and quits with status 0.

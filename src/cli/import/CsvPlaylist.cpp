@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Playlists exported as CSV, with a header row that names the columns.
 #include <algorithm>
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The XML playlists: XSPF, WPL and ASX.
 #include <cctype>
 
