@@ -33,7 +33,7 @@ PREFIX ?= /usr/local
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install build --prefix "$(PREFIX)"
 
-# The .deb, as build/vorlix_VERSION_ARCH.deb.
+# The .deb, as build/vorlix_VERSION-REVISION_ARCH.deb.
 package: build
 	cd build && cpack -G DEB
 
