@@ -17,8 +17,8 @@ else
 fi
 is_source() {
   case $1 in
-    *.cpp | *.h | *.c | *.cmake | *.sh | *.bash | *.py | *.1 | CMakeLists.txt | */CMakeLists.txt | \
-      Makefile | */Makefile | completion/*) return 0 ;;
+    *.cpp | *.h | *.c | *.cmake | *.sh | *.bash | *.zsh | *.fish | *.py | *.1 | CMakeLists.txt | \
+      */CMakeLists.txt | Makefile | */Makefile | completion/*) return 0 ;;
   esac
   # A script of any name: its first line is an interpreter's.
   [ -f "$1" ] && head -c 2 "$1" | grep -q '^#!'

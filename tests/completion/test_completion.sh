@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# The shell completions: bash's completion function run on command lines in a directory of
-# labels and playlists, and for bash, zsh and fish every command and option the program's own
-# help names, so that an option added to a command and not to its completions is caught.
+# The shell completions, each run by its shell on command lines in a directory of labels and
+# playlists: bash's completion function, fish's completion engine, zsh's completion typed with
+# Tab; and in all three every command and option the program's own help names, so that an
+# option added to a command and not to its completions is caught.
 #   tests/completion/test_completion.sh VORLIX [COMPLETION_DIR]
 set -uo pipefail
 vorlix=$(readlink -f "$1")
-completion=${2:-$(cd "$(dirname "$0")/../../completion" && pwd)}
+here=$(cd "$(dirname "$0")" && pwd)
+completion=${2:-$here/../../completion}
 failures=0
 fail() {
   echo "FAIL: $*" >&2
@@ -91,31 +93,7 @@ options_of() {
   "$vorlix" --help "$@" | sed -nE 's/^  (-[A-Za-z0-9]), (--[A-Za-z0-9][-A-Za-z0-9]*).*/\1\n\2/p
     s/^      (--[A-Za-z0-9][-A-Za-z0-9]*).*/\1/p'
 }
-offered=$(complete_line "vorlix ")
-mapfile -t options < <(options_of)
-[[ ${#options[@]} -ge 4 ]] || fail "no options read from vorlix --help"
-for o in "${options[@]}"; do
-  grep -qxF -- "$o" <<<"$offered" || fail "bash does not offer $o"
-done
-for c in "${commands[@]}"; do
-  grep -qxF -- "$c" <<<"$offered" || fail "bash does not offer the command $c"
-  grep -qF -- "'$c:" "$completion/_vorlix" && grep -qE -- "^_vorlix_$c\(\)" "$completion/_vorlix" ||
-    fail "zsh does not complete the command $c"
-  grep -qE -- "-a $c( |$)" "$completion/vorlix.fish" || fail "fish does not offer the command $c"
-  mapfile -t options < <(options_of "$c")
-  [[ ${#options[@]} -ge 2 ]] || fail "no options read from vorlix --help $c"
-  offered_options=$(complete_line "vorlix $c -")
-  zsh_options=$(sed -n "/^_vorlix_$c()/,/^}/p" "$completion/_vorlix")
-  fish_options=$(grep -F "__fish_seen_subcommand_from $c" "$completion/vorlix.fish")
-  for o in "${options[@]}"; do
-    grep -qxF -- "$o" <<<"$offered_options" || fail "bash does not offer $c $o"
-    grep -qF -- "$o" <<<"$zsh_options" || fail "zsh does not offer $c $o"
-    if [[ $o == --* ]]; then flag="-l ${o#--}"; else flag="-s ${o#-}"; fi
-    grep -qE -- "$flag( |$)" <<<"$fish_options" || fail "fish does not offer $c $o"
-  done
-done
-
-# fish's own completion engine on the same directory, and zsh reading its file.
+# fish's own completion engine on the same directory.
 fish_cases=(
   "vorlix |print render import"
   "vorlix print |SUMMER road TAPE#1"
@@ -124,14 +102,57 @@ fish_cases=(
   "vorlix import --tape |C46 C60 C90"
   "vorlix import m|Music/ mix.m3u8"
 )
+fish_offers() {
+  fish --no-config -c "source '$completion/vorlix.fish'; complete -C'$1'" | cut -f 1 | sort
+}
 for case in "${fish_cases[@]}"; do
   line=${case%%|*}
   expected=$(printf '%s\n' ${case#*|} | sort)
-  got=$(fish --no-config -c "source '$completion/vorlix.fish'; complete -C'$line'" | cut -f 1 |
-    sort)
+  got=$(fish_offers "$line")
   [[ $got == "$expected" ]] || fail "fish: \"$line\" offers [$(echo $got)], not [$(echo $expected)]"
 done
-zsh -n "$completion/_vorlix" || fail "zsh cannot read _vorlix"
+
+# zsh's completion, typed with Tab into an interactive zsh on a pseudo-terminal
+# (zsh_complete.zsh): what zsh lists below each line, its words one a line, without the prompt
+# and the line typed.
+zsh_lines=("vorlix print " "vorlix import --tape " "vorlix --help ")
+for c in "${commands[@]}"; do zsh_lines+=("vorlix $c -"); done
+zsh -f "$here/zsh_complete.zsh" "$completion" "$work/cwd" "${zsh_lines[@]}" |
+  tr -d '\r\a' | sed 's/\x1b\[[0-9;?]*[A-Za-z]//g' >"$work/zsh.out"
+zsh_listed() {  # the Nth line's listing
+  awk -v n="$1" '/^@@END@@$/ { i++; next } i == n' "$work/zsh.out" |
+    grep -v -e '> ' -e '^#' -e 'vorlix ' | sed 's/ -- .*//' | tr -s ' ' '\n' | grep -v '^$' |
+    sort -u
+}
+[[ $(zsh_listed 0) == "$(printf '%s\n' SUMMER road 'TAPE\#1' | sort)" ]] ||
+  fail "zsh: \"vorlix print \" lists [$(echo $(zsh_listed 0))]"
+[[ $(zsh_listed 1) == "$(printf '%s\n' C46 C60 C90)" ]] ||
+  fail "zsh: --tape lists [$(echo $(zsh_listed 1))]"
+
+# Every command and option of the help, offered by all three.
+offered=$(complete_line "vorlix ")
+mapfile -t options < <(options_of)
+[[ ${#options[@]} -ge 4 ]] || fail "no options read from vorlix --help"
+for o in "${options[@]}"; do
+  grep -qxF -- "$o" <<<"$offered" || fail "bash does not offer $o"
+done
+fish_commands=$(fish_offers "vorlix ")
+for k in "${!commands[@]}"; do
+  c=${commands[k]}
+  grep -qxF -- "$c" <<<"$offered" || fail "bash does not offer the command $c"
+  zsh_listed 2 | grep -qxF -- "$c" || fail "zsh does not offer the command $c"
+  grep -qxF -- "$c" <<<"$fish_commands" || fail "fish does not offer the command $c"
+  mapfile -t options < <(options_of "$c")
+  [[ ${#options[@]} -ge 2 ]] || fail "no options read from vorlix --help $c"
+  bash_options=$(complete_line "vorlix $c -")
+  zsh_options=$(zsh_listed $((3 + k)))
+  fish_options=$(fish_offers "vorlix $c -")
+  for o in "${options[@]}"; do
+    grep -qxF -- "$o" <<<"$bash_options" || fail "bash does not offer $c $o"
+    grep -qxF -- "$o" <<<"$zsh_options" || fail "zsh does not offer $c $o"
+    grep -qxF -- "$o" <<<"$fish_options" || fail "fish does not offer $c $o"
+  done
+done
 
 [[ $failures -eq 0 ]] || exit 1
 echo "completion: every command and option offered"
