@@ -60,9 +60,9 @@ e2e_expect "$(dpkg-deb --ctrl-tarfile "$deb" | tar -t | sort | tr '\n' ' ')" \
   "./control ./md5sums " "the control files"
 
 # lintian, pedantic and with its informational tags, finds nothing: what it would flag is
-# overridden in the package, each override with its reason.
-# The sanitizer build's binaries are built without the hardening flags, which fortifying cannot
-# have without the optimiser: there, the tags of those alone are left out.
+# overridden in the package, each override with its reason. (The sanitizer build is built
+# without the hardening flags, as fortifying needs the optimiser: of its package, the tags of
+# those alone are left out.)
 unhardened=()
 if grep -qx 'VORLIX_SANITIZE:BOOL=ON' "$build_dir/CMakeCache.txt"; then
   unhardened=(--suppress-tags hardening-no-bindnow,hardening-no-fortify-functions)
