@@ -52,7 +52,7 @@ mkdir -p "$work/cwd/Music" "$work/cwd/OLD.LBL"
 cd "$work/cwd" || exit 1
 touch SUMMER.LBL road.lbl 'TAPE#1.LBL' notes.txt mix.m3u8 album.CUE cover.png out.pdf
 
-# A line, and what it offers (separated by blanks; "|" between them when one holds a blank).
+# A line, and what it offers, separated by blanks.
 cases=(
   "vorlix |print render import --help -h --version -V"
   "vorlix --help |print render import"
@@ -73,12 +73,19 @@ cases=(
   "vorlix render -o |Music OLD.LBL out.pdf"
   "vorlix render --output=o|out.pdf"
 )
-for case in "${cases[@]}"; do
-  line=${case%%|*}
-  expected=$(printf '%s\n' ${case#*|} | sort)
-  got=$(complete_line "$line")
-  [[ $got == "$expected" ]] || fail "\"$line\": offers [$(echo $got)], not [$(echo $expected)]"
-done
+# Each CASE's line is given to OFFERS, which prints what the shell offers, sorted.
+expect_cases() {
+  local shell=$1 offers=$2 case line expected got
+  shift 2
+  for case in "$@"; do
+    line=${case%%|*}
+    expected=$(printf '%s\n' ${case#*|} | sort)
+    got=$("$offers" "$line")
+    [[ $got == "$expected" ]] ||
+      fail "$shell: \"$line\" offers [$(echo $got)], not [$(echo $expected)]"
+  done
+}
+expect_cases bash complete_line "${cases[@]}"
 # The virtual printer's settings, a file's, a command's and CUPS's, whatever devices there are.
 got=$(complete_line "vorlix print --to ")
 for setting in pdf pdf: 'pdf|' pdf,factory file: '|' cups cups:; do
@@ -105,12 +112,7 @@ fish_cases=(
 fish_offers() {
   fish --no-config -c "source '$completion/vorlix.fish'; complete -C'$1'" | cut -f 1 | sort
 }
-for case in "${fish_cases[@]}"; do
-  line=${case%%|*}
-  expected=$(printf '%s\n' ${case#*|} | sort)
-  got=$(fish_offers "$line")
-  [[ $got == "$expected" ]] || fail "fish: \"$line\" offers [$(echo $got)], not [$(echo $expected)]"
-done
+expect_cases fish fish_offers "${fish_cases[@]}"
 
 # zsh's completion, typed with Tab into an interactive zsh on a pseudo-terminal
 # (zsh_complete.zsh): what zsh lists below each line, its words one a line, without the prompt
