@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The two everyday commands: `make run` and `make test`.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
@@ -32,7 +33,7 @@ PREFIX ?= /usr/local
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install build --prefix "$(PREFIX)"
 
-# The .deb, as build/vorlix_VERSION_ARCH.deb.
+# The .deb, as build/vorlix_VERSION-REVISION_ARCH.deb.
 package: build
 	cd build && cpack -G DEB
 

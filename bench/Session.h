@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The one session every whole-program benchmark runs: start-up, a new label with both artists

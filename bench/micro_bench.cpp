@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How fast the program answers the keyboard: whole menu round trips through the step loop, and
 // the screen model's writing rules on their own.
 #include <benchmark/benchmark.h>

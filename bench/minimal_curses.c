@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 /* The yardstick for start-up and memory: the least a full-screen ncursesw program does. It
  * takes the terminal, fills every cell of one 80x25 screen in colour (the last text written is
  * the same line the program's title screen ends with), waits for a key and gives the terminal

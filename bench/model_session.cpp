@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The benchmark session on the test doubles, for what the screen model alone decides:
 //   vorlix_model frames   keystrokes, presents, and the terminal bytes any display needs at
 //                         least (the UTF-8 bytes of every cell that changed between consecutive

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs programs in a pseudo-terminal of 80x25 and measures them from outside, as a user's
 // terminal sees them:
 //   vorlix_perf startup RUNS VORLIX YARDSTICK   exec to the title screen's last text on the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Measures the program side by side with its yardsticks and prints one table of ratios.
 #   bench/run.sh BUILD_DIR     (make bench builds build-bench and runs this on it)
 # Each ratio compares two figures taken in this same run, so it holds on a busy machine.

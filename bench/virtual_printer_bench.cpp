@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the virtual printer costs at the end of a job: the job's sheet is drawn once and put
 // into the run's PDF, which is written again whole; only the writing grows with the pages
 // before it, and it is small beside the drawing.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The fuzz targets: fuzz/<name>.cpp is built as fuzz_<name>, with its seeds in
 # fuzz/corpus/<name>/ and its run length for `make fuzz` here. To add one, append its name to
 # VORLIX_FUZZERS, set VORLIX_FUZZ_RUNS_<name> (and VORLIX_FUZZ_OPTIONS_<name>), and set VORLIX_FUZZ_LIBS_<name> to any library

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The printer on any bytes, cut into jobs anywhere: fed a byte at a time it prints what it
 // prints fed each job whole; every glyph is inside the carriage and on its sheet, every sheet
 // kept has something on it, and it never keeps more glyphs than its limit. Plain characters

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The key decoder on any bytes at any times: the keys do not depend on how the bytes of one
 // moment are cut into reads, every key is a DOS keystroke (one code page 437 byte, or 0 and a
 // scan code), it never holds back more than the longest sequence, nothing stays held past the

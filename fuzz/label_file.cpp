@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The label-file reader on any file: read through the POSIX disk from a real file, it gives
 // exactly the file's lines (13 10 or a lone 10 ending each), each held to its field's limit,
 // and names the lines it cut, or says which line it could not read and why; a label it read

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The owner file's field reading on any line: the field is a part of the line, unquoted or cut
 // at the first comma as the format says, held to the longest name the dialogs take; every name
 // the program can save reads back as itself, and any name read prints a card of 39 lines.

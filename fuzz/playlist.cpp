@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The playlist readers and the label made from a playlist, on any file read as each format
 // (or as its content says), and the folder import on files of any bytes named as audio files:
 // the text is UTF-8; a label made is one the card can print (artists and song lines within

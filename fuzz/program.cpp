@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole program on test doubles, driven by a random keystroke stream, with disk and
 // printer failures taken from the same input. Each input runs twice: with the printer
 // failures, and with a printer that never fails. Checked: the screen model stays inside

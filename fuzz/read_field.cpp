@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Line input on any keystrokes: readField and readLine give what the keys typed, edited by
 // Backspace and Esc, bounded at 255 characters, trimmed and unquoted (readField), with "Redo
 // from start" for a comma outside quotes; wherever the prompt stands, the echo keeps the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs the libFuzzer targets built in BUILD_DIR.
 #   run.sh smoke BUILD_DIR NAME RUNS   one target for RUNS executions (a ctest entry);
 #                                      exits 77 (skipped) when the target was not built

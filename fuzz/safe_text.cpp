@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The escaping of text echoed back to the terminal, on any bytes: what comes out is UTF-8 with
 // no control character (the line feed included), no C1 control and none of the invisible characters
 // that turn or hide text; escaping twice changes nothing more; nothing is lost (a text without

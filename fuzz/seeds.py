@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes the fuzz targets' committed starting inputs into fuzz/corpus/. Run again after a
 change to an input layout; libFuzzer grows its own corpus from these in build-fuzz/corpus/."""
 import os

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program on the real terminal: the one place that picks the real backends.
 #include <unistd.h>
 

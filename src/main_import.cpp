@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // `vorlix import` in a program of its own, with the libraries the import reads with: the
 // program executes it with the same command line, so that the full-screen program never
 // carries the import.

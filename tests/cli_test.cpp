@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -77,7 +78,13 @@ TEST_F(CommandLineTest, HelpAndVersionGoToStandardOutput) {
   for (const std::string option : {"--version", "-V"}) {
     const Ran r = run({option});
     EXPECT_EQ(r.status, 0);
-    EXPECT_TRUE(r.out.starts_with("vorlix " VORLIX_VERSION "\n")) << r.out;
+    EXPECT_EQ(r.out, "vorlix " VORLIX_VERSION
+                     "\n"
+                     "Copyright (C) 2026 The Vorlix authors\n"
+                     "License GPLv3+: GNU GPL version 3 or later "
+                     "<https://gnu.org/licenses/gpl.html>.\n"
+                     "This is free software: you are free to change and redistribute it.\n"
+                     "There is NO WARRANTY, to the extent permitted by law.\n");
     EXPECT_EQ(r.err, "");
   }
   const Ran r = run({"import", "--name", "X", "--help"});

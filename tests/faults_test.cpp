@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every disk operation of saving a label and of rewriting the owner file, failing in turn with
 // each way a disk fails: what the user is told, where the program goes on, what is on the disk.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Hostile input: names typed to save or recall a label, and label and owner files that are
 // empty, huge, binary, links, pipes, directories or unreadable. Each gets a clear message or
 // loads as far as it can; nothing is ever written outside the current directory, and nothing

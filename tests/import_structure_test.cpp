@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vorlix import: what a playlist says of its tracks beyond their names - the lengths its
 // layout gives, the files it names, its sides, discs, titles and artists - and what is not a
 // track list at all.

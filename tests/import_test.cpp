@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vorlix import: playlists of every common format, the audio files they name, folders of audio
 // files, the fitting of the tracks onto the tape's sides, titles, scripts and names.
 #include "cli/Import.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Fails when a source file is not as the project's .clang-format lays it out (Debian's
 # clang-format); `make format` lays them out.
 #   tools/check-format.sh [CLANG_FORMAT]

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The folders of src/ in layers: lists which folder includes which, and fails on an include
 # that goes against the order below, on folders that include each other (a cycle), on an
 # include that reaches out of src/, and on a folder that has no place in the order.

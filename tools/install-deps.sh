@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs every Debian package that `make run`, `make test`, `make bench`, `make fuzz`,
 # `make package` and `make screenshots` use, or says how to. Extra package names may be given.
 set -euo pipefail
@@ -15,8 +16,13 @@ packages=(
   # The import: audio files (TagLib), other scripts (ICU), XML and CSV playlists; sox makes
   # the tests' audio files.
   libtag1-dev libicu-dev libpugixml-dev libcsv-dev sox libsox-fmt-mp3
-  # The package test: dpkg-shlibdeps reads the dependencies, and CPack needs `file` for it.
-  dpkg-dev file
+  # The package test: dpkg-shlibdeps reads the dependencies (and dpkg-buildflags gives the
+  # hardening flags), CPack needs `file` for it; lintian checks the package by Debian's policy,
+  # man shows its man page.
+  dpkg-dev file lintian man-db
+  # The completion test: bash-completion's functions that the bash completion uses, and fish
+  # and zsh to run and read theirs.
+  bash-completion fish zsh
   # The check that every source is laid out as .clang-format says.
   clang-format
   # The fuzz targets (clang and its libFuzzer runtime) and the benchmarks, which `make test`

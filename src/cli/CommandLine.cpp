@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/CommandLine.h"
 
 #include <algorithm>
@@ -66,9 +67,13 @@ void commandHelp(std::ostream& out, const Command& c) {
   writeColumns(out, rows);
 }
 
+// In the GNU form: the version, the copyright, the licence and the warranty there is not.
 void version(std::ostream& out) {
   out << "vorlix " << ProgramVersion << "\n"
-      << "Cassette insert cards for ESC/P printers and PDF.\n";
+      << "Copyright (C) 2026 The Vorlix authors\n"
+      << "License GPLv3+: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.\n"
+         "This is free software: you are free to change and redistribute it.\n"
+         "There is NO WARRANTY, to the extent permitted by law.\n";
 }
 
 bool asksForHelp(const std::vector<std::string>& args) {

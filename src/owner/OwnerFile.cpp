@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "console/Colours.h"
 #include "console/ScreenRoutines.h"
 #include "owner/OwnerName.h"

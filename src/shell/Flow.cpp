@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's flow in one place: which screen follows what happened, and the menu's choices.
 // Screens name the screens of their own folder; when they hand over to another folder they say
 // what happened, and this file names the screen that follows.

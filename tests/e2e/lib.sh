@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # End-to-end test harness: the real program in a real terminal (a detached tmux server of the
 # test's own, on a socket in the test's temporary directory, one 80x25 window,
 # TERM=tmux-256color) in a fresh temporary directory.

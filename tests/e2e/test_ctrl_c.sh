@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Ctrl+C ends the run at once with status 130, and the shell gets its terminal back exactly as
 # it was: same line modes, the program's screen still there.
 source "$(dirname "$0")/lib.sh"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Typing at the menu's select line: UTF-8 arrives as code page 437 and shows as typed, a
 # character code page 437 lacks is not taken, Backspace erases, and keys without a character
 # leave no trace, also where the terminal entry lacks them (vt100 has no Home, no F5-F12);

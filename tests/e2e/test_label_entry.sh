@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A short label typed on the real terminal: menu choice 1, both artists, a few song lines with
 # the rest left blank, then the label view with the review question under it.
 source "$(dirname "$0")/lib.sh"

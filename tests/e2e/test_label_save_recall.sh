@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A label typed on the real terminal and saved as mixtape2024; the program ends and starts
 # again, and the label recalled as mixtape2 comes back in the label view.
 source "$(dirname "$0")/lib.sh"

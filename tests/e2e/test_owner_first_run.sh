@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The first run in an empty directory: the red dialog asks for the owner's name, the name
 # typed is saved as vorlix.usr byte for byte, and the menu follows; choice 3 then shows it.
 source "$(dirname "$0")/lib.sh"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A paste far longer than a line: the line takes its 255 characters, the rest is dropped
 # without a tone for each, and Ctrl+C after it ends the run at once.
 source "$(dirname "$0")/lib.sh"

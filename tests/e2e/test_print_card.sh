@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A label typed on the real terminal and printed centred to a file: the bytes compared with the
 # card as it must come out, then "More to do?" N, the cutting template, the closing screen.
 source "$(dirname "$0")/lib.sh"

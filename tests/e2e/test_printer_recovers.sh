@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A printer that is not ready at first: the NOT READY screen; once it is, a key sends the
 # setup string whole, once, and the menu comes back.
 source "$(dirname "$0")/lib.sh"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The program refuses to start, with a one-line message on standard error and status 2 and
 # without touching the terminal, when it has no terminal, an unknown terminal type, one that
 # cannot move the cursor, no terminal type at all, a printer setting it does not know, or a

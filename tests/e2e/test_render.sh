@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The command line without a terminal: a playlist made into a label, the label printed to a
 # file of printer bytes, the bytes rendered to a PDF whose text is the card's.
 source "$(dirname "$0")/lib.sh"

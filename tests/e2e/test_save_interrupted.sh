@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # SIGTERM or SIGHUP while a file is being saved: the program ends by that signal and takes its
 # temporary file with it. strace sends the signal itself as the save flushes the temporary
 # file to the disk, so it comes while that file is there, however busy the machine is.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # SIGTERM and SIGHUP end the program by that signal, the terminal restored first: the shell's
 # line modes as before, the program's screen still there. A start removes the temporary file a
 # killed run left behind.

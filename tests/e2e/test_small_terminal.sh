@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A terminal smaller than 80x25 shows a notice in place of the screen and takes no keys until
 # it is large enough again; then the screen comes back as it was.
 source "$(dirname "$0")/lib.sh"

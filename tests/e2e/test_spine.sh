@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The spine on the real terminal: title screen, options menu, a refused answer, quit. The end
 # screen stays on the terminal after the program, with the cursor where the program left it.
 source "$(dirname "$0")/lib.sh"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # With VORLIX_PRINTER unset a card goes to the built-in virtual printer: after the run the shell
 # is told which PDF holds it, and the PDF's text is the card's.
 source "$(dirname "$0")/lib.sh"

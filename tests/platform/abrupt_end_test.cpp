@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // SIGTERM, SIGHUP and SIGKILL reach the real program, or its terminal closes, while it saves a
 // label over an old one and while it prints a card, at many moments: a stepped delay after the
 // key that starts the work, and (for the signals) strace stopping it at chosen system calls.

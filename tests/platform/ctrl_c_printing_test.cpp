@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Ctrl+C and ending signals while the real program prints to a printer that fails, hangs or
 // stalls: the run ends at once, the job that failed is never sent again on the way out, and
 // the print command's processes do not outlive it.

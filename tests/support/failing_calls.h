@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 /* System calls of a file's replacement (beside it, written, synced, renamed) that fail on

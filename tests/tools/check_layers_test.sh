@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The layer check on a copy of src/ with one fault planted at a time: each include form the
 # compiler takes, an include out of src/ and a folder with no place must fail it, and the
 # copy as it stands must pass.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A call from one layer up to another, planted in a scratch build, must fail the layer's link.
 #   tests/tools/layer_link_test.sh TOP [CMAKE_OPTIONS...]
 set -euo pipefail

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pictures of the README: scripted sessions of the whole program on the test doubles, each
 // stopped where the user would look, the screen drawn to a PNG.
 //

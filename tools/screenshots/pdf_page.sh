@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The README's picture of a page of the virtual printer's PDF: the printer bytes of the
 # screenshot session through `vorlix render`, the first page through pdftoppm. Skipped, with a
 # note, while the program has no render command.

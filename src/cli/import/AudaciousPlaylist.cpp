@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Audacious playlists (.audpl): "title=" the playlist's title, then each entry a "uri=" line and
 // the fields of it that follow ("title=", "artist=", "length=" in milliseconds, ...), every
 // value percent-encoded.

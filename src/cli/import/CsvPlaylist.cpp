@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Playlists exported as CSV, with a header row that names the columns: the title's ("Track
 // Name", "Title") and perhaps the artist's ("Artist Name(s)") and the length's ("Duration (ms)"),
 // read with the CSV reader of the import's libraries.

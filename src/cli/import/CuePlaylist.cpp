@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CUE sheets: TRACK, TITLE, PERFORMER (the sheet's own is every track's default and the album
 // artist), FILE and INDEX.
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The iTunes library as it exports itself: an XML property list whose "Tracks" dictionary
 // holds every track (Name, Artist, Album, Total Time in milliseconds, Location, Disc Number)
 // and whose "Playlists" array names each playlist's tracks by Track ID.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // M3U and M3U8: #EXTINF:LENGTH,Artist - Title before each entry (the length in seconds, m:ss
 // or h:mm:ss); an entry without a name is named after its file; #EXTART the artist of the
 // next entry; #PLAYLIST the title; iTunes' "Name - Artist" read the right way round.

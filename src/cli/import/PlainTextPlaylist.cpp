@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Plain text: one title a line, "Artist - Title" split, a length at the end ("3:45", "(3:45)",
 // "[3:45]") and numbering at the start ("1.", "01 ", "A1") read as such; blank lines skipped; a
 // line of --- or "Side B" (or "B:") between the sides, as a record's "B1" does; in a numbered or

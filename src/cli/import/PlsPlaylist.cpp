@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // PLS: FileN, TitleN and LengthN in seconds (-1 unknown), in the order of their numbers;
 // X-GNOME-Title the title.
 #include <cctype>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The XML playlists, read with the XML reader of the import's libraries: XSPF (title, creator,
 // duration in milliseconds, the playlist's title), WPL (media src and the track attributes some
 // players write) and ASX (entry, title, author, ref, duration).

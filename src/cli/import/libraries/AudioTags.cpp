@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Audio files through TagLib: the length, and the tags a label can use.
 #include <sys/stat.h>
 #include <taglib/audioproperties.h>

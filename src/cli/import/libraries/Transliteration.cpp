@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Other scripts in Latin letters through ICU's transliterators.
 #include <unicode/translit.h>
 #include <unicode/unistr.h>

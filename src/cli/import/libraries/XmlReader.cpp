@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // XML documents through pugixml.
 #include <algorithm>
 #include <pugixml.hpp>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The PDF renderer as a module of its own, loaded by the program on its first PDF: cairo,
