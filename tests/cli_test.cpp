@@ -33,7 +33,7 @@ class CommandLineTest : public CommandLineDirectory {
     bool factory = false;
   };
   std::vector<Rendered> rendered;
-  RenderReport renderReport{true, 0, 0};
+  RenderReport renderReport{true, 0, 0, {}};
   bool renderFails = false;
   std::optional<std::string> pdfWritten;
 
@@ -234,7 +234,7 @@ TEST_F(CommandLineTest, RenderHandsTheBytesToTheVirtualPrinter) {
   renderFails = false;
 
   // What was left out is said, and the PDF is not whole.
-  renderReport = {true, 12, 34};
+  renderReport = {true, 12, 34, {}};
   ran = run({"render", in});
   EXPECT_EQ(ran.status, 1);
   EXPECT_EQ(ran.out, "Wrote " + pdf + "\n");

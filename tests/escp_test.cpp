@@ -11,9 +11,9 @@
 namespace vorlix::escp {
 
 void PrintTo(const Glyph& glyph, std::ostream* out) {
-  *out << "'" << static_cast<char>(glyph.code) << "' at " << glyph.x << "," << glyph.y
-       << (glyph.pitch == Pitch::Condensed ? " condensed" : "")
-       << (glyph.doubleStrike ? " bold" : "");
+  *out << "U+" << std::hex << static_cast<std::uint32_t>(glyph.code) << std::dec << " at "
+       << glyph.x << "," << glyph.y << " width " << glyph.width << " style "
+       << static_cast<int>(glyph.style) << (glyph.doubleStrike ? " bold" : "");
 }
 
 namespace {
@@ -58,15 +58,15 @@ struct SettingCase {
 
 TEST(EscpInterpreter, CommandsSetPitchSpacingAndStrike) {
   const Settings defaults = FactorySettings;
-  const Settings condensed{Pitch::Condensed, 60, false};
-  const Settings eighth{Pitch::Pica, 45, false};
-  const Settings bold{Pitch::Pica, 60, true};
+  const Settings condensed{.condensed = true};
+  const Settings eighth{.lineSpacing = 45};
+  const Settings bold{.doubleStrike = true};
   const SettingCase cases[] = {
       {"", defaults},
       {"\x1b\x0f", condensed},
       {"\x0f", condensed},
       {"\x0f\x12", defaults},
-      {"\x1b\x0f\x1bP", defaults},
+      {"\x1b\x0f\x1bP", condensed},  // pica, still condensed
       {"\x1b"
        "0",
        eighth},
@@ -83,7 +83,7 @@ TEST(EscpInterpreter, CommandsSetPitchSpacingAndStrike) {
        defaults},
       {"\x1b@\x1b\x0f\x1b"
        "0\x1bU1\x1bG",
-       {Pitch::Condensed, 45, true}},
+       CardSettings},
   };
   for (const SettingCase& c : cases) {
     SCOPED_TRACE(testing::PrintToString(std::string(c.bytes)));
@@ -93,7 +93,8 @@ TEST(EscpInterpreter, CommandsSetPitchSpacingAndStrike) {
     printer.endJob();
     const std::vector<Glyph> glyphs = allGlyphs(printer);
     ASSERT_EQ(glyphs.size(), 2u);
-    EXPECT_EQ(glyphs[0], (Glyph{0, 0, 'X', c.expected.pitch, c.expected.doubleStrike}));
+    EXPECT_EQ(glyphs[0], (Glyph{0, 0, 'X', static_cast<std::uint16_t>(cellWidth(c.expected)),
+                                c.expected.doubleStrike}));
     EXPECT_EQ(glyphs[1].y, c.expected.lineSpacing);
   }
 }
@@ -101,8 +102,8 @@ TEST(EscpInterpreter, CommandsSetPitchSpacingAndStrike) {
 // The switches set what the printer starts with and what ESC @ gives back: the virtual
 // printer's are set for the card, so the setup string changes nothing on it.
 TEST(EscpInterpreter, SwitchesSetThePowerOnSettings) {
-  const Settings card{Pitch::Condensed, 45, true};
-  const Settings factory{Pitch::Pica, 60, false};
+  const Settings card{.lineSpacing = 45, .doubleStrike = true, .condensed = true};
+  const Settings factory{.lineSpacing = 60};
   EXPECT_EQ(CardSettings, card);
   EXPECT_EQ(FactorySettings, factory);
   EXPECT_EQ(Interpreter(LetterHeight).settings(), card);
@@ -127,9 +128,9 @@ std::string b(std::initializer_list<int> bytes) {
   return out;
 }
 
-// Each sequence is followed by "X": the X alone at the start of the line shows that the command
-// took exactly its own bytes, none of them printed, none of them left over.
-TEST(EscpInterpreter, OtherCommandsAreReadWholeAndChangeNothing) {
+// Each sequence is followed by ESC @, CR and "X": the X alone at the start of the line shows that
+// the command took exactly its own bytes, none of them printed, none of them left over.
+TEST(EscpInterpreter, CommandsAreReadWhole) {
   const std::string cases[] = {
       b({ESC, '!', 'A'}),                             // one parameter
       b({ESC, '$', 'A', 'B'}),                        // two
@@ -158,11 +159,16 @@ TEST(EscpInterpreter, OtherCommandsAreReadWholeAndChangeNothing) {
       b({ESC, '&', 0, 'B', 'A'}),                                     // a range of no characters
       b({ESC, 'z'}),  // unknown: ESC and its one byte
       b({ESC, ESC}),
-      b({1, 2, 7, 8, 9, 11, 14, 17, 19, 20, 24, 127}),  // control codes of no effect here
+      b({1, 2, 7, 17, 19, 24, 127}),  // control codes of no effect here
   };
   for (const std::string& bytes : cases) {
     SCOPED_TRACE(testing::PrintToString(bytes));
-    EXPECT_EQ(printed(bytes + "X"), (std::vector<Glyph>{{0, 0, 'X', Pitch::Pica, false}}));
+    std::vector<Glyph> characters = printed(bytes + "\x1b@\rX");
+    std::erase_if(characters, [](const Glyph& glyph) { return (glyph.style & Dots) != 0; });
+    ASSERT_EQ(characters.size(), 1u);
+    EXPECT_EQ(characters[0].code, U'X');
+    EXPECT_EQ(characters[0].x, 0);
+    EXPECT_EQ(characters[0].width, 36);
   }
 }
 
@@ -173,7 +179,7 @@ TEST(EscpInterpreter, SequenceCutAcrossJobsReadsAsInOne) {
                             b({ESC, '&', 0, 'A', 'B', 1, 2, 1}) + "ABCDEF" + b({1, 0, 1}) + "d" +
                             b({ESC, 'C', 0, 'A'}) + "e" + b({ESC, 'G'});
   const std::vector<Glyph> whole = printed(bytes + "f");
-  ASSERT_EQ(whole.size(), 6u);
+  ASSERT_EQ(whole.size(), 9u);  // six characters and three columns of dots
   for (std::size_t cut = 1; cut < bytes.size(); ++cut) {
     SCOPED_TRACE(cut);
     Interpreter printer(LetterHeight, Factory);
@@ -187,16 +193,17 @@ TEST(EscpInterpreter, SequenceCutAcrossJobsReadsAsInOne) {
 
 TEST(EscpInterpreter, ColumnsAndLinesAtBothPitches) {
   const std::vector<Glyph> pica = printed("ab\r\ncd\rE");
-  EXPECT_EQ(pica, (std::vector<Glyph>{
-                      {0, 0, 'a'}, {36, 0, 'b'}, {0, 60, 'c'}, {36, 60, 'd'}, {0, 60, 'E'}}));
+  EXPECT_EQ(pica, (std::vector<Glyph>{{0, 0, 'a', 36},
+                                      {36, 0, 'b', 36},
+                                      {0, 60, 'c', 36},
+                                      {36, 60, 'd', 36},
+                                      {0, 60, 'E', 36}}));
   // A line feed alone also goes back to the start of the line; blanks leave nothing.
   const std::vector<Glyph> condensed = printed(
       "\x0f\x1b"
       "0a \xff"
       "b\nc");
-  EXPECT_EQ(condensed, (std::vector<Glyph>{{0, 0, 'a', Pitch::Condensed},
-                                           {63, 0, 'b', Pitch::Condensed},
-                                           {0, 45, 'c', Pitch::Condensed}}));
+  EXPECT_EQ(condensed, (std::vector<Glyph>{{0, 0, 'a', 21}, {63, 0, 'b', 21}, {0, 45, 'c', 21}}));
 }
 
 TEST(EscpInterpreter, LineLongerThanTheCarriageWraps) {
@@ -216,10 +223,10 @@ TEST(EscpInterpreter, LineLongerThanTheCarriageWraps) {
     ASSERT_EQ(glyphs.size(), static_cast<std::size_t>(c.columns + 2));
     const Glyph& last = glyphs[static_cast<std::size_t>(c.columns - 1)];
     EXPECT_EQ(last.y, 0);
-    EXPECT_LE(last.x + cellWidth(last.pitch), CarriageWidth);
+    EXPECT_LE(last.x + last.width, CarriageWidth);
     EXPECT_EQ(glyphs[static_cast<std::size_t>(c.columns)].x, 0);
     EXPECT_EQ(glyphs[static_cast<std::size_t>(c.columns)].y, c.lineSpacing);
-    EXPECT_EQ(printer.column(), 2 * cellWidth(last.pitch));
+    EXPECT_EQ(printer.column(), 2 * last.width);
   }
 }
 
@@ -344,7 +351,7 @@ TEST(EscpInterpreter, NewSheetAndTakingPagesStartTheNextJobAfresh) {
   printer.feed("C");
   printer.endJob();
   ASSERT_EQ(printer.pages().size(), 1u);
-  EXPECT_EQ(printer.pages()[0].glyphs, (std::vector<Glyph>{{36, 0, 'C'}}));
+  EXPECT_EQ(printer.pages()[0].glyphs, (std::vector<Glyph>{{36, 0, 'C', 36}}));
 }
 
 TEST(EscpInterpreter, EndlessInputKeepsAtMostItsGlyphsAndSheets) {
