@@ -247,6 +247,14 @@ TEST_F(CommandLineTest, RenderHandsTheBytesToTheVirtualPrinter) {
             std::string::npos)
       << ran.err;
 
+  // The commands the printer met and did not carry out are named; the PDF is whole all the same.
+  renderReport = {true, 0, 0, {{"ESC ( G", 2}, {"ESC p", 1}}};
+  ran = run({"render", in});
+  EXPECT_EQ(ran.status, 0);
+  EXPECT_EQ(ran.err,
+            "vorlix: the virtual printer does not carry out these commands, which it met: "
+            "ESC ( G (2 times), ESC p (once)\n");
+
   EXPECT_EQ(run({"render", "-"}).status, 2);  // standard input needs -o
   EXPECT_EQ(run({"render", in, "-o", in}).status, 2);
   EXPECT_EQ(run({"render", (dir.path() / "missing.prn").string()}).status, 1);

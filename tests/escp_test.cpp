@@ -172,6 +172,98 @@ TEST(EscpInterpreter, CommandsAreReadWhole) {
   }
 }
 
+// What the printer does not carry out is read whole and counted, by command; what it does, not.
+TEST(EscpInterpreter, CommandsNotCarriedOutAreCounted) {
+  Interpreter printer(LetterHeight, Factory);
+  const std::string extended = b({ESC, '(', 'G', 1, 0, 1});
+  printer.feed(extended + "A" + extended + b({ESC, 0x91, ESC, '*', 72, 1, 0}) + "ABCDEF" +
+               b({ESC, 'p', 1, ESC, 'R', 64, ESC, 'J', 10, ESC, '3', 30, ESC, 'K', 1, 0, 0}) + "X");
+  EXPECT_EQ(printer.skippedCommands(),
+            (std::vector<SkippedCommand>{
+                {"ESC R", 1}, {"ESC p", 1}, {"ESC 0x91", 1}, {"ESC ( G", 2}, {"ESC * 72", 1}}));
+  printer.endJob();
+  EXPECT_EQ(allGlyphs(printer).size(), 2u);  // A and X
+}
+
+// Parameters out of range leave the setting as it was, or are taken at the most the printer
+// takes; the margins never leave less than a double-width character between them.
+TEST(EscpInterpreter, ParametersOutOfRangeAreIgnoredOrClamped) {
+  struct Case {
+    std::string bytes;
+    void (*expect)(Settings&);
+  };
+  const Case cases[] = {
+      {b({ESC, 'A', 200}), [](Settings&) {}},
+      {b({ESC, 'C', 0, 23}), [](Settings&) {}},
+      {b({ESC, 'C', 0, 0}), [](Settings&) {}},
+      {b({ESC, 'C', 200}), [](Settings&) {}},
+      {b({ESC, 'C', 2, ESC, 'N', 2}), [](Settings& s) { s.formLength = 120; }},
+      {b({ESC, 'Q', 81}), [](Settings&) {}},
+      {b({ESC, 'Q', 10, ESC, 'l', 9}), [](Settings& s) { s.rightMargin = 360; }},
+      {b({ESC, 'l', 79}), [](Settings&) {}},
+      {b({ESC, 't', 9, ESC, 'R', 99, ESC, 'W', 5, ESC, 'w', 2, ESC, 'S', 7, ESC, '-', 3}),
+       [](Settings&) {}},
+      {b({ESC, ' ', 200}), [](Settings& s) { s.characterSpace = 127; }},
+      {b({ESC, '?', 'Q', 1, ESC, '?', 'K', 32}), [](Settings&) {}},
+      {b({ESC, 'D', 9, 5, 12, 0}),
+       [](Settings& s) {
+         s.defaultTabs = false;
+         s.horizontalTabCount = 2;
+         s.horizontalTabs[0] = 9 * 36;
+         s.horizontalTabs[1] = 12 * 36;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.bytes));
+    Interpreter printer(LetterHeight, Factory);
+    printer.feed(c.bytes);
+    Settings expected = FactorySettings;
+    c.expect(expected);
+    EXPECT_EQ(printer.settings(), expected);
+  }
+}
+
+// The head never leaves the paper: not above the sheet's top, not past the margins.
+TEST(EscpInterpreter, HeadStaysOnThePaper) {
+  const std::vector<Glyph> back = printed(b({ESC, 'j', 255}) + "A\r\n" + b({ESC, 'j', 255}) + "B");
+  ASSERT_EQ(back.size(), 2u);
+  EXPECT_EQ(back[0].y, 0);
+  EXPECT_EQ(back[1].y, 0);
+  const std::vector<Glyph> moved =
+      printed(b({ESC, '$', 0xFF, 0xFF}) + "A" + b({ESC, '\\', 0, 0x80}) + "B" +
+              b({ESC, 'f', 0, 200}) + b({ESC, 'l', 2, '\r', '\b'}) + "C");
+  ASSERT_EQ(moved.size(), 3u);
+  EXPECT_EQ(moved[0].x, 0);
+  EXPECT_EQ(moved[1].x, 36);
+  EXPECT_EQ(moved[2].x, 72);  // at the left margin, where a backspace cannot go past
+}
+
+// Graphics columns stand at the density's pitch; the high-speed densities never fire a pin in
+// two columns running, and columns past the right margin are not printed.
+TEST(EscpInterpreter, GraphicsColumns) {
+  const auto columns = [](const std::string& bytes) {
+    std::vector<std::pair<int, std::uint32_t>> found;  // x in half units, pins
+    for (const Glyph& glyph : printed(bytes))
+      if ((glyph.style & Dots) != 0)
+        found.push_back({2 * glyph.x + ((glyph.code & DotsHalfUnit) != 0 ? 1 : 0),
+                         static_cast<std::uint32_t>(glyph.code & DotsMask)});
+    return found;
+  };
+  using Columns = std::vector<std::pair<int, std::uint32_t>>;
+  EXPECT_EQ(columns(b({ESC, 'Z', 3, 0, 0x81, 0x42, 0x24})),
+            (Columns{{0, 0x81}, {3, 0x42}, {6, 0x24}}));  // 240 dpi: 1.5 units apart
+  EXPECT_EQ(columns(b({ESC, 'Y', 4, 0, 0xFF, 0xFF, 0xFF, 0x0F})), (Columns{{0, 0xFF}, {12, 0xFF}}));
+  EXPECT_EQ(columns(b({ESC, '*', 40, 3, 0, 1, 2, 3, 1, 2, 3, 1, 2, 3})),
+            (Columns{{0, 0x010203}, {4, 0x010203}}));
+  EXPECT_EQ(columns(b({ESC, '^', 1, 1, 0, 0x00, 0x80})), (Columns{{0, 1}}));
+  // A right margin of 3 columns (108 units): of 60-dpi columns 6 units apart, 18 are printed.
+  Interpreter printer(LetterHeight, Factory);
+  printer.feed(b({ESC, 'Q', 3, ESC, 'K', 30, 0}) + std::string(30, '\xff'));
+  EXPECT_EQ(printer.column(), 108);
+  printer.endJob();
+  EXPECT_EQ(allGlyphs(printer).size(), 18u);
+}
+
 TEST(EscpInterpreter, SequenceCutAcrossJobsReadsAsInOne) {
   const std::string bytes = b({ESC, 0x0F, ESC, 'K', 3, 0}) + "ABC" + b({ESC, '(', 'c', 4, 0}) +
                             "ABCDab\r\n" +

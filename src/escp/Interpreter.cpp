@@ -813,7 +813,7 @@ void Interpreter::moveDown(std::int64_t units) {
   formY_ += units;
   if (s.formLength > 0) {
     formY_ %= s.formLength;
-    if (s.perforationSkip > 0 && formY_ > s.formLength - s.perforationSkip)
+    if (s.perforationSkip > 0 && formY_ >= s.formLength - s.perforationSkip)
       moveDown(s.formLength - formY_);
   }
 }

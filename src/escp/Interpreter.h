@@ -84,6 +84,7 @@ inline constexpr Settings CardSettings{
 struct SkippedCommand {
   std::string name;  // "ESC ( G", "ESC * 72", "ESC 0x91"
   std::uint64_t count;
+  bool operator==(const SkippedCommand&) const = default;
 };
 
 // How what is printed is laid onto sheets.
