@@ -7,6 +7,7 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -212,23 +213,40 @@ void drawDots(cairo_t* cr, const Page& page) {
   const int width = static_cast<int>((right - left) * MaskPerUnit) + 2;
   const int height = static_cast<int>((bottom - top) * MaskPerUnit) + 2;
   cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A1, width, height);
-  cairo_t* dots = cairo_create(mask);
-  cairo_set_antialias(dots, CAIRO_ANTIALIAS_NONE);
-  cairo_scale(dots, MaskPerUnit, MaskPerUnit);
-  cairo_translate(dots, -left, -top);
+  cairo_surface_flush(mask);
+  // The pixels are set straight in the mask, a row of each dot at a time: a page can hold
+  // millions of dots. A1 pixels go 32 to a word, the first in the low bit (on the machines
+  // Debian runs on but a few big-endian ones, where it is the high bit).
+  auto* const pixels = cairo_image_surface_get_data(mask);
+  const int stride = cairo_image_surface_get_stride(mask);
+  const auto set = [&](int y, int from, int to) {
+    if (y < 0 || y >= height) return;
+    auto* const row =
+        reinterpret_cast<std::uint32_t*>(pixels + static_cast<std::ptrdiff_t>(y) * stride);
+    for (int x = std::max(from, 0); x <= std::min(to, width - 1); ++x) {
+      const std::uint32_t bit =
+          std::endian::native == std::endian::little ? 1u << (x & 31) : 0x8000'0000u >> (x & 31);
+      row[x >> 5] |= bit;
+    }
+  };
   for (const Glyph& column : page.glyphs) {
     if ((column.style & Dots) == 0) continue;
     const int pins = dotsPins(column);
     const double x = column.x + ((column.code & DotsHalfUnit) != 0 ? 0.5 : 0);
-    const double r = dotDiameter(column) / 2;
+    const double r = dotDiameter(column) / 2 * MaskPerUnit;
+    const int cx = static_cast<int>(std::lround((x - left) * MaskPerUnit));
     for (int pin = 0; pin < pins; ++pin) {
       if ((column.code >> (pins - 1 - pin) & 1) == 0) continue;
-      cairo_new_sub_path(dots);
-      cairo_arc(dots, x, column.y + pin * column.width, r, 0, 2 * M_PI);
+      const int cy =
+          static_cast<int>(std::lround((column.y + pin * column.width - top) * MaskPerUnit));
+      const int reach = static_cast<int>(r);
+      for (int dy = -reach; dy <= reach; ++dy) {
+        const int half = static_cast<int>(std::sqrt(r * r - dy * dy));
+        set(cy + dy, cx - half, cx + half);
+      }
     }
-    cairo_fill(dots);
   }
-  cairo_destroy(dots);
+  cairo_surface_mark_dirty(mask);
   cairo_save(cr);
   cairo_translate(cr, (Margin + left) * PointsPerUnit, (Margin + top) * PointsPerUnit);
   cairo_scale(cr, PointsPerUnit / MaskPerUnit, PointsPerUnit / MaskPerUnit);
