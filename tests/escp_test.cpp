@@ -145,6 +145,7 @@ TEST(EscpInterpreter, CommandsAreReadWhole) {
       b({ESC, '*', 33, 2, 0}) + "ABCDEF",             // 24-dot bit image: 3 bytes a column
       b({ESC, '*', 1, 2, 0}) + "AB",                  // 8-dot bit image: 1 byte a column
       b({ESC, '*', 72, 1, 0}) + "ABCDEF",             // 48-dot bit image: 6 bytes a column
+      b({ESC, '*', 0xF9, 1, 0}) + "ABCDEF",           // ... a density no printer has
       b({ESC, '^', 0, 2, 0}) + "ABCD",                // 9-pin graphics: 2 bytes a column
       b({ESC, '(', 'c', 4, 0}) + "ABCD",              // extended command: nL nH bytes
       b({ESC, '(', 'U', 1, 0, '\n'}),                 // ... whose data is a line feed

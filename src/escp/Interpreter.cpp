@@ -340,7 +340,7 @@ void Interpreter::commandComplete() {
     case Tail::DoubleCount:
       // ESC ^ m: 60 or 120 dots per inch, two bytes for each 9-pin column.
       if (params_[0] < 2) {
-        startGraphics(static_cast<std::uint8_t>(0xF0 + params_[0]), count(1));
+        startGraphics(params_[0], count(1), true);
       } else {
         countSkipped(command_->code);
         skip(2 * count(1));
@@ -741,9 +741,10 @@ void Interpreter::put(const Glyph& glyph) {
   }
 }
 
-void Interpreter::startGraphics(std::uint8_t density, std::uint64_t columns) {
+// A bit image of `columns` columns in `density` (ESC ^'s 9-pin ones when `ninePin`).
+void Interpreter::startGraphics(std::uint8_t density, std::uint64_t columns, bool ninePin) {
   static constexpr Density k9Pin[2] = {{12, 2, 5, false}, {6, 2, 5, false}};  // ESC ^ 0, 1
-  const Density* found = density >= 0xF0 ? &k9Pin[density - 0xF0] : densityOf(density);
+  const Density* found = ninePin ? &k9Pin[density & 1] : densityOf(density);
   if (!found) {
     countSkipped(DensityKey | density);
     skip(columns * bytesPerColumn(density));

@@ -174,7 +174,7 @@ class Interpreter {
   void apply(Effect effect);
   void listDone();
   void print(std::uint8_t code);
-  void startGraphics(std::uint8_t density, std::uint64_t columns);
+  void startGraphics(std::uint8_t density, std::uint64_t columns, bool ninePin = false);
   void graphicsByte(std::uint8_t byte);
   void lineFeed();
   void formFeed();
