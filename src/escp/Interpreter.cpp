@@ -214,6 +214,7 @@ void Interpreter::text(std::uint8_t byte) {
 void Interpreter::control(std::uint8_t byte) {
   switch (byte) {
     case CR:
+      flushLine();
       x_ = settings_.leftMargin;
       break;
     case LF:
@@ -442,6 +443,7 @@ void Interpreter::apply(Effect effect) {
       countSkipped(command_->code);
       break;
     case Effect::Reset:
+      flushLine();
       s = options_.powerOn;
       formY_ = 0;  // the head's line is the top of the form
       break;
@@ -642,8 +644,11 @@ void Interpreter::apply(Effect effect) {
       break;
     }
     case Effect::Justification:
+      // Centred and right-aligned lines are laid out when they end; full justification is not
+      // carried out (the lines stay left-aligned).
+      flushLine();
       if (n < 4 || (n >= '0' && n <= '3')) s.justification = n & 3;
-      if (s.justification != 0) countSkipped(command_->code);
+      if (s.justification == 3) countSkipped(command_->code);
       break;
     case Effect::Reassign: {
       // ESC ? c m: the letter c (K, L, Y or Z) prints in the 8-pin density m.
@@ -721,8 +726,35 @@ void Interpreter::print(std::uint8_t byte) {
   x_ += width + characterSpace(s);
 }
 
-// Puts a glyph on the paper at the head's line, or counts it left out past the glyph limit.
+// Puts a glyph on the paper at the head's line; in a centred or right-aligned line, once the
+// line has ended and its width is known.
 void Interpreter::put(const Glyph& glyph) {
+  if (settings_.justification == 1 || settings_.justification == 2) {
+    line_.push_back(glyph);
+    return;
+  }
+  place(glyph);
+}
+
+// The line held for its alignment is over: it goes between the margins as they are now.
+void Interpreter::flushLine() {
+  if (line_.empty()) return;
+  int right = settings_.leftMargin;
+  for (const Glyph& glyph : line_)
+    right = std::max(right, glyph.x + ((glyph.style & Dots) != 0 ? 1 : glyph.width));
+  int shift = std::max(settings_.rightMargin - right, 0);
+  if (settings_.justification == 1) shift /= 2;
+  if (settings_.justification != 1 && settings_.justification != 2) shift = 0;
+  std::vector<Glyph> line;
+  line.swap(line_);
+  for (Glyph& glyph : line) {
+    glyph.x += shift;
+    place(glyph);
+  }
+}
+
+// Puts a glyph on the paper at the head's line, or counts it left out past the glyph limit.
+void Interpreter::place(const Glyph& glyph) {
   const bool capture = options_.layout == Layout::Capture;
   if (capture) captureLine(reach(glyph));
   if (printed_ >= options_.glyphLimit) {
@@ -793,6 +825,7 @@ void Interpreter::graphicsByte(std::uint8_t byte) {
 
 // The line ends: double width for one line with it.
 void Interpreter::endLine() {
+  flushLine();
   settings_.doubleWidthLine = false;
   x_ = settings_.leftMargin;
 }
@@ -805,6 +838,7 @@ void Interpreter::lineFeed() {
 // Moves the paper up by `units`; at the top of the form, past a form's foot into the skip over
 // the perforation, on to the next form's top.
 void Interpreter::moveDown(std::int64_t units) {
+  flushLine();
   const Settings& s = settings_;
   if (options_.layout == Layout::Capture) {
     sheetY_ += units;
@@ -821,6 +855,7 @@ void Interpreter::moveDown(std::int64_t units) {
 
 // Moves the paper back, no further than the top of the sheet (or the start of the job).
 void Interpreter::moveUp(std::int64_t units) {
+  flushLine();
   std::int64_t& y = options_.layout == Layout::Capture ? sheetY_ : jobY_;
   units = std::min(units, y);
   y -= units;
@@ -926,6 +961,7 @@ void Interpreter::endCapturedSheet() {
 }
 
 void Interpreter::endJob() {
+  flushLine();
   if (options_.layout == Layout::Capture) return;
   std::int64_t base = sheetY_;  // where on its sheet the current part's line `from` lies
   std::int64_t from = 0;

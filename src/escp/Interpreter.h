@@ -187,6 +187,8 @@ class Interpreter {
   void startRun(std::uint8_t counter);
   void nextUserCharacter();
   void put(const Glyph& glyph);
+  void place(const Glyph& glyph);
+  void flushLine();
   void keep(const Glyph& glyph);
   bool startPage();
   void countSkipped(std::uint32_t key);
@@ -236,6 +238,9 @@ class Interpreter {
   std::uint32_t column_ = 0;
   std::uint8_t columnHave_ = 0;
   std::uint32_t lastColumn_ = 0;
+
+  // A centred or right-aligned line's glyphs, until the line ends.
+  std::vector<Glyph> line_;
 
   // The commands met and not carried out, by ESC's byte (and ESC ('s sub-command, a density).
   std::map<std::uint32_t, std::uint64_t> skipped_;

@@ -161,6 +161,16 @@ TEST(EscpCommands, HorizontalMotion) {
        "R\r\n\x1b \x0c"
        "ABC",
        "C", 0.4, 1.0 / 6},
+      {"ESC a 1: centred between the margins",
+       "R\r\n\x1b"
+       "a\x01\x1bQ\x14"
+       "BB\r\n",
+       "BB", 0.9, 1.0 / 6},
+      {"ESC a 2: against the right margin",
+       "R\r\n\x1b"
+       "a\x02\x1bl\x02"
+       "BB\r\n",
+       "BB", 7.8, 1.0 / 6},
       {"ESC f 0 n: n spaces",
        "R\x1b"
        "f\x00\x04"
