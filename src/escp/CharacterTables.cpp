@@ -59,11 +59,18 @@ constexpr char32_t kPc850[128] = {
 
 }  // namespace
 
+// Where each ASCII code stands in kReplaced, or -1.
+constexpr std::array<std::int8_t, 128> kSlot = [] {
+  std::array<std::int8_t, 128> slots{};
+  slots.fill(-1);
+  for (std::size_t i = 0; i < kReplaced.size(); ++i)
+    slots[kReplaced[i]] = static_cast<std::int8_t>(i);
+  return slots;
+}();
+
 char32_t internationalCharacter(std::uint8_t code, std::uint8_t country) {
-  if (country < CountryCount)
-    for (std::size_t i = 0; i < kReplaced.size(); ++i)
-      if (kReplaced[i] == code) return kCountries[country][i];
-  return code;
+  if (code >= 128 || country >= CountryCount || kSlot[code] < 0) return code;
+  return kCountries[country][kSlot[code]];
 }
 
 char32_t upperHalfCharacter(std::uint8_t code, CharacterTable table) {

@@ -148,7 +148,23 @@ int cellWidth(const Settings& settings) {
 Interpreter::Interpreter(int printableHeight, Options options)
     : height_(std::max(printableHeight, GlyphHeight)),
       options_(options),
-      settings_(options.powerOn) {}
+      settings_(options.powerOn) {
+  settingsChanged();
+}
+
+// What each character printed takes from the settings, worked out once each time they change.
+void Interpreter::settingsChanged() {
+  const Settings& s = settings_;
+  cell_ = cellWidth(s);
+  step_ = cell_ + characterSpace(s);
+  style_ = 0;
+  if (s.emphasized) style_ |= Emphasized;
+  if (s.italic) style_ |= Italic;
+  if (s.underline) style_ |= Underlined;
+  if (s.doubleHeight) style_ |= DoubleHeight;
+  if (s.script == Script::Super) style_ |= Superscript;
+  if (s.script == Script::Sub) style_ |= Subscript;
+}
 
 void Interpreter::feed(std::string_view bytes) {
   for (const char byte : bytes) feed(static_cast<std::uint8_t>(byte));
@@ -276,6 +292,7 @@ void Interpreter::control(std::uint8_t byte) {
     default:
       break;
   }
+  settingsChanged();
 }
 
 void Interpreter::startCommand(std::uint8_t code) {
@@ -664,6 +681,7 @@ void Interpreter::apply(Effect effect) {
     case Effect::NinePinImage:
       break;
   }
+  settingsChanged();
 }
 
 // An ESC B or ESC D list is in: tab stops in ascending order, those out of order left out.
@@ -698,10 +716,10 @@ void Interpreter::print(std::uint8_t byte) {
   const Settings& s = settings_;
   if (s.highBit == HighBit::Zero) byte &= 0x7F;
   if (s.highBit == HighBit::One) byte |= 0x80;
-  std::uint8_t style = 0;
-  char32_t code = 0;
+  std::uint8_t style = style_;
+  char32_t code = byte;
   if (byte < 128) {
-    code = internationalCharacter(byte, s.country);
+    if (s.country != 0) code = internationalCharacter(byte, s.country);
   } else if (s.tables[s.table] == CharacterTable::Italic) {
     const auto lower = static_cast<std::uint8_t>(byte - 128);
     code = lower < 32 ? cp437ToUnicode(lower) : internationalCharacter(lower, s.country);
@@ -709,21 +727,19 @@ void Interpreter::print(std::uint8_t byte) {
   } else {
     code = upperHalfCharacter(byte, s.tables[s.table]);
   }
-  if (s.emphasized) style |= Emphasized;
-  if (s.italic) style |= Italic;
-  if (s.underline) style |= Underlined;
-  if (s.doubleHeight) style |= DoubleHeight;
-  if (s.script == Script::Super) style |= Superscript;
-  if (s.script == Script::Sub) style |= Subscript;
-
-  const int width = cellWidth(s);
+  const int width = cell_;
   if (x_ + width > s.rightMargin) lineFeed();
   // A blank leaves nothing on the paper unless it is underlined.
-  if (!blank(code) || s.underline)
-    put({x_, 0, code, static_cast<std::uint16_t>(width), s.doubleStrike, style});
-  else if (options_.layout == Layout::Capture)
+  if (!blank(code) || s.underline) {
+    const Glyph glyph{x_, 0, code, static_cast<std::uint16_t>(width), s.doubleStrike, style};
+    if (s.justification == 1 || s.justification == 2) {
+      line_.push_back(glyph);
+    } else {
+      place(glyph);
+    }
+  } else if (options_.layout == Layout::Capture)
     captureLine(GlyphHeight);
-  x_ += width + characterSpace(s);
+  x_ += step_;
 }
 
 // Puts a glyph on the paper at the head's line; in a centred or right-aligned line, once the
@@ -826,7 +842,10 @@ void Interpreter::graphicsByte(std::uint8_t byte) {
 // The line ends: double width for one line with it.
 void Interpreter::endLine() {
   flushLine();
-  settings_.doubleWidthLine = false;
+  if (settings_.doubleWidthLine) {
+    settings_.doubleWidthLine = false;
+    settingsChanged();
+  }
   x_ = settings_.leftMargin;
 }
 

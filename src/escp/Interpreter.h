@@ -189,6 +189,7 @@ class Interpreter {
   void put(const Glyph& glyph);
   void place(const Glyph& glyph);
   void flushLine();
+  void settingsChanged();
   void keep(const Glyph& glyph);
   bool startPage();
   void countSkipped(std::uint32_t key);
@@ -209,6 +210,10 @@ class Interpreter {
   const Options options_;
 
   Settings settings_;
+  // Taken from the settings for each character: its cell, the head's step and its style.
+  int cell_ = 0;
+  int step_ = 0;
+  std::uint8_t style_ = 0;
   int x_ = 0;
   std::int64_t formY_ = 0;  // how far the head is below the top of the form
 
