@@ -57,11 +57,18 @@ void checkPages(const Interpreter& printer, int height, std::size_t limit) {
   for (const escp::Page& page : printer.pages()) {
     require(!page.glyphs.empty(), "a sheet with nothing on it");
     for (const escp::Glyph& glyph : page.glyphs) {
-      require(glyph.x >= 0 && glyph.x + escp::cellWidth(glyph.pitch) <= escp::CarriageWidth,
+      const bool dots = (glyph.style & escp::Dots) != 0;
+      require(glyph.x >= 0 && glyph.x + (dots ? 1 : glyph.width) <= escp::CarriageWidth,
               "a glyph outside the carriage");
-      require(glyph.y >= 0 && glyph.y + escp::GlyphHeight <= std::max(height, escp::GlyphHeight),
+      require(dots ? (glyph.code & escp::DotsMask) != 0 && glyph.style == escp::Dots
+                   : glyph.width > 0 && (glyph.code & escp::DotsHalfUnit) == 0,
+              "a glyph of no size, or a column of no dots");
+      const int sheet = std::max(height, escp::GlyphHeight);
+      require(glyph.y >= 0 && glyph.y + std::min(escp::reach(glyph), sheet) <= sheet,
               "a glyph off its sheet");
-      require(glyph.code != ' ' && glyph.code != 0xFF, "a blank kept as a glyph");
+      require(dots || (glyph.style & escp::Underlined) != 0 ||
+                  (glyph.code != U' ' && glyph.code != U'\u00A0'),
+              "a blank kept as a glyph");
     }
     glyphs += page.glyphs.size();
   }
@@ -113,7 +120,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(byByte.pages()[i].glyphs == whole.pages()[i].glyphs, "fed by byte, another sheet");
   require(byByte.settings() == whole.settings() && byByte.column() == whole.column() &&
               byByte.lineOnSheet() == whole.lineOnSheet() &&
-              byByte.droppedGlyphs() == whole.droppedGlyphs(),
+              byByte.droppedGlyphs() == whole.droppedGlyphs() &&
+              byByte.skippedCommands().size() == whole.skippedCommands().size(),
           "fed by byte, the printer ends elsewhere");
 
   // Plain characters are printed as themselves, up to the limit; the rest are counted.

@@ -110,6 +110,36 @@ write("escp", "graphics_and_lists", printer(b"\x1b*\x00\x05\x00ABCDE" + b"\x1bD\
                                             b"after\x1b&\x00AB\x0b" + b"\x00" * 11 + b"ok"))
 write("escp", "plain_text", printer(b"PLAIN" * 30, paper=4, limit=90))
 
+
+def capture(data, paper=0, limit=0):
+    """A capture (as render reads one), drawn."""
+    return bytes([paper, limit, 0x80 | 0x40]) + data
+
+
+write("escp", "vertical_motion", capture(
+    b"A\x1bJ\xb4B\r\n\x1b3\x30C\n\x1bA\x0cD\n\x1b+\x48E\n\x1b1F\n\x1bj\xffG" +
+    b"\x1bB\x02\x05\x09\x00\x0bH\x0bI\x0b\x0bJ\x1bC\x00\x02\x1bN\x03" + b"\nK" * 14 +
+    b"\x1bO\x1bC\x0c\x0cL\x1be\x01\x02\x0bM\x1bf\x01\x05N\x0c"))
+write("escp", "horizontal_motion", capture(
+    b"A\x1b$\x78\x00B\x1b\\\xc4\xffC\tD\x1bD\x05\x14\x03\x00\tE\tF\x08\x08G\r" +
+    b"\x1bl\x05\x1bQ\x14" + b"wrap" * 8 + b"\x1b \x0cspaced\x1bx\x01\x1b\\\x5a\x00H" +
+    b"\x1be\x00\x04\tI\x1bf\x00\x03J\x1ba\x01K\r\n"))
+write("escp", "sizes_and_styles", capture(
+    b"\x1bMelite\x1bgfifteen\x0fcond\x12\x1bPpica\x1b!\xffmaster\x1b!\x00\x1bW1wide" +
+    b"\x1bW0\x0eline\x14\x1bw\x01tall\x1bw\x00\x1bEem\x1bF\x1bGds\x1bH\x1b4it\x1b5" +
+    b"\x1b-\x01under score\x1b-\x00\x1bS\x00sup\x1bS\x01sub\x1bT\x1bp\x01prop\x1bp\x00\r\n",
+    paper=40))
+write("escp", "character_tables", capture(
+    b"\x1bR\x02[\\]{|}~\x1bR\x0d\\\x1bR\x40#\x1bt\x00\xc1\x81\x1b6\x81\x1b7\x8d" +
+    b"\x1b(t\x03\x00\x01\x03\x00\x1bt\x01\x9d\xd1\x1b(t\x03\x00\x09\x09\x00" +
+    b"\x1b=\xc1\x1b>a\x1b#\x9b@\xff\r\n"))
+write("escp", "graphics", capture(
+    b"\x1bK\x03\x00\x80\x00\x01\x1bL\x02\x00\xff\xff\x1bY\x03\x00\xff\xff\xff" +
+    b"\x1bZ\x02\x00\x55\xaa\x1b*\x27\x02\x00\x80\x00\x01\xff\xff\xff" +
+    b"\x1b*\x28\x03\x00" + b"\xff" * 9 + b"\x1b*\x04\x01\x00\x18\x1b*\x48\x01\x00" +
+    b"\xff" * 6 + b"\x1b^\x00\x02\x00\x80\x80\x01\x00\x1b?K\x04\x1bK\x01\x00\x3c" +
+    b"\x1bQ\x03\x1bK\x40\x00" + b"\xff" * 64 + b"text\r\n"))
+
 # Options: 4 --cut, 8/16 side artists, 32/64 title lines; then the tape and the format (0 M3U,
 # 1 CUE, 2 PLS, 3 XSPF, 4 WPL, 5 ASX, 6 CSV, 7 plain, 8 found from the content, 9 a folder).
 M3U = ("#EXTM3U\n#PLAYLIST:Summer\n#EXTINF:245,Queen - Bohemian Rhapsody\nq/br.mp3\n"

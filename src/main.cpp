@@ -107,7 +107,7 @@ int commandLine(int argc, char** argv) {
           printer->send(bytes);
           printer->endJob();
           return RenderReport{printer->writtenPdf().has_value(), printer->lostCharacters(),
-                              printer->lostToSheetLimit()};
+                              printer->lostToSheetLimit(), printer->skippedCommands()};
         },
         [](const Printer& printer) -> std::optional<std::string> {
           const auto* virtualPrinter = dynamic_cast<const VirtualPrinter*>(&printer);

@@ -34,7 +34,7 @@ class CommandLineTest : public CommandLineDirectory {
     bool factory = false;
   };
   std::vector<Rendered> rendered;
-  RenderReport renderReport{true, 0, 0};
+  RenderReport renderReport{true, 0, 0, {}};
   bool renderFails = false;
   std::optional<std::string> pdfWritten;
 
@@ -241,7 +241,7 @@ TEST_F(CommandLineTest, RenderHandsTheBytesToTheVirtualPrinter) {
   renderFails = false;
 
   // What was left out is said, and the PDF is not whole.
-  renderReport = {true, 12, 34};
+  renderReport = {true, 12, 34, {}};
   ran = run({"render", in});
   EXPECT_EQ(ran.status, 1);
   EXPECT_EQ(ran.out, "Wrote " + pdf + "\n");
@@ -253,6 +253,14 @@ TEST_F(CommandLineTest, RenderHandsTheBytesToTheVirtualPrinter) {
                          "2000 sheets"),
             std::string::npos)
       << ran.err;
+
+  // The commands the printer met and did not carry out are named; the PDF is whole all the same.
+  renderReport = {true, 0, 0, {{"ESC ( G", 2}, {"ESC p", 1}}};
+  ran = run({"render", in});
+  EXPECT_EQ(ran.status, 0);
+  EXPECT_EQ(ran.err,
+            "vorlix: the virtual printer does not carry out these commands, which it met: "
+            "ESC ( G (2 times), ESC p (once)\n");
 
   EXPECT_EQ(run({"render", "-"}).status, 2);  // standard input needs -o
   EXPECT_EQ(run({"render", in, "-o", in}).status, 2);

@@ -12,9 +12,9 @@
 namespace vorlix::escp {
 
 void PrintTo(const Glyph& glyph, std::ostream* out) {
-  *out << "'" << static_cast<char>(glyph.code) << "' at " << glyph.x << "," << glyph.y
-       << (glyph.pitch == Pitch::Condensed ? " condensed" : "")
-       << (glyph.doubleStrike ? " bold" : "");
+  *out << "U+" << std::hex << static_cast<std::uint32_t>(glyph.code) << std::dec << " at "
+       << glyph.x << "," << glyph.y << " width " << glyph.width << " style "
+       << static_cast<int>(glyph.style) << (glyph.doubleStrike ? " bold" : "");
 }
 
 namespace {
@@ -59,15 +59,15 @@ struct SettingCase {
 
 TEST(EscpInterpreter, CommandsSetPitchSpacingAndStrike) {
   const Settings defaults = FactorySettings;
-  const Settings condensed{Pitch::Condensed, 60, false};
-  const Settings eighth{Pitch::Pica, 45, false};
-  const Settings bold{Pitch::Pica, 60, true};
+  const Settings condensed{.condensed = true};
+  const Settings eighth{.lineSpacing = 45};
+  const Settings bold{.doubleStrike = true};
   const SettingCase cases[] = {
       {"", defaults},
       {"\x1b\x0f", condensed},
       {"\x0f", condensed},
       {"\x0f\x12", defaults},
-      {"\x1b\x0f\x1bP", defaults},
+      {"\x1b\x0f\x1bP", condensed},  // pica, still condensed
       {"\x1b"
        "0",
        eighth},
@@ -84,7 +84,7 @@ TEST(EscpInterpreter, CommandsSetPitchSpacingAndStrike) {
        defaults},
       {"\x1b@\x1b\x0f\x1b"
        "0\x1bU1\x1bG",
-       {Pitch::Condensed, 45, true}},
+       CardSettings},
   };
   for (const SettingCase& c : cases) {
     SCOPED_TRACE(testing::PrintToString(std::string(c.bytes)));
@@ -94,7 +94,8 @@ TEST(EscpInterpreter, CommandsSetPitchSpacingAndStrike) {
     printer.endJob();
     const std::vector<Glyph> glyphs = allGlyphs(printer);
     ASSERT_EQ(glyphs.size(), 2u);
-    EXPECT_EQ(glyphs[0], (Glyph{0, 0, 'X', c.expected.pitch, c.expected.doubleStrike}));
+    EXPECT_EQ(glyphs[0], (Glyph{0, 0, 'X', static_cast<std::uint16_t>(cellWidth(c.expected)),
+                                c.expected.doubleStrike}));
     EXPECT_EQ(glyphs[1].y, c.expected.lineSpacing);
   }
 }
@@ -102,8 +103,8 @@ TEST(EscpInterpreter, CommandsSetPitchSpacingAndStrike) {
 // The switches set what the printer starts with and what ESC @ gives back: the virtual
 // printer's are set for the card, so the setup string changes nothing on it.
 TEST(EscpInterpreter, SwitchesSetThePowerOnSettings) {
-  const Settings card{Pitch::Condensed, 45, true};
-  const Settings factory{Pitch::Pica, 60, false};
+  const Settings card{.lineSpacing = 45, .doubleStrike = true, .condensed = true};
+  const Settings factory{.lineSpacing = 60};
   EXPECT_EQ(CardSettings, card);
   EXPECT_EQ(FactorySettings, factory);
   EXPECT_EQ(Interpreter(LetterHeight).settings(), card);
@@ -128,9 +129,9 @@ std::string b(std::initializer_list<int> bytes) {
   return out;
 }
 
-// Each sequence is followed by "X": the X alone at the start of the line shows that the command
-// took exactly its own bytes, none of them printed, none of them left over.
-TEST(EscpInterpreter, OtherCommandsAreReadWholeAndChangeNothing) {
+// Each sequence is followed by ESC @, CR and "X": the X alone at the start of the line shows that
+// the command took exactly its own bytes, none of them printed, none of them left over.
+TEST(EscpInterpreter, CommandsAreReadWhole) {
   const std::string cases[] = {
       b({ESC, '!', 'A'}),                             // one parameter
       b({ESC, '$', 'A', 'B'}),                        // two
@@ -145,6 +146,7 @@ TEST(EscpInterpreter, OtherCommandsAreReadWholeAndChangeNothing) {
       b({ESC, '*', 33, 2, 0}) + "ABCDEF",             // 24-dot bit image: 3 bytes a column
       b({ESC, '*', 1, 2, 0}) + "AB",                  // 8-dot bit image: 1 byte a column
       b({ESC, '*', 72, 1, 0}) + "ABCDEF",             // 48-dot bit image: 6 bytes a column
+      b({ESC, '*', 0xF9, 1, 0}) + "ABCDEF",           // ... a density no printer has
       b({ESC, '^', 0, 2, 0}) + "ABCD",                // 9-pin graphics: 2 bytes a column
       b({ESC, '(', 'c', 4, 0}) + "ABCD",              // extended command: nL nH bytes
       b({ESC, '(', 'U', 1, 0, '\n'}),                 // ... whose data is a line feed
@@ -159,12 +161,109 @@ TEST(EscpInterpreter, OtherCommandsAreReadWholeAndChangeNothing) {
       b({ESC, '&', 0, 'B', 'A'}),                                     // a range of no characters
       b({ESC, 'z'}),  // unknown: ESC and its one byte
       b({ESC, ESC}),
-      b({1, 2, 7, 8, 9, 11, 14, 17, 19, 20, 24, 127}),  // control codes of no effect here
+      b({1, 2, 7, 17, 19, 24, 127}),  // control codes of no effect here
   };
   for (const std::string& bytes : cases) {
     SCOPED_TRACE(testing::PrintToString(bytes));
-    EXPECT_EQ(printed(bytes + "X"), (std::vector<Glyph>{{0, 0, 'X', Pitch::Pica, false}}));
+    std::vector<Glyph> characters = printed(bytes + "\x1b@\rX");
+    std::erase_if(characters, [](const Glyph& glyph) { return (glyph.style & Dots) != 0; });
+    ASSERT_EQ(characters.size(), 1u);
+    EXPECT_EQ(characters[0].code, U'X');
+    EXPECT_EQ(characters[0].x, 0);
+    EXPECT_EQ(characters[0].width, 36);
   }
+}
+
+// What the printer does not carry out is read whole and counted, by command; what it does, not.
+TEST(EscpInterpreter, CommandsNotCarriedOutAreCounted) {
+  Interpreter printer(LetterHeight, Factory);
+  const std::string extended = b({ESC, '(', 'G', 1, 0, 1});
+  printer.feed(extended + "A" + extended + b({ESC, 0x91, ESC, '*', 72, 1, 0}) + "ABCDEF" +
+               b({ESC, 'p', 1, ESC, 'R', 64, ESC, 'J', 10, ESC, '3', 30, ESC, 'K', 1, 0, 0}) + "X");
+  EXPECT_EQ(printer.skippedCommands(),
+            (std::vector<SkippedCommand>{
+                {"ESC R", 1}, {"ESC p", 1}, {"ESC 0x91", 1}, {"ESC ( G", 2}, {"ESC * 72", 1}}));
+  printer.endJob();
+  EXPECT_EQ(allGlyphs(printer).size(), 2u);  // A and X
+}
+
+// Parameters out of range leave the setting as it was, or are taken at the most the printer
+// takes; the margins never leave less than a double-width character between them.
+TEST(EscpInterpreter, ParametersOutOfRangeAreIgnoredOrClamped) {
+  struct Case {
+    std::string bytes;
+    void (*expect)(Settings&);
+  };
+  const Case cases[] = {
+      {b({ESC, 'A', 200}), [](Settings&) {}},
+      {b({ESC, 'C', 0, 23}), [](Settings&) {}},
+      {b({ESC, 'C', 0, 0}), [](Settings&) {}},
+      {b({ESC, 'C', 200}), [](Settings&) {}},
+      {b({ESC, 'C', 2, ESC, 'N', 2}), [](Settings& s) { s.formLength = 120; }},
+      {b({ESC, 'Q', 81}), [](Settings&) {}},
+      {b({ESC, 'Q', 10, ESC, 'l', 9}), [](Settings& s) { s.rightMargin = 360; }},
+      {b({ESC, 'l', 79}), [](Settings&) {}},
+      {b({ESC, 't', 9, ESC, 'R', 99, ESC, 'W', 5, ESC, 'w', 2, ESC, 'S', 7, ESC, '-', 3}),
+       [](Settings&) {}},
+      {b({ESC, ' ', 200}), [](Settings& s) { s.characterSpace = 127; }},
+      {b({ESC, '?', 'Q', 1, ESC, '?', 'K', 32}), [](Settings&) {}},
+      {b({ESC, 'D', 9, 5, 12, 0}),
+       [](Settings& s) {
+         s.defaultTabs = false;
+         s.horizontalTabCount = 2;
+         s.horizontalTabs[0] = 9 * 36;
+         s.horizontalTabs[1] = 12 * 36;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.bytes));
+    Interpreter printer(LetterHeight, Factory);
+    printer.feed(c.bytes);
+    Settings expected = FactorySettings;
+    c.expect(expected);
+    EXPECT_EQ(printer.settings(), expected);
+  }
+}
+
+// The head never leaves the paper: not above the sheet's top, not past the margins.
+TEST(EscpInterpreter, HeadStaysOnThePaper) {
+  const std::vector<Glyph> back = printed(b({ESC, 'j', 255}) + "A\r\n" + b({ESC, 'j', 255}) + "B");
+  ASSERT_EQ(back.size(), 2u);
+  EXPECT_EQ(back[0].y, 0);
+  EXPECT_EQ(back[1].y, 0);
+  const std::vector<Glyph> moved =
+      printed(b({ESC, '$', 0xFF, 0xFF}) + "A" + b({ESC, '\\', 0, 0x80}) + "B" +
+              b({ESC, 'f', 0, 200}) + b({ESC, 'l', 2, '\r', '\b'}) + "C");
+  ASSERT_EQ(moved.size(), 3u);
+  EXPECT_EQ(moved[0].x, 0);
+  EXPECT_EQ(moved[1].x, 36);
+  EXPECT_EQ(moved[2].x, 72);  // at the left margin, where a backspace cannot go past
+}
+
+// Graphics columns stand at the density's pitch; the high-speed densities never fire a pin in
+// two columns running, and columns past the right margin are not printed.
+TEST(EscpInterpreter, GraphicsColumns) {
+  const auto columns = [](const std::string& bytes) {
+    std::vector<std::pair<int, std::uint32_t>> found;  // x in half units, pins
+    for (const Glyph& glyph : printed(bytes))
+      if ((glyph.style & Dots) != 0)
+        found.push_back({2 * glyph.x + ((glyph.code & DotsHalfUnit) != 0 ? 1 : 0),
+                         static_cast<std::uint32_t>(glyph.code & DotsMask)});
+    return found;
+  };
+  using Columns = std::vector<std::pair<int, std::uint32_t>>;
+  EXPECT_EQ(columns(b({ESC, 'Z', 3, 0, 0x81, 0x42, 0x24})),
+            (Columns{{0, 0x81}, {3, 0x42}, {6, 0x24}}));  // 240 dpi: 1.5 units apart
+  EXPECT_EQ(columns(b({ESC, 'Y', 4, 0, 0xFF, 0xFF, 0xFF, 0x0F})), (Columns{{0, 0xFF}, {12, 0xFF}}));
+  EXPECT_EQ(columns(b({ESC, '*', 40, 3, 0, 1, 2, 3, 1, 2, 3, 1, 2, 3})),
+            (Columns{{0, 0x010203}, {4, 0x010203}}));
+  EXPECT_EQ(columns(b({ESC, '^', 1, 1, 0, 0x00, 0x80})), (Columns{{0, 1}}));
+  // A right margin of 3 columns (108 units): of 60-dpi columns 6 units apart, 18 are printed.
+  Interpreter printer(LetterHeight, Factory);
+  printer.feed(b({ESC, 'Q', 3, ESC, 'K', 30, 0}) + std::string(30, '\xff'));
+  EXPECT_EQ(printer.column(), 108);
+  printer.endJob();
+  EXPECT_EQ(allGlyphs(printer).size(), 18u);
 }
 
 TEST(EscpInterpreter, SequenceCutAcrossJobsReadsAsInOne) {
@@ -174,7 +273,7 @@ TEST(EscpInterpreter, SequenceCutAcrossJobsReadsAsInOne) {
                             b({ESC, '&', 0, 'A', 'B', 1, 2, 1}) + "ABCDEF" + b({1, 0, 1}) + "d" +
                             b({ESC, 'C', 0, 'A'}) + "e" + b({ESC, 'G'});
   const std::vector<Glyph> whole = printed(bytes + "f");
-  ASSERT_EQ(whole.size(), 6u);
+  ASSERT_EQ(whole.size(), 9u);  // six characters and three columns of dots
   for (std::size_t cut = 1; cut < bytes.size(); ++cut) {
     SCOPED_TRACE(cut);
     Interpreter printer(LetterHeight, Factory);
@@ -188,16 +287,17 @@ TEST(EscpInterpreter, SequenceCutAcrossJobsReadsAsInOne) {
 
 TEST(EscpInterpreter, ColumnsAndLinesAtBothPitches) {
   const std::vector<Glyph> pica = printed("ab\r\ncd\rE");
-  EXPECT_EQ(pica, (std::vector<Glyph>{
-                      {0, 0, 'a'}, {36, 0, 'b'}, {0, 60, 'c'}, {36, 60, 'd'}, {0, 60, 'E'}}));
+  EXPECT_EQ(pica, (std::vector<Glyph>{{0, 0, 'a', 36},
+                                      {36, 0, 'b', 36},
+                                      {0, 60, 'c', 36},
+                                      {36, 60, 'd', 36},
+                                      {0, 60, 'E', 36}}));
   // A line feed alone also goes back to the start of the line; blanks leave nothing.
   const std::vector<Glyph> condensed = printed(
       "\x0f\x1b"
       "0a \xff"
       "b\nc");
-  EXPECT_EQ(condensed, (std::vector<Glyph>{{0, 0, 'a', Pitch::Condensed},
-                                           {63, 0, 'b', Pitch::Condensed},
-                                           {0, 45, 'c', Pitch::Condensed}}));
+  EXPECT_EQ(condensed, (std::vector<Glyph>{{0, 0, 'a', 21}, {63, 0, 'b', 21}, {0, 45, 'c', 21}}));
 }
 
 TEST(EscpInterpreter, LineLongerThanTheCarriageWraps) {
@@ -217,10 +317,10 @@ TEST(EscpInterpreter, LineLongerThanTheCarriageWraps) {
     ASSERT_EQ(glyphs.size(), static_cast<std::size_t>(c.columns + 2));
     const Glyph& last = glyphs[static_cast<std::size_t>(c.columns - 1)];
     EXPECT_EQ(last.y, 0);
-    EXPECT_LE(last.x + cellWidth(last.pitch), CarriageWidth);
+    EXPECT_LE(last.x + last.width, CarriageWidth);
     EXPECT_EQ(glyphs[static_cast<std::size_t>(c.columns)].x, 0);
     EXPECT_EQ(glyphs[static_cast<std::size_t>(c.columns)].y, c.lineSpacing);
-    EXPECT_EQ(printer.column(), 2 * cellWidth(last.pitch));
+    EXPECT_EQ(printer.column(), 2 * last.width);
   }
 }
 
@@ -345,7 +445,7 @@ TEST(EscpInterpreter, NewSheetAndTakingPagesStartTheNextJobAfresh) {
   printer.feed("C");
   printer.endJob();
   ASSERT_EQ(printer.pages().size(), 1u);
-  EXPECT_EQ(printer.pages()[0].glyphs, (std::vector<Glyph>{{36, 0, 'C'}}));
+  EXPECT_EQ(printer.pages()[0].glyphs, (std::vector<Glyph>{{36, 0, 'C', 36}}));
 }
 
 TEST(EscpInterpreter, EndlessInputKeepsAtMostItsGlyphsAndSheets) {

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "escp/Interpreter.h"
+
 namespace vorlix {
 
 class Disk;
@@ -24,6 +26,7 @@ struct RenderReport {
   bool wrote = false;
   std::size_t pastGlyphLimit = 0;
   std::size_t pastSheetLimit = 0;
+  std::vector<escp::SkippedCommand> skippedCommands;  // met and not carried out
 };
 
 // What a command reaches the world through: the streams, the current directory's disk, and

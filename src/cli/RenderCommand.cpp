@@ -74,6 +74,19 @@ int runRender(const Arguments& args, CommandContext& context) {
     return ExitFailed;
   }
   if (!toStandardOutput) context.out << "Wrote " << shownSafely(out) << "\n";
+  // What the bytes asked for and the printer could not do: the PDF lacks it.
+  if (!report.skippedCommands.empty()) {
+    context.err << "vorlix: the virtual printer does not carry out these commands, which it met:";
+    const char* separator = " ";
+    for (const escp::SkippedCommand& command : report.skippedCommands) {
+      context.err << separator << command.name << " ("
+                  << (command.count == 1 ? std::string("once")
+                                         : std::to_string(command.count) + " times")
+                  << ")";
+      separator = ", ";
+    }
+    context.err << "\n";
+  }
   const auto leftOut = [](std::size_t count) {
     return std::to_string(count) + (count == 1 ? " character was" : " characters were");
   };

@@ -5,17 +5,68 @@
 
 namespace vorlix::escp {
 
-// What an ESC command does to the printer this program emulates. Every other command is read
-// in full and has no effect.
+// What an ESC command does. Those marked "not carried out" are read in full and change
+// nothing; the printer counts them, so that what it could not do can be told.
 enum class Effect : std::uint8_t {
-  None,
-  Reset,            // every setting back to its power-on value
-  Condensed,        // 17.14 characters per inch
-  Pica,             // 10 characters per inch
-  EighthInchLines,  // 1/8-inch line spacing
-  SixthInchLines,   // 1/6-inch line spacing
+  None,     // nothing a sheet of paper shows (paper-out detection, print direction, ...)
+  Skipped,  // not carried out
+  Reset,    // every setting back to its power-on value
+  // Character size and style.
+  Pica,
+  Elite,
+  Fifteen,
+  Condensed,
+  MasterSelect,
+  DoubleWidth,
+  DoubleWidthLine,
+  DoubleHeight,
+  EmphasisOn,
+  EmphasisOff,
   DoubleStrikeOn,
   DoubleStrikeOff,
+  ItalicOn,
+  ItalicOff,
+  Underline,
+  Script,
+  ScriptOff,
+  Proportional,
+  Quality,
+  CharacterSpace,
+  // Character tables.
+  Table,
+  Country,
+  UpperPrinted,
+  UpperControls,
+  MsbAsSent,
+  MsbZero,
+  MsbOne,
+  // Vertical motion.
+  EighthInchLines,
+  SevenSeventySecondLines,
+  SixthInchLines,
+  Lines180,
+  Lines60,
+  Lines360,
+  Advance,
+  Reverse,
+  VerticalTabs,
+  PageLength,
+  SkipPerforation,
+  SkipOff,
+  // Horizontal motion.
+  HorizontalTabs,
+  TabIncrement,
+  SkipSpace,
+  AbsolutePosition,
+  RelativePosition,
+  LeftMargin,
+  RightMargin,
+  Justification,
+  // Graphics: ESC K, L, Y and Z in the densities ESC ? gives them, ESC *, ESC ^.
+  Graphics,
+  Image,
+  NinePinImage,
+  Reassign,
 };
 
 // What follows a command's fixed parameter bytes.

@@ -2,16 +2,31 @@
 #include "escp/Interpreter.h"
 
 #include <algorithm>
+#include <optional>
+
+#include "text/Cp437.h"
 
 namespace vorlix::escp {
 namespace {
 
-constexpr std::uint8_t ESC = 27;
+constexpr std::uint8_t BS = 8;
+constexpr std::uint8_t HT = 9;
 constexpr std::uint8_t LF = 10;
+constexpr std::uint8_t VT = 11;
 constexpr std::uint8_t FF = 12;
 constexpr std::uint8_t CR = 13;
+constexpr std::uint8_t SO = 14;
 constexpr std::uint8_t SI = 15;
 constexpr std::uint8_t DC2 = 18;
+constexpr std::uint8_t DC4 = 20;
+constexpr std::uint8_t ESC = 27;
+
+// The narrowest the margins may leave the line: one double-width pica character.
+constexpr int NarrowestLine = 72;
+
+// Keys of the commands not carried out: ESC's byte, ESC ('s sub-command, a bit image density.
+constexpr std::uint32_t ExtendedKey = 0x100;
+constexpr std::uint32_t DensityKey = 0x200;
 
 // Bytes per column of a bit image, by its density: 8-, 24- and 48-dot columns.
 std::uint64_t bytesPerColumn(std::uint8_t density) {
@@ -20,17 +35,137 @@ std::uint64_t bytesPerColumn(std::uint8_t density) {
   return 6;
 }
 
-// A blank leaves nothing on the paper: the space and the non-breaking space of code page 437.
-bool leavesInk(std::uint8_t code) {
-  return code != ' ' && code != 0xFF;
+// A bit image density the printer draws: the distance between its columns in half units, its
+// bytes per column, the distance between its pins in units, and whether a pin fired in one
+// column must rest in the next (the high-speed densities).
+struct Density {
+  std::uint8_t halfPitch;
+  std::uint8_t bytes;
+  std::uint8_t pinSpacing;
+  bool noAdjacentDots;
+};
+
+const Density* densityOf(std::uint8_t density) {
+  static constexpr Density k8Pin[8] = {
+      {12, 1, 6, false},  // 0  60 dpi
+      {6, 1, 6, false},   // 1  120 dpi
+      {6, 1, 6, true},    // 2  120 dpi, double speed
+      {3, 1, 6, true},    // 3  240 dpi
+      {9, 1, 6, false},   // 4  80 dpi
+      {10, 1, 6, false},  // 5  72 dpi
+      {8, 1, 6, false},   // 6  90 dpi
+      {5, 1, 6, false},   // 7  144 dpi
+  };
+  static constexpr Density k24Pin60{12, 3, 2, false}, k24Pin120{6, 3, 2, false},
+      k24Pin90{8, 3, 2, false}, k24Pin180{4, 3, 2, false}, k24Pin360{2, 3, 2, true};
+  if (density < 8) return &k8Pin[density];
+  switch (density) {
+    case 32:
+      return &k24Pin60;
+    case 33:
+      return &k24Pin120;
+    case 38:
+      return &k24Pin90;
+    case 39:
+      return &k24Pin180;
+    case 40:
+      return &k24Pin360;
+    default:
+      return nullptr;
+  }
+}
+
+// A switch parameter: 0 or '0' off, 1 or '1' on; anything else leaves the setting as it is.
+std::optional<bool> onOff(std::uint8_t n) {
+  if (n == 0 || n == '0') return false;
+  if (n == 1 || n == '1') return true;
+  return std::nullopt;
+}
+
+// What the character cell of the pitch is without condensed or double width.
+int pitchWidth(Pitch pitch) {
+  switch (pitch) {
+    case Pitch::Pica:
+      return 36;
+    case Pitch::Elite:
+      return 30;
+    case Pitch::Fifteen:
+      return 24;
+  }
+  return 36;
+}
+
+// A character's width, and the head's step from one character to the next.
+int narrowWidth(const Settings& settings) {
+  if (!settings.condensed) return pitchWidth(settings.pitch);
+  switch (settings.pitch) {
+    case Pitch::Pica:
+      return 21;  // 17.14 per inch
+    case Pitch::Elite:
+      return 18;  // 20 per inch
+    case Pitch::Fifteen:
+      return 24;  // 15 per inch does not condense
+  }
+  return 21;
+}
+
+bool doubleWidth(const Settings& settings) {
+  return settings.doubleWidth || settings.doubleWidthLine;
+}
+
+// ESC SP's dots: 1/120 inch in draft, 1/180 in letter quality; twice that in double width.
+int characterSpace(const Settings& settings) {
+  return settings.characterSpace * (settings.letterQuality ? 2 : 3) *
+         (doubleWidth(settings) ? 2 : 1);
+}
+
+int advance(const Settings& settings) {
+  return cellWidth(settings) + characterSpace(settings);
+}
+
+// A blank leaves nothing on the paper: the space and the non-breaking space.
+bool blank(char32_t code) {
+  return code == U' ' || code == U'\u00A0';
+}
+
+std::string controlName(std::uint8_t code) {
+  static constexpr const char* kNames[32] = {"NUL", "SOH", "STX", "ETX", "EOT", "ENQ", "ACK", "BEL",
+                                             "BS",  "HT",  "LF",  "VT",  "FF",  "CR",  "SO",  "SI",
+                                             "DLE", "DC1", "DC2", "DC3", "DC4", "NAK", "NAK", "ETB",
+                                             "CAN", "EM",  "SUB", "ESC", "FS",  "GS",  "RS",  "US"};
+  if (code < 32) return kNames[code];
+  if (code == ' ') return "SP";
+  if (code < 127) return std::string(1, static_cast<char>(code));
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  return std::string("0x") + kHex[code >> 4] + kHex[code & 15];
 }
 
 }  // namespace
 
+int cellWidth(const Settings& settings) {
+  return narrowWidth(settings) * (doubleWidth(settings) ? 2 : 1);
+}
+
 Interpreter::Interpreter(int printableHeight, Options options)
     : height_(std::max(printableHeight, GlyphHeight)),
       options_(options),
-      settings_(options.powerOn) {}
+      settings_(options.powerOn) {
+  settingsChanged();
+}
+
+// What each character printed takes from the settings, worked out once each time they change.
+void Interpreter::settingsChanged() {
+  const Settings& s = settings_;
+  cell_ = cellWidth(s);
+  step_ = cell_ + characterSpace(s);
+  style_ = 0;
+  if (s.emphasized) style_ |= Emphasized;
+  if (s.italic) style_ |= Italic;
+  if (s.underline) style_ |= Underlined;
+  if (s.doubleHeight) style_ |= DoubleHeight;
+  if (s.script == Script::Super) style_ |= Superscript;
+  if (s.script == Script::Sub) style_ |= Subscript;
+}
 
 void Interpreter::feed(std::string_view bytes) {
   for (const char byte : bytes) feed(static_cast<std::uint8_t>(byte));
@@ -48,10 +183,19 @@ void Interpreter::feed(std::uint8_t byte) {
       parameter(byte);
       return;
     case Mode::Data:
+      if (dataHave_ < sizeof data_) data_[dataHave_++] = byte;
       if (--left_ == 0) dataDone();
       return;
     case Mode::List:
-      if (byte == 0 || --left_ == 0) mode_ = Mode::Text;
+      if (byte == 0) {
+        listDone();
+        return;
+      }
+      if (listHave_ < MaxHorizontalTabs) list_[listHave_++] = byte;
+      if (--left_ == 0) listDone();
+      return;
+    case Mode::Graphics:
+      graphicsByte(byte);
       return;
     case Mode::RunCounter:
       startRun(byte);
@@ -68,6 +212,12 @@ void Interpreter::feed(std::uint8_t byte) {
 }
 
 void Interpreter::text(std::uint8_t byte) {
+  const bool upperControl = byte >= 128 && byte < 160 &&
+                            (settings_.upperCodes == UpperCodes::Controls ||
+                             (settings_.upperCodes == UpperCodes::ByTable &&
+                              settings_.tables[settings_.table] == CharacterTable::Italic));
+  // Codes 128-159 taken as control codes are the control codes 128 below them.
+  if (upperControl) byte = static_cast<std::uint8_t>(byte - 128);
   if (byte == ESC) {
     mode_ = Mode::Escape;
   } else if (byte < 32 || byte == 127) {
@@ -77,11 +227,12 @@ void Interpreter::text(std::uint8_t byte) {
   }
 }
 
-// The control codes that move the head or change the pitch; the others change nothing here.
+// The control codes that move the head or change the characters; the others change nothing.
 void Interpreter::control(std::uint8_t byte) {
   switch (byte) {
     case CR:
-      x_ = 0;
+      flushLine();
+      x_ = settings_.leftMargin;
       break;
     case LF:
       lineFeed();
@@ -89,21 +240,67 @@ void Interpreter::control(std::uint8_t byte) {
     case FF:
       formFeed();
       break;
+    case VT: {
+      endLine();
+      if (settings_.verticalTabCount == 0) {
+        moveDown(settings_.lineSpacing);
+        break;
+      }
+      const std::int32_t* const first = settings_.verticalTabs.data();
+      const std::int32_t* const end = first + settings_.verticalTabCount;
+      const std::int32_t* const next = std::upper_bound(first, end, formY_);
+      if (next == end) {
+        formFeed();
+      } else {
+        advanceTo(*next);
+      }
+      break;
+    }
+    case BS: {
+      const int back = advance(settings_);
+      if (x_ - back >= settings_.leftMargin) x_ -= back;
+      break;
+    }
+    case HT: {
+      const int from = x_ - settings_.leftMargin;
+      int stop = -1;
+      if (settings_.defaultTabs) {
+        const int every = 8 * advance(settings_);
+        stop = (from / every + 1) * every;
+      } else {
+        const std::int32_t* const first = settings_.horizontalTabs.data();
+        const std::int32_t* const end = first + settings_.horizontalTabCount;
+        const std::int32_t* const next = std::upper_bound(first, end, from);
+        if (next != end) stop = *next;
+      }
+      // A tab past the right margin, or none at all, leaves the head where it is.
+      if (stop >= 0 && settings_.leftMargin + stop <= settings_.rightMargin)
+        x_ = settings_.leftMargin + stop;
+      break;
+    }
+    case SO:
+      settings_.doubleWidthLine = true;
+      break;
+    case DC4:
+      settings_.doubleWidthLine = false;
+      break;
     case SI:
-      settings_.pitch = Pitch::Condensed;
+      settings_.condensed = true;
       break;
     case DC2:
-      settings_.pitch = Pitch::Pica;
+      settings_.condensed = false;
       break;
     default:
       break;
   }
+  settingsChanged();
 }
 
 void Interpreter::startCommand(std::uint8_t code) {
   command_ = findEscCommand(code);
   // An unknown command is taken to be ESC and its one byte.
   if (!command_) {
+    countSkipped(code);
     mode_ = Mode::Text;
     return;
   }
@@ -145,15 +342,34 @@ void Interpreter::commandComplete() {
       apply(command_->effect);
       return;
     case Tail::Count:
+      if (command_->effect == Effect::Graphics) {
+        // ESC K, L, Y and Z: the density each stands for.
+        const int which = command_->code == 'K'   ? 0
+                          : command_->code == 'L' ? 1
+                          : command_->code == 'Y' ? 2
+                                                  : 3;
+        startGraphics(settings_.graphicsDensity[which], count(0));
+        return;
+      }
+      // ESC ( X: only ESC ( t is carried out, from its first data bytes.
+      if (params_[0] != 't') countSkipped(ExtendedKey | params_[0]);
+      dataHave_ = 0;
       skip(count(want_ - 2));
       return;
     case Tail::DoubleCount:
-      skip(2 * count(1));
+      // ESC ^ m: 60 or 120 dots per inch, two bytes for each 9-pin column.
+      if (params_[0] < 2) {
+        startGraphics(params_[0], count(1), true);
+      } else {
+        countSkipped(command_->code);
+        skip(2 * count(1));
+      }
       return;
     case Tail::BitImage:
-      skip(count(1) * bytesPerColumn(params_[0]));
+      startGraphics(params_[0], count(1));
       return;
     case Tail::Raster: {
+      countSkipped(command_->code);
       const std::uint64_t bytes = params_[3] * ((count(4) + 7) / 8);
       if (params_[0] == 0) {
         skip(bytes);
@@ -164,10 +380,12 @@ void Interpreter::commandComplete() {
       return;
     }
     case Tail::NulList:
+      listHave_ = 0;
       left_ = command_->limit;
       mode_ = Mode::List;
       return;
     case Tail::UserCharacters:
+      countSkipped(command_->code);
       // ESC & 0 n m: the characters n to m follow.
       charsLeft_ = params_[2] >= params_[1] ? params_[2] - params_[1] + 1u : 0u;
       nextUserCharacter();
@@ -200,8 +418,21 @@ void Interpreter::skip(std::uint64_t count) {
 void Interpreter::dataDone() {
   if (command_->tail == Tail::UserCharacters) {
     nextUserCharacter();
+    return;
+  }
+  mode_ = Mode::Text;
+  // ESC ( t 3 0 d1 d2 d3: the table d2 (0 italic, 1 code page 437, 3 code page 850) into the
+  // slot d1 of ESC t.
+  if (command_->code != '(' || params_[0] != 't') return;
+  const std::uint8_t slot = data_[0];
+  const std::uint8_t table = data_[1];
+  if (params_[1] + 256 * params_[2] == 3 && dataHave_ == 3 && slot < 4 &&
+      (table == 0 || table == 1 || table == 3)) {
+    settings_.tables[slot] = table == 0   ? CharacterTable::Italic
+                             : table == 1 ? CharacterTable::Pc437
+                                          : CharacterTable::Pc850;
   } else {
-    mode_ = Mode::Text;
+    countSkipped(ExtendedKey | 't');
   }
 }
 
@@ -218,69 +449,451 @@ void Interpreter::startRun(std::uint8_t counter) {
 }
 
 void Interpreter::apply(Effect effect) {
+  const std::uint8_t n = params_[0];
+  Settings& s = settings_;
+  const auto setSwitch = [n](bool& setting) {
+    if (const auto on = onOff(n)) setting = *on;
+  };
   switch (effect) {
     case Effect::None:
       break;
-    case Effect::Reset:
-      settings_ = options_.powerOn;
+    case Effect::Skipped:
+      countSkipped(command_->code);
       break;
-    case Effect::Condensed:
-      settings_.pitch = Pitch::Condensed;
+    case Effect::Reset:
+      flushLine();
+      s = options_.powerOn;
+      formY_ = 0;  // the head's line is the top of the form
       break;
     case Effect::Pica:
-      settings_.pitch = Pitch::Pica;
+      s.pitch = Pitch::Pica;
       break;
-    case Effect::EighthInchLines:
-      settings_.lineSpacing = UnitsPerInch / 8;
+    case Effect::Elite:
+      s.pitch = Pitch::Elite;
       break;
-    case Effect::SixthInchLines:
-      settings_.lineSpacing = UnitsPerInch / 6;
+    case Effect::Fifteen:
+      s.pitch = Pitch::Fifteen;
+      break;
+    case Effect::Condensed:
+      s.condensed = true;
+      break;
+    case Effect::MasterSelect:
+      s.pitch = (n & 1) ? Pitch::Elite : Pitch::Pica;
+      s.proportional = (n & 2) != 0;
+      s.condensed = (n & 4) != 0;
+      s.emphasized = (n & 8) != 0;
+      s.doubleStrike = (n & 16) != 0;
+      s.doubleWidth = (n & 32) != 0;
+      s.italic = (n & 64) != 0;
+      s.underline = (n & 128) != 0;
+      if (s.proportional) countSkipped('p');
+      break;
+    case Effect::DoubleWidth:
+      setSwitch(s.doubleWidth);
+      if (!s.doubleWidth) s.doubleWidthLine = false;
+      break;
+    case Effect::DoubleWidthLine:
+      s.doubleWidthLine = true;
+      break;
+    case Effect::DoubleHeight:
+      setSwitch(s.doubleHeight);
+      break;
+    case Effect::EmphasisOn:
+    case Effect::EmphasisOff:
+      s.emphasized = effect == Effect::EmphasisOn;
       break;
     case Effect::DoubleStrikeOn:
-      settings_.doubleStrike = true;
-      break;
     case Effect::DoubleStrikeOff:
-      settings_.doubleStrike = false;
+      s.doubleStrike = effect == Effect::DoubleStrikeOn;
       break;
+    case Effect::ItalicOn:
+    case Effect::ItalicOff:
+      s.italic = effect == Effect::ItalicOn;
+      break;
+    case Effect::Underline:
+      setSwitch(s.underline);
+      break;
+    case Effect::Script:
+      if (const auto sub = onOff(n)) s.script = *sub ? Script::Sub : Script::Super;
+      break;
+    case Effect::ScriptOff:
+      s.script = Script::None;
+      break;
+    case Effect::Proportional:
+      // Drawn at the fixed pitch: told as not carried out.
+      setSwitch(s.proportional);
+      if (s.proportional) countSkipped(command_->code);
+      break;
+    case Effect::Quality:
+      setSwitch(s.letterQuality);
+      break;
+    case Effect::CharacterSpace:
+      s.characterSpace = std::min<std::uint8_t>(n, 127);
+      break;
+    case Effect::Table:
+      if (n < 4 || (n >= '0' && n <= '3')) s.table = n & 3;
+      break;
+    case Effect::Country:
+      if (n < CountryCount)
+        s.country = n;
+      else
+        countSkipped(command_->code);
+      break;
+    case Effect::UpperPrinted:
+      s.upperCodes = UpperCodes::Printed;
+      break;
+    case Effect::UpperControls:
+      s.upperCodes = UpperCodes::Controls;
+      break;
+    case Effect::MsbAsSent:
+      s.highBit = HighBit::AsSent;
+      break;
+    case Effect::MsbZero:
+      s.highBit = HighBit::Zero;
+      break;
+    case Effect::MsbOne:
+      s.highBit = HighBit::One;
+      break;
+    case Effect::EighthInchLines:
+      s.lineSpacing = UnitsPerInch / 8;
+      break;
+    case Effect::SevenSeventySecondLines:
+      s.lineSpacing = UnitsPerInch * 7 / 72;
+      break;
+    case Effect::SixthInchLines:
+      s.lineSpacing = UnitsPerInch / 6;
+      break;
+    case Effect::Lines180:
+      s.lineSpacing = 2 * n;
+      break;
+    case Effect::Lines60:
+      if (n <= 127) s.lineSpacing = 6 * n;
+      break;
+    case Effect::Lines360:
+      s.lineSpacing = n;
+      break;
+    case Effect::Advance:
+      moveDown(2 * n);
+      break;
+    case Effect::Reverse:
+      // n/216 inch, to the nearest unit.
+      moveUp((n * 5 + 1) / 3);
+      break;
+    case Effect::PageLength: {
+      // ESC C n: n lines (1-127); ESC C NUL n: n inches (1-22). The head's line becomes the top
+      // of the form, and the skip over the perforation ends.
+      const int length =
+          have_ == 2 ? (params_[1] >= 1 && params_[1] <= 22 ? params_[1] * UnitsPerInch : -1)
+                     : (n >= 1 && n <= 127 ? n * s.lineSpacing : -1);
+      if (length < 0) break;
+      s.formLength = length;
+      s.perforationSkip = 0;
+      formY_ = 0;
+      break;
+    }
+    case Effect::SkipPerforation: {
+      const int skip = n * s.lineSpacing;
+      if (n >= 1 && n <= 127 && (s.formLength == 0 || skip < s.formLength))
+        s.perforationSkip = skip;
+      break;
+    }
+    case Effect::SkipOff:
+      s.perforationSkip = 0;
+      break;
+    case Effect::TabIncrement: {
+      // ESC e 0 n: a horizontal tab every n characters; ESC e 1 n: a vertical tab every n lines.
+      const std::uint8_t every = params_[1];
+      if (every == 0) break;
+      if (n == 0 || n == '0') {
+        const int step = every * advance(s);
+        s.defaultTabs = false;
+        s.horizontalTabCount = 0;
+        for (int stop = step; stop < CarriageWidth && s.horizontalTabCount < MaxHorizontalTabs;
+             stop += step)
+          s.horizontalTabs[s.horizontalTabCount++] = stop;
+      } else if ((n == 1 || n == '1') && s.lineSpacing > 0) {
+        const int step = every * s.lineSpacing;
+        const int form = s.formLength > 0 ? s.formLength : height_;
+        s.verticalTabCount = 0;
+        for (int stop = step; stop < form && s.verticalTabCount < MaxVerticalTabs; stop += step)
+          s.verticalTabs[s.verticalTabCount++] = stop;
+      }
+      break;
+    }
+    case Effect::SkipSpace: {
+      // ESC f 0 n: n spaces across; ESC f 1 n: n lines down.
+      const std::uint8_t count = std::min<std::uint8_t>(params_[1], 127);
+      if (n == 0 || n == '0') {
+        x_ = std::min(x_ + count * advance(s), s.rightMargin);
+      } else if (n == 1 || n == '1') {
+        endLine();
+        moveDown(static_cast<std::int64_t>(count) * s.lineSpacing);
+      }
+      break;
+    }
+    case Effect::AbsolutePosition: {
+      // (nL + 256 nH)/60 inch from the left margin; past the right margin, ignored.
+      const int to = s.leftMargin + 6 * (params_[0] + 256 * params_[1]);
+      if (to <= s.rightMargin) x_ = to;
+      break;
+    }
+    case Effect::RelativePosition: {
+      // A signed count of 1/120 inch (1/180 in letter quality); out of the margins, ignored.
+      const int steps = static_cast<std::int16_t>(params_[0] | params_[1] << 8);
+      const int to = x_ + steps * (s.letterQuality ? 2 : 3);
+      if (to >= s.leftMargin && to <= s.rightMargin) x_ = to;
+      break;
+    }
+    case Effect::LeftMargin: {
+      // Columns of the current pitch from the left edge.
+      const int at = n * narrowWidth(s);
+      if (at + NarrowestLine <= s.rightMargin) {
+        s.leftMargin = at;
+        x_ = std::max(x_, at);
+      }
+      break;
+    }
+    case Effect::RightMargin: {
+      const int at = n * narrowWidth(s);
+      if (at <= CarriageWidth && at >= s.leftMargin + NarrowestLine) {
+        s.rightMargin = at;
+        x_ = std::min(x_, at);
+      }
+      break;
+    }
+    case Effect::Justification:
+      // Centred and right-aligned lines are laid out when they end; full justification is not
+      // carried out (the lines stay left-aligned).
+      flushLine();
+      if (n < 4 || (n >= '0' && n <= '3')) s.justification = n & 3;
+      if (s.justification == 3) countSkipped(command_->code);
+      break;
+    case Effect::Reassign: {
+      // ESC ? c m: the letter c (K, L, Y or Z) prints in the 8-pin density m.
+      const char* const letters = "KLYZ";
+      for (int i = 0; i < 4; ++i)
+        if (n == letters[i] && params_[1] < 8) s.graphicsDensity[i] = params_[1];
+      break;
+    }
+    case Effect::VerticalTabs:
+    case Effect::HorizontalTabs:
+    case Effect::Graphics:
+    case Effect::Image:
+    case Effect::NinePinImage:
+      break;
+  }
+  settingsChanged();
+}
+
+// An ESC B or ESC D list is in: tab stops in ascending order, those out of order left out.
+void Interpreter::listDone() {
+  mode_ = Mode::Text;
+  Settings& s = settings_;
+  if (command_->effect == Effect::Skipped) {
+    countSkipped(command_->code);
+    return;
+  }
+  if (command_->effect == Effect::HorizontalTabs) {
+    const int step = advance(s);
+    s.defaultTabs = false;
+    s.horizontalTabCount = 0;
+    for (std::uint8_t i = 0; i < listHave_; ++i) {
+      const int stop = list_[i] * step;
+      if (s.horizontalTabCount == 0 || stop > s.horizontalTabs[s.horizontalTabCount - 1])
+        s.horizontalTabs[s.horizontalTabCount++] = stop;
+    }
+  } else if (command_->effect == Effect::VerticalTabs) {
+    s.verticalTabCount = 0;
+    for (std::uint8_t i = 0; i < listHave_ && s.verticalTabCount < MaxVerticalTabs; ++i) {
+      const int stop = list_[i] * s.lineSpacing;
+      if (stop > (s.verticalTabCount == 0 ? 0 : s.verticalTabs[s.verticalTabCount - 1]))
+        s.verticalTabs[s.verticalTabCount++] = stop;
+    }
   }
 }
 
-// A character that does not fit before the end of the carriage goes at the start of the next line.
-void Interpreter::print(std::uint8_t code) {
-  const int width = cellWidth(settings_.pitch);
-  if (x_ + width > CarriageWidth) lineFeed();
-  const bool capture = options_.layout == Layout::Capture;
-  if (capture) captureLine();
-  if (leavesInk(code)) {
-    if (printed_ < options_.glyphLimit) {
-      ++printed_;
-      ++kept_;
-      // In a capture the glyph goes straight onto its sheet; in a job, it waits for the job's end.
-      const Glyph glyph{x_, capture ? static_cast<std::int32_t>(sheetY_) : 0, code, settings_.pitch,
-                        settings_.doubleStrike};
-      if (capture) {
-        keep(glyph);
-      } else {
-        job_.push_back({jobY_, part_, glyph});
-      }
-    } else {
-      ++dropped_;
-    }
+// A character that does not fit before the right margin goes at the start of the next line.
+void Interpreter::print(std::uint8_t byte) {
+  const Settings& s = settings_;
+  if (s.highBit == HighBit::Zero) byte &= 0x7F;
+  if (s.highBit == HighBit::One) byte |= 0x80;
+  std::uint8_t style = style_;
+  char32_t code = byte;
+  if (byte < 128) {
+    if (s.country != 0) code = internationalCharacter(byte, s.country);
+  } else if (s.tables[s.table] == CharacterTable::Italic) {
+    const auto lower = static_cast<std::uint8_t>(byte - 128);
+    code = lower < 32 ? cp437ToUnicode(lower) : internationalCharacter(lower, s.country);
+    style |= Italic;
+  } else {
+    code = upperHalfCharacter(byte, s.tables[s.table]);
   }
-  x_ += width;
+  const int width = cell_;
+  if (x_ + width > s.rightMargin) lineFeed();
+  // A blank leaves nothing on the paper unless it is underlined.
+  if (!blank(code) || s.underline) {
+    const Glyph glyph{x_, 0, code, static_cast<std::uint16_t>(width), s.doubleStrike, style};
+    if (s.justification == 1 || s.justification == 2) {
+      line_.push_back(glyph);
+    } else {
+      place(glyph);
+    }
+  } else if (options_.layout == Layout::Capture)
+    captureLine(GlyphHeight);
+  x_ += step_;
+}
+
+// Puts a glyph on the paper at the head's line; in a centred or right-aligned line, once the
+// line has ended and its width is known.
+void Interpreter::put(const Glyph& glyph) {
+  if (settings_.justification == 1 || settings_.justification == 2) {
+    line_.push_back(glyph);
+    return;
+  }
+  place(glyph);
+}
+
+// The line held for its alignment is over: it goes between the margins as they are now.
+void Interpreter::flushLine() {
+  if (line_.empty()) return;
+  int right = settings_.leftMargin;
+  for (const Glyph& glyph : line_)
+    right = std::max(right, glyph.x + ((glyph.style & Dots) != 0 ? 1 : glyph.width));
+  int shift = std::max(settings_.rightMargin - right, 0);
+  if (settings_.justification == 1) shift /= 2;
+  if (settings_.justification != 1 && settings_.justification != 2) shift = 0;
+  std::vector<Glyph> line;
+  line.swap(line_);
+  for (Glyph& glyph : line) {
+    glyph.x += shift;
+    place(glyph);
+  }
+}
+
+// Puts a glyph on the paper at the head's line, or counts it left out past the glyph limit.
+void Interpreter::place(const Glyph& glyph) {
+  const bool capture = options_.layout == Layout::Capture;
+  if (capture) captureLine(reach(glyph));
+  if (printed_ >= options_.glyphLimit) {
+    ++dropped_;
+    return;
+  }
+  ++printed_;
+  ++kept_;
+  // In a capture the glyph goes straight onto its sheet; in a job, it waits for the job's end.
+  Glyph placed = glyph;
+  if (capture) {
+    placed.y = static_cast<std::int32_t>(sheetY_);
+    keep(placed);
+  } else {
+    job_.push_back({jobY_, part_, placed});
+  }
+}
+
+// A bit image of `columns` columns in `density` (ESC ^'s 9-pin ones when `ninePin`).
+void Interpreter::startGraphics(std::uint8_t density, std::uint64_t columns, bool ninePin) {
+  static constexpr Density k9Pin[2] = {{12, 2, 5, false}, {6, 2, 5, false}};  // ESC ^ 0, 1
+  const Density* found = ninePin ? &k9Pin[density & 1] : densityOf(density);
+  if (!found) {
+    countSkipped(DensityKey | density);
+    skip(columns * bytesPerColumn(density));
+    return;
+  }
+  if (columns == 0) {
+    mode_ = Mode::Text;
+    return;
+  }
+  dotPitch_ = found->halfPitch;
+  columnBytes_ = found->bytes;
+  pinSpacing_ = found->pinSpacing;
+  noAdjacentDots_ = found->noAdjacentDots;
+  columnX_ = 2 * static_cast<std::int64_t>(x_);
+  column_ = 0;
+  columnHave_ = 0;
+  lastColumn_ = 0;
+  left_ = columns;
+  mode_ = Mode::Graphics;
+}
+
+// A byte of a bit image: each column's dots go on the paper as one glyph, those past the right
+// margin nowhere; the head ends after the last column.
+void Interpreter::graphicsByte(std::uint8_t byte) {
+  column_ = column_ << 8 | byte;
+  if (++columnHave_ < columnBytes_) return;
+  std::uint32_t dots = column_;
+  // A 9-pin column: eight pins in the first byte, the ninth in the top bit of the second.
+  if (columnBytes_ == 2) dots = (column_ >> 8) << 1 | (column_ >> 7 & 1);
+  if (noAdjacentDots_) {
+    dots &= ~lastColumn_;
+    lastColumn_ = dots;
+  }
+  if (dots != 0 && columnX_ < 2 * static_cast<std::int64_t>(settings_.rightMargin))
+    put({static_cast<std::int32_t>(columnX_ / 2), 0,
+         static_cast<char32_t>(dots) | ((columnX_ & 1) != 0 ? DotsHalfUnit : 0), pinSpacing_, false,
+         Dots});
+  columnX_ += dotPitch_;
+  column_ = 0;
+  columnHave_ = 0;
+  if (--left_ == 0) {
+    x_ = static_cast<int>(std::min<std::int64_t>((columnX_ + 1) / 2, settings_.rightMargin));
+    mode_ = Mode::Text;
+  }
+}
+
+// The line ends: double width for one line with it.
+void Interpreter::endLine() {
+  flushLine();
+  if (settings_.doubleWidthLine) {
+    settings_.doubleWidthLine = false;
+    settingsChanged();
+  }
+  x_ = settings_.leftMargin;
 }
 
 void Interpreter::lineFeed() {
-  if (options_.layout == Layout::Capture) {
-    sheetY_ += settings_.lineSpacing;
-  } else {
-    jobY_ += settings_.lineSpacing;
-  }
-  x_ = 0;
+  endLine();
+  moveDown(settings_.lineSpacing);
 }
 
+// Moves the paper up by `units`; at the top of the form, past a form's foot into the skip over
+// the perforation, on to the next form's top.
+void Interpreter::moveDown(std::int64_t units) {
+  flushLine();
+  const Settings& s = settings_;
+  if (options_.layout == Layout::Capture) {
+    sheetY_ += units;
+  } else {
+    jobY_ += units;
+  }
+  formY_ += units;
+  if (s.formLength > 0) {
+    formY_ %= s.formLength;
+    if (s.perforationSkip > 0 && formY_ >= s.formLength - s.perforationSkip)
+      moveDown(s.formLength - formY_);
+  }
+}
+
+// Moves the paper back, no further than the top of the sheet (or the start of the job).
+void Interpreter::moveUp(std::int64_t units) {
+  flushLine();
+  std::int64_t& y = options_.layout == Layout::Capture ? sheetY_ : jobY_;
+  units = std::min(units, y);
+  y -= units;
+  formY_ = std::max<std::int64_t>(formY_ - units, 0);
+}
+
+void Interpreter::advanceTo(std::int64_t formY) {
+  if (formY > formY_) moveDown(formY - formY_);
+}
+
+// To the top of the next form: of the next sheet, unless a form shorter than the sheet is set.
 void Interpreter::formFeed() {
-  x_ = 0;
+  endLine();
+  if (settings_.formLength > 0 && settings_.formLength < height_) {
+    moveDown(settings_.formLength - formY_);
+    return;
+  }
+  formY_ = 0;
   if (options_.layout == Layout::Capture) {
     endCapturedSheet();
     return;
@@ -289,19 +902,42 @@ void Interpreter::formFeed() {
   jobY_ = 0;
 }
 
+void Interpreter::countSkipped(std::uint32_t key) {
+  ++skipped_[key];
+}
+
+std::vector<SkippedCommand> Interpreter::skippedCommands() const {
+  std::vector<SkippedCommand> commands;
+  for (const auto& [key, count] : skipped_) {
+    std::string name = "ESC ";
+    if ((key & DensityKey) != 0) {
+      name += "* " + std::to_string(key & 0xFF);
+    } else if ((key & ExtendedKey) != 0) {
+      name += "( " + controlName(static_cast<std::uint8_t>(key));
+    } else {
+      name += controlName(static_cast<std::uint8_t>(key));
+    }
+    commands.push_back({std::move(name), count});
+  }
+  return commands;
+}
+
 // In a capture, the head's line is about to be printed on: while it would reach past the bottom
 // margin, the sheet ends at its tallest gap and what lies below the gap goes onto the next one.
-void Interpreter::captureLine() {
-  while (sheetY_ + GlyphHeight > height_) {
+void Interpreter::captureLine(int reach) {
+  reach = std::min(reach, height_);
+  while (sheetY_ + reach > height_) {
     // The gap before the head's line counts too; with no line printed, nothing moves along.
+    // Lines below the head (printed before a reverse feed) are never where the sheet ends.
     std::int64_t cut = sheetY_;
-    if (!printedLines_.empty()) {
-      std::int64_t widest = sheetY_ - printedLines_.back();
-      for (std::size_t i = printedLines_.size() - 1; i > 0; --i) {
-        const std::int64_t gap = printedLines_[i] - printedLines_[i - 1];
+    const auto head = std::upper_bound(printedLines_.begin(), printedLines_.end(), sheetY_);
+    if (head != printedLines_.begin()) {
+      std::int64_t widest = sheetY_ - *(head - 1);
+      for (auto line = head - 1; line != printedLines_.begin(); --line) {
+        const std::int64_t gap = *line - *(line - 1);
         if (gap > widest) {
           widest = gap;
-          cut = printedLines_[i];
+          cut = *line;
         }
       }
     }
@@ -333,7 +969,9 @@ void Interpreter::captureLine() {
       keep(glyph);
     }
   }
-  if (printedLines_.empty() || printedLines_.back() != sheetY_) printedLines_.push_back(sheetY_);
+  // The lines stay in order from the top.
+  const auto at = std::lower_bound(printedLines_.begin(), printedLines_.end(), sheetY_);
+  if (at == printedLines_.end() || *at != sheetY_) printedLines_.insert(at, sheetY_);
 }
 
 void Interpreter::endCapturedSheet() {
@@ -343,6 +981,7 @@ void Interpreter::endCapturedSheet() {
 }
 
 void Interpreter::endJob() {
+  flushLine();
   if (options_.layout == Layout::Capture) return;
   std::int64_t base = sheetY_;  // where on its sheet the current part's line `from` lies
   std::int64_t from = 0;
@@ -352,7 +991,7 @@ void Interpreter::endJob() {
   std::int64_t firstPartHeight = 0;
   for (const Pending& pending : job_) {
     if (pending.part != 0) break;
-    firstPartHeight = pending.y + GlyphHeight;
+    firstPartHeight = std::max(firstPartHeight, pending.y + reach(pending.glyph));
   }
   if (firstPartHeight > 0 && base > 0 && base + firstPartHeight > height_) {
     ++sheet_;
@@ -365,9 +1004,10 @@ void Interpreter::endJob() {
       base = 0;
       from = 0;
     }
-    // A line that would reach past the bottom margin goes at the top of the next sheet.
-    std::int64_t y = base + pending.y - from;
-    if (y + GlyphHeight > height_) {
+    // A line that would reach past the bottom margin goes at the top of the next sheet; one the
+    // paper was fed back to from there, at its top too.
+    std::int64_t y = std::max<std::int64_t>(base + pending.y - from, 0);
+    if (y + std::min(reach(pending.glyph), height_) > height_) {
       ++sheet_;
       base = 0;
       from = pending.y;

@@ -6,31 +6,57 @@
 
 namespace vorlix::escp {
 
-// Positions on the paper are in units of 1/360 inch. Both pitches and both line spacings are
-// whole numbers of them: a pica column is 1/10 inch (36), a condensed one 1/17.14 inch (21),
-// a 1/6-inch line 60 and a 1/8-inch line 45, so a column or a line never drifts.
+// Positions on the paper are in units of 1/360 inch. Every pitch, line spacing and motion the
+// printer knows is a whole number of them (a pica column is 36, a condensed one 21, a 1/6-inch
+// line 60, a 1/8-inch one 45), so a column or a line never drifts; only the dots of a few
+// graphics densities fall halfway between two.
 inline constexpr int UnitsPerInch = 360;
-
-enum class Pitch : std::uint8_t { Pica, Condensed };
-
-constexpr int cellWidth(Pitch pitch) {
-  return pitch == Pitch::Pica ? 36 : 21;
-}
 
 // How far below its line's position a character reaches on the paper (1/6 inch): a line fits on
 // a sheet only if this much of it does.
 inline constexpr int GlyphHeight = 60;
 
-// One character the print head put on the paper: the top-left corner of its cell, measured from
-// the head's first position on the page; the character in code page 437; its pitch; double strike.
+// How a character is drawn, besides its face's weight (double strike).
+enum GlyphStyle : std::uint8_t {
+  Emphasized = 1,    // drawn bold, as double strike is
+  Italic = 2,        // slanted
+  Underlined = 4,    // a line under its cell
+  DoubleHeight = 8,  // twice as tall, downward from its line
+  Superscript = 16,  // two thirds high, in the top of the line
+  Subscript = 32,    // two thirds high, in the bottom of the line
+  Dots = 64,         // no character: a column of graphics dots (see Glyph)
+};
+
+// One thing the print head put on the paper, at the top-left corner of its cell, measured from
+// the head's first position on the page.
+//
+// A character: `code` in Unicode, `width` the cell's width (double width included), `style` its
+// GlyphStyle bits and `doubleStrike`.
+//
+// A column of graphics dots (style Dots): `code` holds the pins fired, the top one the highest
+// bit of `pins` (DotsPins): 8 pins 1/60 inch apart, 24 pins 1/180 inch apart, or 9 pins 1/72
+// inch apart; the column stands half a unit right of `x` when DotsHalfUnit is set.
 struct Glyph {
   std::int32_t x = 0;
   std::int32_t y = 0;
-  std::uint8_t code = 0;
-  Pitch pitch = Pitch::Pica;
+  char32_t code = 0;
+  std::uint16_t width = 0;
   bool doubleStrike = false;
+  std::uint8_t style = 0;
   bool operator==(const Glyph&) const = default;
 };
+
+// A column of graphics dots: its pins and their spacing (in units), from `width`.
+inline constexpr char32_t DotsHalfUnit = 0x8000'0000;
+inline constexpr char32_t DotsMask = 0x00FF'FFFF;
+constexpr int dotsPins(const Glyph& column) {
+  return column.width == 6 ? 8 : column.width == 5 ? 9 : 24;
+}
+
+// How far below its line a glyph reaches on the paper.
+constexpr int reach(const Glyph& glyph) {
+  return (glyph.style & DoubleHeight) != 0 ? 2 * GlyphHeight : GlyphHeight;
+}
 
 // A sheet with something printed on it, its glyphs in the order they were printed.
 struct Page {

@@ -135,6 +135,10 @@ std::size_t VirtualPrinter::lostToSheetLimit() const {
   return interpreter_ ? interpreter_->droppedPastSheetLimit() : 0;
 }
 
+std::vector<escp::SkippedCommand> VirtualPrinter::skippedCommands() const {
+  return interpreter_ ? interpreter_->skippedCommands() : std::vector<escp::SkippedCommand>{};
+}
+
 void VirtualPrinter::send(std::string_view bytes) {
   escp::Interpreter& printer = interpreter();
   jobOpen_ = true;

@@ -68,6 +68,8 @@ class VirtualPrinter : public Printer {
   // limit, and on sheets past the sheet limit.
   std::size_t lostCharacters() const;
   std::size_t lostToSheetLimit() const;
+  // The printer commands met that it does not carry out.
+  std::vector<escp::SkippedCommand> skippedCommands() const;
 
  private:
   enum class Target { NewFile, File, Command };

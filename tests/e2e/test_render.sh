@@ -35,3 +35,12 @@ e2e_expect "$status" 1 "render's status past the sheet limit"
 grep -qF "1 character was left out: the virtual printer prints on at most 2000 sheets" long.err ||
   e2e_fail "render's report of what it left out: $(cat long.err)"
 e2e_expect "$(pdfinfo long.pdf | awk '/^Pages:/ {print $2}')" 2000 "pages past the sheet limit"
+# A card is all the printer carries out: nothing is said of it. Commands it does not carry out
+# are named, with how often they were met, and the PDF is written all the same.
+"$E2E_BIN" render card.prn -o quiet.pdf </dev/null >/dev/null 2>quiet.err || e2e_fail "render of the card"
+e2e_expect "$(cat quiet.err)" "" "render's report of a card"
+printf 'A\x1bJ\xb4B\x1b(G\x01\x00\x01\x1b(G\x01\x00\x01\x1bp\x01\r\n' >other.prn
+"$E2E_BIN" render other.prn </dev/null >/dev/null 2>other.err || e2e_fail "render of other bytes"
+e2e_expect "$(cat other.err)" \
+  "vorlix: the virtual printer does not carry out these commands, which it met: ESC p (once), ESC ( G (2 times)" \
+  "render's report of the commands it does not carry out"
