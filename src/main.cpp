@@ -14,11 +14,13 @@
 
 #include "cli/CommandLine.h"
 #include "console/Console.h"
+#include "label/LabelName.h"
+#include "owner/OwnerName.h"
 #include "platform/EndingSignals.h"
 #include "platform/HostFiles.h"
 #include "platform/ImportHelper.h"
 #include "platform/PosixDisk.h"
-#include "platform/PrinterPort.h"
+#include "platform/PrinterSettings.h"
 #include "platform/SystemClock.h"
 #include "platform/VirtualPrinter.h"
 #include "platform/terminal/BellSpeaker.h"
@@ -29,6 +31,11 @@
 #include "shell/Shell.h"
 
 namespace {
+
+// No printer setting may name the owner file or a label of the current directory.
+vorlix::GuardedFiles programFiles() {
+  return {{vorlix::OwnerFile}, {std::string(vorlix::LabelFileExtension)}};
+}
 
 int complain(const char* what) {
   std::fprintf(stderr, "vorlix: %s\n", what);
@@ -87,8 +94,8 @@ int commandLine(int argc, char** argv) {
         disk,
         [](const std::string& path) { return readHostFile(path); },
         [&clock](const char* setting, std::string_view source) {
-          if (setting) return printerFor(setting, clock, source);
-          return printerFor(std::getenv("VORLIX_PRINTER"), clock);
+          if (setting) return printerFor(setting, clock, source, programFiles());
+          return printerFor(std::getenv("VORLIX_PRINTER"), clock, "VORLIX_PRINTER", programFiles());
         },
         [](std::string_view bytes, const std::string& pdf, bool factory) {
           const auto printer = VirtualPrinter::intoFile(
@@ -99,10 +106,6 @@ int commandLine(int argc, char** argv) {
           printer->endJob();
           return RenderReport{printer->writtenPdf().has_value(), printer->lostCharacters(),
                               printer->lostToSheetLimit()};
-        },
-        [](const Printer& printer) -> std::optional<std::string> {
-          const auto* virtualPrinter = dynamic_cast<const VirtualPrinter*>(&printer);
-          return virtualPrinter ? virtualPrinter->writtenPdf() : std::nullopt;
         },
         hostFolderFiles,
         [argv](const Arguments&, CommandContext& c) {
@@ -135,7 +138,7 @@ int main(int argc, char** argv) {
   SystemClock clock;
   std::unique_ptr<Printer> printer;
   try {
-    printer = printerFor(std::getenv("VORLIX_PRINTER"), clock);
+    printer = printerFor(std::getenv("VORLIX_PRINTER"), clock, "VORLIX_PRINTER", programFiles());
   } catch (const std::invalid_argument& bad) {
     return complain(bad.what());
   }
@@ -175,13 +178,10 @@ int main(int argc, char** argv) {
   // The description is on the screen already; after the program it is on standard error too.
   if (!exit.description.empty()) std::fprintf(stderr, "vorlix: %s\n", exit.description.c_str());
   // Where the virtual printer put the cards, now that the terminal is the shell's again.
-  if (const auto* virtualPrinter = dynamic_cast<const VirtualPrinter*>(printer.get())) {
-    if (const auto pdf = virtualPrinter->writtenPdf())
-      std::printf("The cards of this run are in %s\n", pdf->c_str());
-    if (const std::size_t lost =
-            virtualPrinter->lostCharacters() + virtualPrinter->lostToSheetLimit())
-      std::fprintf(
-          stderr, "vorlix: %zu characters past the virtual printer's limits were left out\n", lost);
-  }
+  if (const auto pdf = printer->writtenFile())
+    std::printf("The cards of this run are in %s\n", pdf->c_str());
+  if (const std::size_t lost = printer->charactersLeftOut())
+    std::fprintf(stderr, "vorlix: %zu characters past the virtual printer's limits were left out\n",
+                 lost);
   return exit.code;
 }

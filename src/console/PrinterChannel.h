@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/Backends.h"
 
@@ -31,6 +32,8 @@ class PrinterChannel {
   void abandonJob() noexcept;
 
   bool jobOpen() const { return jobOpen_; }
+  // What the printer has to say of the jobs ended (Printer::takeNotes).
+  std::vector<std::string> takeNotes() { return printer_.takeNotes(); }
 
  private:
   void step(std::string_view bytes, int columnAfter);

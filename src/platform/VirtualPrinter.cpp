@@ -11,7 +11,6 @@
 #include "escp/pdf/PdfRenderer.h"
 #include "platform/AtomicFile.h"
 #include "platform/PdfModuleLoader.h"
-#include "platform/PrinterPort.h"
 
 namespace vorlix {
 namespace {
@@ -229,6 +228,10 @@ void VirtualPrinter::abandonJob() noexcept {
   command_->abandonJob();
 }
 
+std::vector<std::string> VirtualPrinter::takeNotes() {
+  return command_ ? command_->takeNotes() : std::vector<std::string>{};
+}
+
 void VirtualPrinter::watchWaits(WaitWatcher watcher) {
   if (command_) command_->watchWaits(std::move(watcher));
 }
@@ -326,30 +329,6 @@ void VirtualPrinter::deliverJobs() {
     sentOfFirst_ = 0;
     firstSent_ = false;
   }
-}
-
-std::unique_ptr<VirtualPrinter> virtualPrinterFor(std::string_view setting, Clock& clock) {
-  VirtualPrinter::Setup setup;
-  std::string_view rest = setting;
-  if (rest == "pdf,factory" || rest.starts_with("pdf,factory:") ||
-      rest.starts_with("pdf,factory|")) {
-    setup.switches = escp::FactorySettings;
-    rest.remove_prefix(std::string_view("pdf,factory").size());
-    if (rest.empty()) return VirtualPrinter::intoNewFile(".", setup);
-  } else if (rest.starts_with("pdf")) {
-    rest.remove_prefix(3);
-  } else if (!rest.empty()) {
-    rest = "?";
-  }
-  if (setting.empty()) return VirtualPrinter::intoNewFile(".", setup);
-  if (rest.starts_with(":") && rest.size() > 1)
-    return VirtualPrinter::intoFile(std::string(rest.substr(1)), setup);
-  if (rest.starts_with("|") && rest.find_first_not_of(" \t", 1) != std::string::npos)
-    return VirtualPrinter::throughCommand(
-        std::make_unique<CommandPrinter>(std::string(rest.substr(1)), clock), setup);
-  throw std::invalid_argument(
-      "the virtual printer takes pdf:PATH, pdf|COMMAND, or pdf,factory in place of pdf, not \"" +
-      std::string(setting) + "\"");
 }
 
 }  // namespace vorlix

@@ -60,9 +60,13 @@ class VirtualPrinter : public Printer {
   // as an abandoned command's job ends.
   void abandonJob() noexcept override;
   void watchWaits(WaitWatcher watcher) override;
+  // What a command said of the jobs it took.
+  std::vector<std::string> takeNotes() override;
 
   // The PDF this run has written, if any.
   std::optional<std::string> writtenPdf() const { return written_; }
+  std::optional<std::string> writtenFile() const override { return written_; }
+  std::size_t charactersLeftOut() const override { return lostCharacters() + lostToSheetLimit(); }
   // Characters left out past the most a run prints (see escp::Interpreter): past the glyph
   // limit, and on sheets past the sheet limit.
   std::size_t lostCharacters() const;
@@ -104,12 +108,5 @@ class VirtualPrinter : public Printer {
   std::size_t sentOfFirst_ = 0;
   bool firstSent_ = false;
 };
-
-// The virtual printer for a VORLIX_PRINTER value: "" the new PDF of the run in the current
-// directory, "pdf:PATH" that file, "pdf|COMMAND" each job's PDF piped to COMMAND; with
-// "pdf,factory" in place of "pdf" ("pdf,factory" alone for the new PDF), a printer that starts
-// at factory settings (10 characters per inch, 1/6-inch lines) instead of the card's. Throws
-// std::invalid_argument for any other value.
-std::unique_ptr<VirtualPrinter> virtualPrinterFor(std::string_view setting, Clock& clock);
 
 }  // namespace vorlix

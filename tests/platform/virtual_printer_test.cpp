@@ -13,7 +13,7 @@
 #include "PdfReading.h"
 #include "console/DeviceFailure.h"
 #include "escp/pdf/SystemPaper.h"
-#include "platform/PrinterPort.h"
+#include "platform/CommandPrinter.h"
 #include "platform/SystemClock.h"
 #include "platform/VirtualPrinter.h"
 #include "support/CardBytes.h"
@@ -239,18 +239,6 @@ TEST(VirtualPrinter, HostileInputStillMakesAValidPdf) {
   EXPECT_GE(pageCount(pdf), 2);
   // Kept: the A and the first 999,999 x; the B is taken as bit-image data.
   EXPECT_EQ(printer->lostCharacters(), 100'001u);
-}
-
-TEST(VirtualPrinter, SettingChoosesTheTarget) {
-  NoSleepClock clock;
-  EXPECT_NE(virtualPrinterFor("", clock), nullptr);
-  EXPECT_NE(virtualPrinterFor("pdf:cards.pdf", clock), nullptr);
-  EXPECT_NE(virtualPrinterFor("pdf|lp", clock), nullptr);
-  for (const char* factory : {"pdf,factory", "pdf,factory:cards.pdf", "pdf,factory|lp"})
-    EXPECT_NE(virtualPrinterFor(factory, clock), nullptr) << factory;
-  for (const char* bad : {"pdf:", "pdf|", "pdf| ", "pdf", "pdfx", "pdf,",
-                          "pdf,factory:", "pdf,factorial:x", "file:x", "/dev/lp0"})
-    EXPECT_THROW(virtualPrinterFor(bad, clock), std::invalid_argument) << bad;
 }
 
 // Sets environment variables for the life of the value, and puts back what was there.
