@@ -36,11 +36,13 @@ struct Page {
   std::vector<Glyph> glyphs;
 };
 
-// A sheet of paper, in PDF points (1/72 inch), named as libpaper names it.
+// A sheet of paper, in PDF points (1/72 inch), named as libpaper names it; with what was passed
+// over on the way to it (a papersize file that is not one), for the user to be told.
 struct Paper {
   char name[24] = "";
   double width = 0;
   double height = 0;
+  char warning[160] = "";
 };
 
 // The two sizes most paper is (libpaper's figures): what the tests print on, and Letter the
@@ -53,6 +55,15 @@ inline constexpr Paper A4{"a4", 595.275591, 841.889764};
 // a line fits on either paper.
 inline constexpr int Margin = UnitsPerInch / 4;
 inline constexpr int CarriageWidth = 8 * UnitsPerInch;
+
+// The card in its own mode: 71 condensed columns, 39 lines of 1/8 inch. A paper that cannot hold
+// it inside the margins is refused.
+inline constexpr int CardWidth = 71 * 21;
+inline constexpr int CardHeight = 39 * 45;
+constexpr bool holdsTheCard(const Paper& paper) {
+  return paper.width * UnitsPerInch / 72.0 >= 2 * Margin + CardWidth &&
+         paper.height * UnitsPerInch / 72.0 >= 2 * Margin + CardHeight;
+}
 
 // The height the head can print on, from its first position to the bottom margin.
 constexpr int printableHeight(const Paper& paper) {

@@ -3,9 +3,11 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <stdexcept>
+#include <utility>
 
 #include "console/DeviceFailure.h"
 #include "escp/pdf/PdfRenderer.h"
@@ -114,6 +116,20 @@ escp::Interpreter& VirtualPrinter::interpreter() {
       } catch (const escp::RenderFailure& failure) {
         notMade(failure);
       }
+      if (*paper_->warning) notes_.push_back(std::string("vorlix: ") + paper_->warning);
+    }
+    if (!escp::holdsTheCard(*paper_)) {
+      const auto inches = [](double width, double height) {
+        char size[48];
+        std::snprintf(size, sizeof size, "%.2f x %.2f in", width, height);
+        return std::string(size);
+      };
+      constexpr double PerInch = escp::UnitsPerInch;
+      notReady("the paper " + std::string(paper_->name) + " (" +
+               inches(paper_->width / 72, paper_->height / 72) + ") is smaller than the card (" +
+               inches((escp::CardWidth + 2 * escp::Margin) / PerInch,
+                      (escp::CardHeight + 2 * escp::Margin) / PerInch) +
+               " with its margins)");
     }
     interpreter_.emplace(
         escp::printableHeight(*paper_),
@@ -229,7 +245,10 @@ void VirtualPrinter::abandonJob() noexcept {
 }
 
 std::vector<std::string> VirtualPrinter::takeNotes() {
-  return command_ ? command_->takeNotes() : std::vector<std::string>{};
+  std::vector<std::string> notes = std::exchange(notes_, {});
+  if (command_)
+    for (std::string& note : command_->takeNotes()) notes.push_back(std::move(note));
+  return notes;
 }
 
 void VirtualPrinter::watchWaits(WaitWatcher watcher) {

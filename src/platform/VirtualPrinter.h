@@ -98,6 +98,7 @@ class VirtualPrinter : public Printer {
   std::size_t glyphsDrawn_ = 0;
   bool unwritten_ = false;  // the PDF on disk lacks something drawn
   std::optional<std::string> written_;
+  std::vector<std::string> notes_;
 
   // The jobs still to go to the command, and how much of the first one's PDF it has taken.
   struct Outgoing {
