@@ -204,7 +204,8 @@ TEST_F(CommandLineTest, PrintSendsTheSavedLabelToThePrinterNamed) {
   printerAskedFor.clear();
   ran = run({"print", "mix", "--to", ""});
   EXPECT_EQ(ran.status, 2);
-  EXPECT_TRUE(ran.err.starts_with("vorlix print: --to needs a printer: pdf, pdf:PATH")) << ran.err;
+  EXPECT_TRUE(ran.err.starts_with("vorlix print: --to needs a printer: cups, cups:QUEUE, pdf"))
+      << ran.err;
   EXPECT_EQ(printerAskedFor, "");
 
   ran = run({"print", "mix", "--to", "bad"});

@@ -82,6 +82,7 @@ int printSavedLabel(const PrintRequest& request, Disk& disk, Printer& printer, s
     ~Unwatched() { printer.watchWaits(nullptr); }
   } unwatched{printer};
   PrinterChannel channel(printer);
+  channel.nameJob(cp437ToUtf8(*name));
   try {
     if (request.setup)
       for (const std::string_view code : SetupSteps) channel.text(code);

@@ -75,6 +75,8 @@ class Printer {
   // sent again. By default the job is ended as endJob ends it, and a failure is not reported.
   virtual void abandonJob() noexcept;
   virtual void watchWaits(WaitWatcher watcher) { watcher_ = std::move(watcher); }
+  // Names the job about to start (the label's name, in UTF-8), for a spooler that shows it.
+  virtual void nameJob(std::string_view title) { (void)title; }
 
   // What the printer made of the jobs, for the user to be told. The lines it has to say of
   // the jobs ended since last asked (what a print command wrote on its output, the number a

@@ -34,6 +34,7 @@ class PrinterChannel {
   bool jobOpen() const { return jobOpen_; }
   // What the printer has to say of the jobs ended (Printer::takeNotes).
   std::vector<std::string> takeNotes() { return printer_.takeNotes(); }
+  void nameJob(std::string_view title) { printer_.nameJob(title); }
 
  private:
   void step(std::string_view bytes, int columnAfter);

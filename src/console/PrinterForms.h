@@ -16,9 +16,12 @@ enum class FormArgument {
   Path,     // a file's path
   Command,  // a shell command, not only blanks
   Device,   // a name under /dev, with no step back out of it
+  Queue,    // a print queue's name: printable, no blank, slash or #
 };
 
 enum class PrinterKind {
+  Cups,
+  CupsQueue,
   NewPdf,
   Pdf,
   PdfCommand,
@@ -40,6 +43,11 @@ struct PrinterForm {
 };
 
 inline constexpr PrinterForm PrinterForms[] = {
+    {"cups", "cups", FormArgument::None, PrinterKind::Cups,
+     "the virtual printer, each card's PDF a job on CUPS's default printer, on its own paper",
+     "the virtual printer; each job's PDF sent through libcups, made on the queue's paper"},
+    {"cups:QUEUE", "cups:", FormArgument::Queue, PrinterKind::CupsQueue,
+     "the same on the CUPS queue QUEUE (lpstat -p lists them)", "as cups, on the queue named"},
     {"pdf", "pdf", FormArgument::None, PrinterKind::NewPdf,
      "the virtual printer, into a new PDF in the current directory (as unset)",
      "the virtual printer; the run's cards drawn into one new file"},

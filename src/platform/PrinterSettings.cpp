@@ -3,6 +3,7 @@
 #include <strings.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <stdexcept>
 #include <system_error>
@@ -26,6 +27,10 @@ VirtualPrinter::Setup factory() {
 std::unique_ptr<Printer> make(PrinterKind kind, const std::string& argument, Clock& clock) {
   const auto command = [&] { return std::make_unique<CommandPrinter>(argument, clock); };
   switch (kind) {
+    case PrinterKind::Cups:
+      return VirtualPrinter::throughQueue("");
+    case PrinterKind::CupsQueue:
+      return VirtualPrinter::throughQueue(argument);
     case PrinterKind::NewPdf:
       return VirtualPrinter::intoNewFile(".");
     case PrinterKind::Pdf:
@@ -58,6 +63,10 @@ bool fits(FormArgument argument, const std::string& rest) {
       return rest.find_first_not_of(" \t") != std::string::npos;
     case FormArgument::Device:
       return !rest.empty() && ("/" + rest + "/").find("/../") == std::string::npos;
+    case FormArgument::Queue:
+      return !rest.empty() && std::all_of(rest.begin(), rest.end(), [](char c) {
+        return c > 0x20 && c < 0x7f && c != '/' && c != '#';
+      });
   }
   return false;
 }

@@ -1,9 +1,11 @@
 #include "platform/VirtualPrinter.h"
 
+#include <strings.h>
 #include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <stdexcept>
@@ -12,7 +14,9 @@
 #include "console/DeviceFailure.h"
 #include "escp/pdf/PdfRenderer.h"
 #include "platform/AtomicFile.h"
+#include "platform/CupsQueue.h"
 #include "platform/PdfModuleLoader.h"
+#include "text/Blanks.h"
 
 namespace vorlix {
 namespace {
@@ -99,6 +103,32 @@ std::unique_ptr<VirtualPrinter> VirtualPrinter::intoFile(std::string path, Setup
   return std::unique_ptr<VirtualPrinter>(new VirtualPrinter(Target::File, std::move(path), setup));
 }
 
+std::unique_ptr<VirtualPrinter> VirtualPrinter::throughQueue(std::string queue, Setup setup) {
+  return std::unique_ptr<VirtualPrinter>(
+      new VirtualPrinter(Target::Queue, std::move(queue), setup));
+}
+
+// The queue's paper, or the one PAPERSIZE names when it names one libpaper knows: that one is
+// asked of the queue for its margins, and sent with each job.
+escp::Paper VirtualPrinter::queuePaper() {
+  std::optional<escp::Paper> chosen;
+  const char* variable = std::getenv("PAPERSIZE");
+  const std::string wanted(trimBlanks(variable ? variable : ""));
+  if (!wanted.empty()) {
+    try {
+      const escp::Paper system = systemPaperThroughModule();
+      if (::strcasecmp(system.name, wanted.c_str()) == 0) chosen = system;
+    } catch (const escp::RenderFailure& failure) {
+      notMade(failure);
+    }
+  }
+  const CupsQueuePaper found =
+      cupsQueuePaper(place_, chosen ? &*chosen : nullptr, [this] { waiting(PrinterWait::Room); });
+  queueName_ = found.queue;
+  media_ = found.media;
+  return found.paper;
+}
+
 std::unique_ptr<VirtualPrinter> VirtualPrinter::throughCommand(std::unique_ptr<Printer> command,
                                                                Setup setup) {
   std::unique_ptr<VirtualPrinter> printer(new VirtualPrinter(Target::Command, "", setup));
@@ -110,6 +140,7 @@ std::unique_ptr<VirtualPrinter> VirtualPrinter::throughCommand(std::unique_ptr<P
 // the module that makes the PDFs, which a run that prints nothing never loads.
 escp::Interpreter& VirtualPrinter::interpreter() {
   if (!interpreter_) {
+    if (!paper_ && target_ == Target::Queue) paper_ = queuePaper();
     if (!paper_) {
       try {
         paper_ = systemPaperThroughModule();
@@ -184,18 +215,18 @@ void VirtualPrinter::endJob() {
   escp::Interpreter& printer = *interpreter_;
   if (jobOpen_) {
     jobOpen_ = false;
-    if (target_ == Target::Command) {
+    if (target_ == Target::Command || target_ == Target::Queue) {
       // Each job is printed on paper of its own.
       printer.newSheet();
       std::vector<escp::Page> pages = printer.takePages();
-      if (!pages.empty()) toCommand_.push_back({std::move(pages), {}});
+      if (!pages.empty()) toCommand_.push_back({std::move(pages), {}, title_});
     } else if (setup_.layout == escp::Layout::Capture) {
       printer.newSheet();
     } else {
       printer.endJob();
     }
   }
-  if (target_ == Target::Command) {
+  if (target_ == Target::Command || target_ == Target::Queue) {
     deliverJobs();
     return;
   }
@@ -233,7 +264,7 @@ void VirtualPrinter::draw(std::vector<escp::Page> finished, bool withOpenSheet) 
 }
 
 void VirtualPrinter::abandonJob() noexcept {
-  if (target_ != Target::Command) {
+  if (target_ != Target::Command && target_ != Target::Queue) {
     Printer::abandonJob();
     return;
   }
@@ -241,7 +272,7 @@ void VirtualPrinter::abandonJob() noexcept {
   sentOfFirst_ = 0;
   firstSent_ = false;
   jobOpen_ = false;
-  command_->abandonJob();
+  if (command_) command_->abandonJob();
 }
 
 std::vector<std::string> VirtualPrinter::takeNotes() {
@@ -252,7 +283,8 @@ std::vector<std::string> VirtualPrinter::takeNotes() {
 }
 
 void VirtualPrinter::watchWaits(WaitWatcher watcher) {
-  if (command_) command_->watchWaits(std::move(watcher));
+  if (command_) command_->watchWaits(watcher);
+  Printer::watchWaits(std::move(watcher));
 }
 
 std::string VirtualPrinter::nameForRun() const {
@@ -325,6 +357,13 @@ void VirtualPrinter::deliverJobs() {
       } catch (const escp::RenderFailure& failure) {
         notMade(failure);
       }
+    }
+    if (target_ == Target::Queue) {
+      const int id =
+          cupsPrint(queueName_, job.title, media_, job.pdf, [this] { waiting(PrinterWait::Room); });
+      notes_.push_back("Sent to " + queueName_ + " as job " + std::to_string(id));
+      toCommand_.pop_front();
+      continue;
     }
     if (!firstSent_) {
       try {

@@ -47,6 +47,11 @@ class VirtualPrinter : public Printer {
   // Each job its own PDF, handed to `command` as one job of its own.
   static std::unique_ptr<VirtualPrinter> throughCommand(std::unique_ptr<Printer> command,
                                                         Setup setup = {});
+  // Each job's PDF a job of its own on the CUPS queue (none: the default destination), made on
+  // the queue's default paper (the PAPERSIZE paper when that is set, sent as the job's paper),
+  // the card inside what the queue can print, printed unscaled. A queue that is stopped, takes
+  // no jobs or is not there is not ready, with the queue's reason; no job is left queued then.
+  static std::unique_ptr<VirtualPrinter> throughQueue(std::string queue, Setup setup = {});
   ~VirtualPrinter() override;
 
   void send(std::string_view bytes) override;
@@ -60,8 +65,11 @@ class VirtualPrinter : public Printer {
   // as an abandoned command's job ends.
   void abandonJob() noexcept override;
   void watchWaits(WaitWatcher watcher) override;
-  // What a command said of the jobs it took.
+  // What a command said of the jobs it took, the number a queue gave each job, and a papersize
+  // file passed over.
   std::vector<std::string> takeNotes() override;
+  // Titles the jobs that go to a queue.
+  void nameJob(std::string_view title) override { title_ = title; }
 
   // The PDF this run has written, if any.
   std::optional<std::string> writtenPdf() const { return written_; }
@@ -73,7 +81,7 @@ class VirtualPrinter : public Printer {
   std::size_t lostToSheetLimit() const;
 
  private:
-  enum class Target { NewFile, File, Command };
+  enum class Target { NewFile, File, Command, Queue };
   VirtualPrinter(Target target, std::string place, Setup setup);
 
   escp::Interpreter& interpreter();
@@ -82,6 +90,7 @@ class VirtualPrinter : public Printer {
   void writeRunPdf();
   void deliverJobs();
   std::string nameForRun() const;
+  escp::Paper queuePaper();
 
   Target target_;
   std::string place_;  // the directory of a new file, or the file
@@ -99,11 +108,15 @@ class VirtualPrinter : public Printer {
   bool unwritten_ = false;  // the PDF on disk lacks something drawn
   std::optional<std::string> written_;
   std::vector<std::string> notes_;
+  std::string title_ = "cassette card";
+  std::string queueName_;  // the queue's own name, once found
+  std::string media_;      // the paper asked of the queue, when PAPERSIZE names one
 
   // The jobs still to go to the command, and how much of the first one's PDF it has taken.
   struct Outgoing {
     std::vector<escp::Page> pages;
     std::string pdf;  // made when first sent
+    std::string title;
   };
   std::deque<Outgoing> toCommand_;
   std::size_t sentOfFirst_ = 0;

@@ -633,15 +633,34 @@ TEST(PrinterSetting, ChoosesTheBackend) {
     return dynamic_cast<Kind*>(printerFor(setting, clock).get()) != nullptr;
   };
   VirtualPrinter* virtualPrinter = nullptr;
-  for (const char* setting : {(const char*)nullptr, "", "pdf", "pdf:card.pdf", "pdf|lp",
-                              "pdf,factory", "pdf,factory:card.pdf", "pdf,factory|lp"})
+  for (const char* setting :
+       {(const char*)nullptr, "", "cups", "cups:Office-2", "pdf", "pdf:card.pdf", "pdf|lp",
+        "pdf,factory", "pdf,factory:card.pdf", "pdf,factory|lp"})
     EXPECT_TRUE(is(setting, virtualPrinter)) << (setting ? setting : "(null)");
   EXPECT_TRUE(is("/dev/usb/lp0", (DevicePrinter*)nullptr));
   EXPECT_TRUE(is("file:out.prn", (FilePrinter*)nullptr));
   EXPECT_TRUE(is("|lp -o raw", (CommandPrinter*)nullptr));
-  for (const char* bad :
-       {"lp0", "/tmp/out", "/dev/", "/dev/../tmp/out", "/dev/usb/../../etc/x", "file:", "|", "| ",
-        "pdf:", "pdf|", "pdf| ", "pdfx", "pdf,", "pdf,factory:", "pdf,factorial:x"}) {
+  for (const char* bad : {"lp0",
+                          "/tmp/out",
+                          "/dev/",
+                          "/dev/../tmp/out",
+                          "/dev/usb/../../etc/x",
+                          "file:",
+                          "|",
+                          "| ",
+                          "pdf:",
+                          "pdf|",
+                          "pdf| ",
+                          "pdfx",
+                          "pdf,",
+                          "pdf,factory:",
+                          "pdf,factorial:x",
+                          "cups:",
+                          "cups:a b",
+                          "cups:../x",
+                          "cups:#1",
+                          "cupsx",
+                          "cups|lp"}) {
     try {
       printerFor(bad, clock);
       ADD_FAILURE() << bad << " taken";
