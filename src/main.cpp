@@ -104,6 +104,9 @@ int commandLine(int argc, char** argv) {
                     .paper = std::nullopt});
           printer->send(bytes);
           printer->endJob();
+          // A papersize file passed over is warned of.
+          for (const std::string& note : printer->takeNotes())
+            std::fprintf(stderr, "%s\n", note.c_str());
           return RenderReport{printer->writtenPdf().has_value(), printer->lostCharacters(),
                               printer->lostToSheetLimit()};
         },

@@ -113,8 +113,10 @@ int runPrint(const Arguments& args, CommandContext& context) {
     return ExitUsage;
   }
   const int status = printSavedLabel(request, context.disk, *printer, context.err);
-  // What the printer made of the card: the file written, what the spooler said.
-  for (const std::string& note : printer->takeNotes()) context.out << note << "\n";
+  // What the printer made of the card: the file written, what the spooler said; a warning
+  // (a papersize file passed over) goes with the other messages.
+  for (const std::string& note : printer->takeNotes())
+    (note.starts_with("vorlix: ") ? context.err : context.out) << note << "\n";
   if (status == 0)
     if (const auto file = printer->writtenFile()) context.out << "Wrote " << *file << "\n";
   return status;

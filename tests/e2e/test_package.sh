@@ -31,7 +31,8 @@ deb=${debs[0]}
 # The dependencies read from the binary, its module and its helper, and the virtual printer's
 # font.
 depends=$(dpkg-deb -f "$deb" Depends)
-for needed in fonts-dejavu-core libc6 libncursesw6 libtag1v5 libicu72 libpugixml1v5 libcsv3; do
+for needed in fonts-dejavu-core libc6 libncursesw6 libtag1v5 libicu72 libpugixml1v5 libcsv3 \
+  libcups2; do
   [[ ", $depends," == *", $needed "* || ", $depends," == *", $needed,"* ]] ||
     e2e_fail "Depends lacks $needed: $depends"
 done
@@ -42,10 +43,11 @@ version=$(dpkg-deb -f "$deb" Version)
 dpkg-deb -x "$deb" "$E2E_WORK/root"
 expect_installed "$E2E_WORK/root" "package"
 unexpected=$(cd "$E2E_WORK/root" && find . -type f | grep -v -x -e ./usr/bin/vorlix \
-  -e ./usr/lib/vorlix/vorlix-pdf.so -e ./usr/lib/vorlix/vorlix-import \
+  -e ./usr/lib/vorlix/vorlix-pdf.so -e ./usr/lib/vorlix/vorlix-cups.so \
+  -e ./usr/lib/vorlix/vorlix-import \
   -e ./usr/share/man/man1/vorlix.1 -e ./usr/share/doc/vorlix/README.md || true)
 e2e_expect "$unexpected" "" \
-  "files in the package besides the program, its PDF renderer and import helper, man page and README"
+  "files in the package besides the program, its PDF and CUPS modules and import helper, man page and README"
 
 # The unpacked program on its first run.
 E2E_BIN=$(readlink -f "$E2E_WORK/root/usr/bin/vorlix")
