@@ -395,6 +395,9 @@ TEST_F(CommandLineTest, EveryPrinterFormIsDocumented) {
     for (std::size_t at; (at = manText.find(from)) != std::string::npos;)
       manText.replace(at, from.size(), to);
   const std::string help = run({"print", "--help"}).out;
+  // Each form on a line of its own, in 80 columns.
+  std::istringstream lines(help);
+  for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
   for (const PrinterForm& row : PrinterForms) {
     const std::string form(row.form);
     std::string escaped;
