@@ -17,11 +17,13 @@
 #include "cli/CommandLine.h"
 #include "cli/SafeText.h"
 #include "console/Console.h"
+#include "label/LabelName.h"
+#include "owner/OwnerName.h"
 #include "platform/EndingSignals.h"
 #include "platform/HostFiles.h"
 #include "platform/ImportHelper.h"
 #include "platform/PosixDisk.h"
-#include "platform/PrinterPort.h"
+#include "platform/PrinterSettings.h"
 #include "platform/SystemClock.h"
 #include "platform/VirtualPrinter.h"
 #include "platform/terminal/BellSpeaker.h"
@@ -32,6 +34,11 @@
 #include "shell/Shell.h"
 
 namespace {
+
+// No printer setting may name the owner file or a label of the current directory.
+vorlix::GuardedFiles programFiles() {
+  return {{vorlix::OwnerFile}, {std::string(vorlix::LabelFileExtension)}};
+}
 
 // A message of the full-screen program's start or end, escaped as the command line's are: it
 // may hold a setting of the environment (TERM, VORLIX_PRINTER) or a file's name.
@@ -96,8 +103,8 @@ int commandLine(int argc, char** argv) {
         disk,
         [](const std::string& path) { return readHostFile(path); },
         [&clock](const char* setting, std::string_view source) {
-          if (setting) return printerFor(setting, clock, source);
-          return printerFor(std::getenv("VORLIX_PRINTER"), clock);
+          if (setting) return printerFor(setting, clock, source, programFiles());
+          return printerFor(std::getenv("VORLIX_PRINTER"), clock, "VORLIX_PRINTER", programFiles());
         },
         [](std::string_view bytes, const std::string& pdf, bool factory) {
           const auto printer = VirtualPrinter::intoFile(
@@ -106,12 +113,11 @@ int commandLine(int argc, char** argv) {
                     .paper = std::nullopt});
           printer->send(bytes);
           printer->endJob();
+          // A papersize file passed over is warned of.
+          for (const std::string& note : printer->takeNotes())
+            std::fprintf(stderr, "%s\n", shownSafely(note).c_str());
           return RenderReport{printer->writtenPdf().has_value(), printer->lostCharacters(),
                               printer->lostToSheetLimit(), printer->skippedCommands()};
-        },
-        [](const Printer& printer) -> std::optional<std::string> {
-          const auto* virtualPrinter = dynamic_cast<const VirtualPrinter*>(&printer);
-          return virtualPrinter ? virtualPrinter->writtenPdf() : std::nullopt;
         },
         hostFolderFiles,
         [argv](const Arguments&, CommandContext& c) {
@@ -144,7 +150,7 @@ int main(int argc, char** argv) {
   SystemClock clock;
   std::unique_ptr<Printer> printer;
   try {
-    printer = printerFor(std::getenv("VORLIX_PRINTER"), clock);
+    printer = printerFor(std::getenv("VORLIX_PRINTER"), clock, "VORLIX_PRINTER", programFiles());
   } catch (const std::invalid_argument& bad) {
     return complain(bad.what());
   }
@@ -184,13 +190,10 @@ int main(int argc, char** argv) {
   // The description is on the screen already; after the program it is on standard error too.
   if (!exit.description.empty()) say(exit.description);
   // Where the virtual printer put the cards, now that the terminal is the shell's again.
-  if (const auto* virtualPrinter = dynamic_cast<const VirtualPrinter*>(printer.get())) {
-    if (const auto pdf = virtualPrinter->writtenPdf())
-      std::printf("The cards of this run are in %s\n", shownSafely(*pdf).c_str());
-    if (const std::size_t lost =
-            virtualPrinter->lostCharacters() + virtualPrinter->lostToSheetLimit())
-      std::fprintf(
-          stderr, "vorlix: %zu characters past the virtual printer's limits were left out\n", lost);
-  }
+  if (const auto pdf = printer->writtenFile())
+    std::printf("The cards of this run are in %s\n", shownSafely(*pdf).c_str());
+  if (const std::size_t lost = printer->charactersLeftOut())
+    std::fprintf(stderr, "vorlix: %zu characters past the virtual printer's limits were left out\n",
+                 lost);
   return exit.code;
 }

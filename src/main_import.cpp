@@ -34,7 +34,6 @@ int main(int argc, char** argv) {
                            [](std::string_view, const std::string&, bool) -> RenderReport {
                              throw std::invalid_argument("the import's helper renders nothing");
                            },
-                           [](const Printer&) { return std::optional<std::string>(); },
                            hostFolderFiles,
                            runImport};
     status = runCommandLine(std::vector<std::string>(argv + 1, argv + argc), context);

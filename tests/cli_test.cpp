@@ -6,11 +6,13 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/CommandLine.h"
 #include "cli/SafeText.h"
 #include "console/Backends.h"
+#include "console/PrinterForms.h"
 #include "label/LabelFile.h"
 #include "platform/HostFiles.h"
 #include "platform/PosixDisk.h"
@@ -37,13 +39,16 @@ class CommandLineTest : public CommandLineDirectory {
   RenderReport renderReport{true, 0, 0, {}};
   bool renderFails = false;
   std::optional<std::string> pdfWritten;
+  std::vector<std::string> printerNotes;
 
-  // Hands every byte to the test's printer.
+  // Hands every byte to the test's printer, and says what the test has it say.
   struct Forwarding : Printer {
-    explicit Forwarding(RecordingPrinter& to) : to_(to) {}
-    void send(std::string_view bytes) override { to_.send(bytes); }
-    void endJob() override { to_.endJob(); }
-    RecordingPrinter& to_;
+    explicit Forwarding(CommandLineTest& test) : test_(test) {}
+    void send(std::string_view bytes) override { test_.printer.send(bytes); }
+    void endJob() override { test_.printer.endJob(); }
+    std::vector<std::string> takeNotes() override { return std::exchange(test_.printerNotes, {}); }
+    std::optional<std::string> writtenFile() const override { return test_.pdfWritten; }
+    CommandLineTest& test_;
   };
 
   Ran run(const std::vector<std::string>& args) {
@@ -53,14 +58,13 @@ class CommandLineTest : public CommandLineDirectory {
            printerAskedFor = setting ? setting : "(environment)";
            if (printerAskedFor == "bad")
              throw std::invalid_argument(std::string(source) + ": no such");
-           return std::make_unique<Forwarding>(printer);
+           return std::make_unique<Forwarding>(*this);
          },
          [this](std::string_view bytes, const std::string& pdf, bool factory) {
            rendered.push_back({std::string(bytes), pdf, factory});
            if (renderFails) throw PrinterFailure("cannot write the PDF " + pdf);
            return renderReport;
-         },
-         [this](const Printer&) { return pdfWritten; }});
+         }});
   }
 };
 
@@ -195,6 +199,21 @@ TEST_F(CommandLineTest, PrintSendsTheSavedLabelToThePrinterNamed) {
   EXPECT_EQ(ran.status, 0);
   EXPECT_EQ(printerAskedFor, "(environment)");
   EXPECT_EQ(ran.out, "Wrote vorlix-2026-12-24-0812.pdf\n");
+  pdfWritten.reset();
+
+  // What a print command said of the card is passed on.
+  printerNotes = {"request id is cards-7 (1 file(s))"};
+  ran = run({"print", "mix", "--to", "|lp"});
+  EXPECT_EQ(ran.status, 0);
+  EXPECT_EQ(ran.out, "request id is cards-7 (1 file(s))\n");
+
+  // An empty --to names no printer; it is not the environment's.
+  printerAskedFor.clear();
+  ran = run({"print", "mix", "--to", ""});
+  EXPECT_EQ(ran.status, 2);
+  EXPECT_TRUE(ran.err.starts_with("vorlix print: --to needs a printer: cups, cups:QUEUE, pdf"))
+      << ran.err;
+  EXPECT_EQ(printerAskedFor, "");
 
   ran = run({"print", "mix", "--to", "bad"});
   EXPECT_EQ(ran.status, 2);
@@ -392,6 +411,41 @@ TEST_F(CommandLineTest, NamesEchoedBackAreEscaped) {
       EXPECT_EQ(said.find('\x1b'), std::string::npos) << said;
       EXPECT_EQ(said.find(rlo), std::string::npos) << said;
     }
+  }
+}
+
+}  // namespace
+}  // namespace vorlix::test
+
+namespace vorlix::test {
+namespace {
+
+// Every form of the printer setting is in the help, the man page's list and the README's
+// table, each from the one table of forms.
+TEST_F(CommandLineTest, EveryPrinterFormIsDocumented) {
+  const std::filesystem::path top = std::filesystem::path(VORLIX_FIXTURES) / ".." / "..";
+  std::ifstream readme(top / "README.md");
+  const std::string readmeText{std::istreambuf_iterator<char>(readme), {}};
+  std::ifstream man(top / "doc" / "vorlix.1");
+  std::string manText{std::istreambuf_iterator<char>(man), {}};
+  // The man page's list as mdoc writes it: "pdf\&: Ns Ar PATH" reads "pdf:PATH".
+  for (const auto& [from, to] :
+       {std::pair<std::string, std::string>{"\\&", ""}, {" Ns Ar ", ""}, {" Ns ", ""}})
+    for (std::size_t at; (at = manText.find(from)) != std::string::npos;)
+      manText.replace(at, from.size(), to);
+  const std::string help = run({"print", "--help"}).out;
+  // Each form on a line of its own, in 80 columns.
+  std::istringstream lines(help);
+  for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
+  for (const PrinterForm& row : PrinterForms) {
+    const std::string form(row.form);
+    std::string escaped;
+    for (const char c : form) escaped += c == '|' ? std::string("\\|") : std::string(1, c);
+    EXPECT_NE(help.find("  " + form + "  "), std::string::npos) << form;
+    EXPECT_NE(help.find(std::string(row.does)), std::string::npos) << form;
+    EXPECT_NE(readmeText.find("`" + escaped + "`"), std::string::npos) << form;
+    const std::string inMan = form.starts_with("/dev/") ? "Pa /dev/" : "Cm " + form;
+    EXPECT_NE(manText.find(inMan), std::string::npos) << form;
   }
 }
 

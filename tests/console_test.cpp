@@ -359,6 +359,34 @@ TEST(Printer, TheScreenIsShownBeforeEachPrinterStep) {
                                                     "P R I N T I N G 1 2"}));
 }
 
+// What the printer says of a job as it ends (a queue's job number) is on the bottom row when
+// the program next waits for a key; the question keeps its cursor and colours.
+TEST(Printer, WhatThePrinterSaysOfAJobIsOnTheBottomRow) {
+  struct Telling : RecordingPrinter {
+    std::vector<std::string> takeNotes() override {
+      return jobsEnded > told ? (told = jobsEnded,
+                                 std::vector<std::string>{"first", "Sent to cards as job 7\x1b[2J"})
+                              : std::vector<std::string>{};
+    }
+    int told = 0;
+  };
+  Rig rig;
+  Telling printer;
+  Console console{rig.display, rig.keys, rig.speaker, printer, rig.disk, rig.clock};
+  console.printLine("card");
+  console.setColours(Yellow, Blue);
+  console.moveTo(10, 20);
+  rig.keys.type("x");
+  console.waitKey();
+  EXPECT_EQ(console.screen().cursorRow(), 10);
+  EXPECT_EQ(console.screen().cursorColumn(), 20);
+  EXPECT_EQ(console.screen().foreground(), Yellow);
+  std::string bottom;
+  for (int column = 1; column <= 40; ++column)
+    bottom += static_cast<char>(console.screen().cell(25, column).ch);
+  EXPECT_EQ(bottom, " Sent to cards as job 7[2J" + std::string(14, ' '));
+}
+
 TEST(Files, ListingIsLaidOutInEighteenColumnEntries) {
   Rig rig;
   for (const char* name :

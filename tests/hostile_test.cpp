@@ -558,7 +558,6 @@ class HostileCommandLine : public CommandLineDirectory {
                       {[](const char*, std::string_view) -> std::unique_ptr<Printer> {
                          return std::make_unique<RecordingPrinter>();
                        },
-                       {},
                        {}});
   }
 };

@@ -9,6 +9,9 @@ packages=(
   # The virtual printer's PDF: cairo and its font, qpdf to put the pages together, libpaper
   # for the paper size.
   libcairo2-dev fonts-dejavu-core libqpdf-dev libpaper-dev
+  # Printing through CUPS (libcups, in a module of its own); the tests start a CUPS server of
+  # their own, with cups-filters' PDF printer driver, and read the queues with its clients.
+  libcups2-dev cups-daemon cups-client cups-filters
   # The tests: GoogleTest; tmux for the end-to-end tests, libvterm for the pseudo-terminal
   # tests, strace to stop the program at chosen system calls; poppler and qpdf to read PDFs
   # back; glibc's locale sources for the paper-size tests; mandoc for the man page check.

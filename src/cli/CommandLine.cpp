@@ -228,7 +228,6 @@ int runCommandLine(const std::vector<std::string>& args, CommandContext& context
                       context.readFile,
                       context.printerFor,
                       context.render,
-                      context.pdfOf,
                       context.folderFiles,
                       context.runImport};
   const int status = dispatch(args, safe);

@@ -46,8 +46,6 @@ struct CommandContext {
   // `pdf`, its switches set for the card or, with `factory`, as a printer leaves the factory.
   // Throws PrinterFailure, naming the file, when the PDF cannot be made or written.
   std::function<RenderReport(std::string_view bytes, const std::string& pdf, bool factory)> render;
-  // The PDF that a printer of printerFor wrote, when it is the virtual printer into a file.
-  std::function<std::optional<std::string>(const Printer& printer)> pdfOf;
   // The names of the regular files in a directory and of its sub-directories ("CD1/"), or
   // nothing when the path is not one; throws std::runtime_error when it cannot be read.
   std::function<std::optional<std::vector<std::string>>(const std::string& path)> folderFiles;

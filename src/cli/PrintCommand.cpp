@@ -1,15 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/PrintCommand.h"
 
+#include <algorithm>
 #include <memory>
 #include <ostream>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 
 #include "cli/SafeText.h"
 #include "console/Console.h"
 #include "console/Disk.h"
 #include "console/PrinterChannel.h"
+#include "console/PrinterForms.h"
 #include "label/LabelFile.h"
 #include "owner/OwnerName.h"
 #include "print/Card.h"
@@ -84,6 +87,7 @@ int printSavedLabel(const PrintRequest& request, Disk& disk, Printer& printer, s
     ~Unwatched() { printer.watchWaits(nullptr); }
   } unwatched{printer};
   PrinterChannel channel(printer);
+  channel.nameJob(cp437ToUtf8(*name));
   try {
     if (request.setup)
       for (const std::string_view code : SetupSteps) channel.text(code);
@@ -104,6 +108,7 @@ namespace {
 int runPrint(const Arguments& args, CommandContext& context) {
   const PrintRequest request{args.operands.front(), args.has("centred"), args.has("setup")};
   const auto to = args.value("to");
+  if (to && to->empty()) throw UsageError("--to needs a printer: " + printerFormList());
   std::unique_ptr<Printer> printer;
   try {
     printer = context.printerFor(to ? to->c_str() : nullptr, "--to");
@@ -113,14 +118,47 @@ int runPrint(const Arguments& args, CommandContext& context) {
     return ExitUsage;
   }
   const int status = printSavedLabel(request, context.disk, *printer, context.err);
-  // Where the virtual printer put the card.
-  if (status == 0 && context.pdfOf)
-    if (const auto pdf = context.pdfOf(*printer))
-      context.out << "Wrote " << shownSafely(*pdf) << "\n";
+  // What the printer made of the card: the file written, what the spooler said (escaped, as
+  // it is outside text); a warning (a papersize file passed over) goes with the other messages.
+  for (const std::string& note : printer->takeNotes())
+    (note.starts_with("vorlix: ") ? context.err : context.out) << shownSafely(note) << "\n";
+  if (status == 0)
+    if (const auto file = printer->writtenFile())
+      context.out << "Wrote " << shownSafely(*file) << "\n";
   return status;
 }
 
 }  // namespace
+
+// The print command's help, with the printer forms and what each does.
+const std::string& printDescription() {
+  static const std::string description = [] {
+    std::string text =
+        "Print the label file NAME.LBL of the current directory as one insert card, the\n"
+        "same bytes the full-screen program prints, with the owner's name of vorlix.usr.\n"
+        "NAME is found as the recall finds it: cut to 8 characters, in any case (\xC3\xA9\n"
+        "finds \xC3\x89.LBL too), with or without .LBL. A name holds letters, digits,\n"
+        "! # $ % & ' ( ) - @ ^ _ ` { } ~ and the other characters of code page 437\n"
+        "(such as \xC3\xA9, \xC3\xBC or \xC2\xBD); nothing else, so it never names a path.\n"
+        "The card goes to the printer VORLIX_PRINTER names, or to the one --to names,\n"
+        "in the same forms:\n";
+    std::size_t width = 0;
+    for (const PrinterForm& row : PrinterForms) width = std::max(width, row.form.size());
+    for (const PrinterForm& row : PrinterForms)
+      text += "  " + std::string(row.form) + std::string(width - row.form.size() + 2, ' ') +
+              std::string(row.does) + "\n";
+    text +=
+        "A printer that is not ready is reported and not tried again. What the printer\n"
+        "made of the card is said on standard output: the PDF written, what a print\n"
+        "command wrote there.\n"
+        "\n"
+        "Exit status: 0 when the printer took the whole card, 1 when the label could not\n"
+        "be read or the printer was not ready, 2 for a wrong command line (a NAME that\n"
+        "cannot be a label's name among them).";
+    return text;
+  }();
+  return description;
+}
 
 Command printCommand() {
   Command c;
@@ -129,20 +167,7 @@ Command printCommand() {
   c.minOperands = 1;
   c.maxOperands = 1;
   c.summary = "print the saved label NAME.LBL as one card";
-  c.description =
-      "Print the label file NAME.LBL of the current directory as one insert card, the\n"
-      "same bytes the full-screen program prints, with the owner's name of vorlix.usr.\n"
-      "NAME is found as the recall finds it: cut to 8 characters, in any case (\xC3\xA9\n"
-      "finds \xC3\x89.LBL too), with or without .LBL. A name holds letters, digits,\n"
-      "! # $ % & ' ( ) - @ ^ _ ` { } ~ and the other characters of code page 437\n"
-      "(such as \xC3\xA9, \xC3\xBC or \xC2\xBD); nothing else, so it never names a path.\n"
-      "The card goes to the printer VORLIX_PRINTER names, or to the one --to names,\n"
-      "in the same forms (/dev/DEVICE, file:PATH, |COMMAND, pdf:PATH, pdf|COMMAND).\n"
-      "A printer that is not ready is reported and not tried again.\n"
-      "\n"
-      "Exit status: 0 when the printer took the whole card, 1 when the label could not\n"
-      "be read or the printer was not ready, 2 for a wrong command line (a NAME that\n"
-      "cannot be a label's name among them).";
+  c.description = printDescription();
   c.options = {
       {"centred", 0, "", "centre the artists and song titles on their columns"},
       {"setup", 0, "", "send the setup string first and the printer reset after"},

@@ -3,8 +3,10 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vorlix {
 
@@ -74,6 +76,17 @@ class Printer {
   // sent again. By default the job is ended as endJob ends it, and a failure is not reported.
   virtual void abandonJob() noexcept;
   virtual void watchWaits(WaitWatcher watcher) { watcher_ = std::move(watcher); }
+  // Names the job about to start (the label's name, in UTF-8), for a spooler that shows it.
+  virtual void nameJob(std::string_view title) { (void)title; }
+
+  // What the printer made of the jobs, for the user to be told. The lines it has to say of
+  // the jobs ended since last asked (what a print command wrote on its output, the number a
+  // queue gave a job), each said once.
+  virtual std::vector<std::string> takeNotes() { return {}; }
+  // The file the run's cards were written to (the virtual printer's PDF), if any.
+  virtual std::optional<std::string> writtenFile() const { return std::nullopt; }
+  // Characters left out past the most the printer prints in a run.
+  virtual std::size_t charactersLeftOut() const { return 0; }
 
  protected:
   // Tells the watcher, if any, that the printer is still waiting.

@@ -263,6 +263,24 @@ void Console::endPrintJob() {
     }
   });
   if (failed) screen_ = interrupted;
+  // What the printer said of the job (the number a queue gave it) stays on the bottom row
+  // until the screen is drawn again.
+  const std::vector<std::string> notes = printer_.takeNotes();
+  if (notes.empty() || screen_.wrapPending()) return;
+  std::string shown;
+  for (const char c : notes.back())
+    if (c >= 0x20 && c < 0x7f && shown.size() < ScreenModel::Columns - 2) shown += c;
+  const int row = screen_.cursorRow();
+  const int column = screen_.cursorColumn();
+  const int fg = screen_.foreground();
+  const int bg = screen_.background();
+  screen_.setColours(White, Black);
+  screen_.moveTo(ScreenModel::Rows, 1);
+  screen_.writeText(std::string(ScreenModel::Columns - 1, ' '));
+  screen_.moveTo(ScreenModel::Rows, 2);
+  screen_.writeText(shown);
+  screen_.setColours(fg, bg);
+  screen_.moveTo(row, column);
 }
 
 void Console::abandonPrintJob() noexcept {

@@ -70,6 +70,8 @@ class Console {
 
   // Printer channel: each call is one printer step, run again by the printer handler until
   // the printer has taken it.
+  // Names the print job about to start (Printer::nameJob).
+  void namePrintJob(std::string_view title) { printer_.nameJob(title); }
   void printText(std::string_view text);
   void printLine(std::string_view text = {});
   void printTabTo(int column, std::string_view text = {});

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/Backends.h"
 
@@ -32,6 +33,9 @@ class PrinterChannel {
   void abandonJob() noexcept;
 
   bool jobOpen() const { return jobOpen_; }
+  // What the printer has to say of the jobs ended (Printer::takeNotes).
+  std::vector<std::string> takeNotes() { return printer_.takeNotes(); }
+  void nameJob(std::string_view title) { printer_.nameJob(title); }
 
  private:
   void step(std::string_view bytes, int columnAfter);

@@ -63,11 +63,25 @@ struct Page {
   std::vector<Glyph> glyphs;
 };
 
-// A sheet of paper, in PDF points (1/72 inch), named as libpaper names it.
+// The head's first position is a quarter of an inch from the top and the left edge of the
+// sheet; the same distance is kept free at the bottom. The carriage is 8 inches wide, so
+// a line fits on either paper.
+inline constexpr int Margin = UnitsPerInch / 4;
+inline constexpr int CarriageWidth = 8 * UnitsPerInch;
+
+// A sheet of paper, in PDF points (1/72 inch), named as libpaper names it: its size, where the
+// head starts (left, top) and what is kept free on the other sides (right, bottom), a quarter
+// inch unless a printer cannot print so near the edge; with what was passed over on the way to
+// it (a papersize file that is not one), for the user to be told.
 struct Paper {
   char name[24] = "";
   double width = 0;
   double height = 0;
+  char warning[160] = "";
+  double left = Margin / 5.0;
+  double right = Margin / 5.0;
+  double top = Margin / 5.0;
+  double bottom = Margin / 5.0;
 };
 
 // The two sizes most paper is (libpaper's figures): what the tests print on, and Letter the
@@ -75,15 +89,18 @@ struct Paper {
 inline constexpr Paper Letter{"letter", 612.0, 792.0};
 inline constexpr Paper A4{"a4", 595.275591, 841.889764};
 
-// The head's first position is a quarter of an inch from the top and the left edge of the
-// sheet; the same distance is kept free at the bottom. The carriage is 8 inches wide, so
-// a line fits on either paper.
-inline constexpr int Margin = UnitsPerInch / 4;
-inline constexpr int CarriageWidth = 8 * UnitsPerInch;
+// The card in its own mode: 71 condensed columns, 39 lines of 1/8 inch. A paper that cannot hold
+// it inside the margins is refused.
+inline constexpr int CardWidth = 71 * 21;
+inline constexpr int CardHeight = 39 * 45;
+constexpr bool holdsTheCard(const Paper& paper) {
+  return (paper.width - paper.left - paper.right) * UnitsPerInch / 72.0 >= CardWidth &&
+         (paper.height - paper.top - paper.bottom) * UnitsPerInch / 72.0 >= CardHeight;
+}
 
 // The height the head can print on, from its first position to the bottom margin.
 constexpr int printableHeight(const Paper& paper) {
-  return static_cast<int>(paper.height * UnitsPerInch / 72.0) - 2 * Margin;
+  return static_cast<int>((paper.height - paper.top - paper.bottom) * UnitsPerInch / 72.0);
 }
 
 }  // namespace vorlix::escp

@@ -60,7 +60,7 @@ struct Sink {
 
 PdfDocument::PdfDocument(const escp::Paper& paper) {
   char error[256] = "";
-  document_ = module().create(paper.name, paper.width, paper.height, error, sizeof error);
+  document_ = module().create(&paper, error, sizeof error);
   if (!document_) throw escp::RenderFailure(error);
 }
 

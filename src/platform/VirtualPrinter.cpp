@@ -1,18 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/VirtualPrinter.h"
 
+#include <strings.h>
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <stdexcept>
+#include <utility>
 
 #include "console/DeviceFailure.h"
 #include "escp/pdf/PdfRenderer.h"
 #include "platform/AtomicFile.h"
+#include "platform/CupsQueue.h"
 #include "platform/PdfModuleLoader.h"
-#include "platform/PrinterPort.h"
+#include "text/Blanks.h"
 
 namespace vorlix {
 namespace {
@@ -91,6 +96,32 @@ std::unique_ptr<VirtualPrinter> VirtualPrinter::intoFile(std::string path, Setup
   return std::unique_ptr<VirtualPrinter>(new VirtualPrinter(Target::File, std::move(path), setup));
 }
 
+std::unique_ptr<VirtualPrinter> VirtualPrinter::throughQueue(std::string queue, Setup setup) {
+  return std::unique_ptr<VirtualPrinter>(
+      new VirtualPrinter(Target::Queue, std::move(queue), setup));
+}
+
+// The queue's paper, or the one PAPERSIZE names when it names one libpaper knows: that one is
+// asked of the queue for its margins, and sent with each job.
+escp::Paper VirtualPrinter::queuePaper() {
+  std::optional<escp::Paper> chosen;
+  const char* variable = std::getenv("PAPERSIZE");
+  const std::string wanted(trimBlanks(variable ? variable : ""));
+  if (!wanted.empty()) {
+    try {
+      const escp::Paper system = systemPaperThroughModule();
+      if (::strcasecmp(system.name, wanted.c_str()) == 0) chosen = system;
+    } catch (const escp::RenderFailure& failure) {
+      notMade(failure);
+    }
+  }
+  const CupsQueuePaper found =
+      cupsQueuePaper(place_, chosen ? &*chosen : nullptr, [this] { waiting(PrinterWait::Room); });
+  queueName_ = found.queue;
+  media_ = found.media;
+  return found.paper;
+}
+
 std::unique_ptr<VirtualPrinter> VirtualPrinter::throughCommand(std::unique_ptr<Printer> command,
                                                                Setup setup) {
   std::unique_ptr<VirtualPrinter> printer(new VirtualPrinter(Target::Command, "", setup));
@@ -102,12 +133,27 @@ std::unique_ptr<VirtualPrinter> VirtualPrinter::throughCommand(std::unique_ptr<P
 // the module that makes the PDFs, which a run that prints nothing never loads.
 escp::Interpreter& VirtualPrinter::interpreter() {
   if (!interpreter_) {
+    if (!paper_ && target_ == Target::Queue) paper_ = queuePaper();
     if (!paper_) {
       try {
         paper_ = systemPaperThroughModule();
       } catch (const escp::RenderFailure& failure) {
         notMade(failure);
       }
+      if (*paper_->warning) notes_.push_back(std::string("vorlix: ") + paper_->warning);
+    }
+    if (!escp::holdsTheCard(*paper_)) {
+      const auto inches = [](double width, double height) {
+        char size[48];
+        std::snprintf(size, sizeof size, "%.2f x %.2f in", width, height);
+        return std::string(size);
+      };
+      constexpr double PerInch = escp::UnitsPerInch;
+      notReady("the paper " + std::string(paper_->name) + " (" +
+               inches(paper_->width / 72, paper_->height / 72) + ") is smaller than the card (" +
+               inches((escp::CardWidth + 2 * escp::Margin) / PerInch,
+                      (escp::CardHeight + 2 * escp::Margin) / PerInch) +
+               " with its margins)");
     }
     interpreter_.emplace(
         escp::printableHeight(*paper_),
@@ -166,18 +212,18 @@ void VirtualPrinter::endJob() {
   escp::Interpreter& printer = *interpreter_;
   if (jobOpen_) {
     jobOpen_ = false;
-    if (target_ == Target::Command) {
+    if (target_ == Target::Command || target_ == Target::Queue) {
       // Each job is printed on paper of its own.
       printer.newSheet();
       std::vector<escp::Page> pages = printer.takePages();
-      if (!pages.empty()) toCommand_.push_back({std::move(pages), {}});
+      if (!pages.empty()) toCommand_.push_back({std::move(pages), {}, title_});
     } else if (setup_.layout == escp::Layout::Capture) {
       printer.newSheet();
     } else {
       printer.endJob();
     }
   }
-  if (target_ == Target::Command) {
+  if (target_ == Target::Command || target_ == Target::Queue) {
     deliverJobs();
     return;
   }
@@ -215,7 +261,7 @@ void VirtualPrinter::draw(std::vector<escp::Page> finished, bool withOpenSheet) 
 }
 
 void VirtualPrinter::abandonJob() noexcept {
-  if (target_ != Target::Command) {
+  if (target_ != Target::Command && target_ != Target::Queue) {
     Printer::abandonJob();
     return;
   }
@@ -223,11 +269,19 @@ void VirtualPrinter::abandonJob() noexcept {
   sentOfFirst_ = 0;
   firstSent_ = false;
   jobOpen_ = false;
-  command_->abandonJob();
+  if (command_) command_->abandonJob();
+}
+
+std::vector<std::string> VirtualPrinter::takeNotes() {
+  std::vector<std::string> notes = std::exchange(notes_, {});
+  if (command_)
+    for (std::string& note : command_->takeNotes()) notes.push_back(std::move(note));
+  return notes;
 }
 
 void VirtualPrinter::watchWaits(WaitWatcher watcher) {
-  if (command_) command_->watchWaits(std::move(watcher));
+  if (command_) command_->watchWaits(watcher);
+  Printer::watchWaits(std::move(watcher));
 }
 
 std::string VirtualPrinter::nameForRun() const {
@@ -301,6 +355,13 @@ void VirtualPrinter::deliverJobs() {
         notMade(failure);
       }
     }
+    if (target_ == Target::Queue) {
+      const int id =
+          cupsPrint(queueName_, job.title, media_, job.pdf, [this] { waiting(PrinterWait::Room); });
+      notes_.push_back("Sent to " + queueName_ + " as job " + std::to_string(id));
+      toCommand_.pop_front();
+      continue;
+    }
     if (!firstSent_) {
       try {
         command_->send(std::string_view(job.pdf).substr(sentOfFirst_));
@@ -323,30 +384,6 @@ void VirtualPrinter::deliverJobs() {
     sentOfFirst_ = 0;
     firstSent_ = false;
   }
-}
-
-std::unique_ptr<VirtualPrinter> virtualPrinterFor(std::string_view setting, Clock& clock) {
-  VirtualPrinter::Setup setup;
-  std::string_view rest = setting;
-  if (rest == "pdf,factory" || rest.starts_with("pdf,factory:") ||
-      rest.starts_with("pdf,factory|")) {
-    setup.switches = escp::FactorySettings;
-    rest.remove_prefix(std::string_view("pdf,factory").size());
-    if (rest.empty()) return VirtualPrinter::intoNewFile(".", setup);
-  } else if (rest.starts_with("pdf")) {
-    rest.remove_prefix(3);
-  } else if (!rest.empty()) {
-    rest = "?";
-  }
-  if (setting.empty()) return VirtualPrinter::intoNewFile(".", setup);
-  if (rest.starts_with(":") && rest.size() > 1)
-    return VirtualPrinter::intoFile(std::string(rest.substr(1)), setup);
-  if (rest.starts_with("|") && rest.find_first_not_of(" \t", 1) != std::string::npos)
-    return VirtualPrinter::throughCommand(
-        std::make_unique<CommandPrinter>(std::string(rest.substr(1)), clock), setup);
-  throw std::invalid_argument(
-      "the virtual printer takes pdf:PATH, pdf|COMMAND, or pdf,factory in place of pdf, not \"" +
-      std::string(setting) + "\"");
 }
 
 }  // namespace vorlix

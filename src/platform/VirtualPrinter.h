@@ -48,6 +48,11 @@ class VirtualPrinter : public Printer {
   // Each job its own PDF, handed to `command` as one job of its own.
   static std::unique_ptr<VirtualPrinter> throughCommand(std::unique_ptr<Printer> command,
                                                         Setup setup = {});
+  // Each job's PDF a job of its own on the CUPS queue (none: the default destination), made on
+  // the queue's default paper (the PAPERSIZE paper when that is set, sent as the job's paper),
+  // the card inside what the queue can print, printed unscaled. A queue that is stopped, takes
+  // no jobs or is not there is not ready, with the queue's reason; no job is left queued then.
+  static std::unique_ptr<VirtualPrinter> throughQueue(std::string queue, Setup setup = {});
   ~VirtualPrinter() override;
 
   void send(std::string_view bytes) override;
@@ -61,9 +66,16 @@ class VirtualPrinter : public Printer {
   // as an abandoned command's job ends.
   void abandonJob() noexcept override;
   void watchWaits(WaitWatcher watcher) override;
+  // What a command said of the jobs it took, the number a queue gave each job, and a papersize
+  // file passed over.
+  std::vector<std::string> takeNotes() override;
+  // Titles the jobs that go to a queue.
+  void nameJob(std::string_view title) override { title_ = title; }
 
   // The PDF this run has written, if any.
   std::optional<std::string> writtenPdf() const { return written_; }
+  std::optional<std::string> writtenFile() const override { return written_; }
+  std::size_t charactersLeftOut() const override { return lostCharacters() + lostToSheetLimit(); }
   // Characters left out past the most a run prints (see escp::Interpreter): past the glyph
   // limit, and on sheets past the sheet limit.
   std::size_t lostCharacters() const;
@@ -72,7 +84,7 @@ class VirtualPrinter : public Printer {
   std::vector<escp::SkippedCommand> skippedCommands() const;
 
  private:
-  enum class Target { NewFile, File, Command };
+  enum class Target { NewFile, File, Command, Queue };
   VirtualPrinter(Target target, std::string place, Setup setup);
 
   escp::Interpreter& interpreter();
@@ -81,6 +93,7 @@ class VirtualPrinter : public Printer {
   void writeRunPdf();
   void deliverJobs();
   std::string nameForRun() const;
+  escp::Paper queuePaper();
 
   Target target_;
   std::string place_;  // the directory of a new file, or the file
@@ -97,22 +110,20 @@ class VirtualPrinter : public Printer {
   std::size_t glyphsDrawn_ = 0;
   bool unwritten_ = false;  // the PDF on disk lacks something drawn
   std::optional<std::string> written_;
+  std::vector<std::string> notes_;
+  std::string title_ = "cassette card";
+  std::string queueName_;  // the queue's own name, once found
+  std::string media_;      // the paper asked of the queue, when PAPERSIZE names one
 
   // The jobs still to go to the command, and how much of the first one's PDF it has taken.
   struct Outgoing {
     std::vector<escp::Page> pages;
     std::string pdf;  // made when first sent
+    std::string title;
   };
   std::deque<Outgoing> toCommand_;
   std::size_t sentOfFirst_ = 0;
   bool firstSent_ = false;
 };
-
-// The virtual printer for a VORLIX_PRINTER value: "" the new PDF of the run in the current
-// directory, "pdf:PATH" that file, "pdf|COMMAND" each job's PDF piped to COMMAND; with
-// "pdf,factory" in place of "pdf" ("pdf,factory" alone for the new PDF), a printer that starts
-// at factory settings (10 characters per inch, 1/6-inch lines) instead of the card's. Throws
-// std::invalid_argument for any other value.
-std::unique_ptr<VirtualPrinter> virtualPrinterFor(std::string_view setting, Clock& clock);
 
 }  // namespace vorlix

@@ -7,6 +7,7 @@
 #include "print/Card.h"
 #include "print/Print.h"
 #include "program/Program.h"
+#include "text/Cp437.h"
 
 namespace vorlix {
 
@@ -89,6 +90,11 @@ Step printCard(Program& p) {
   c.setColours(White, Black);
 
   p.cardPrinted = true;
+  // A spooler shows the job by the label's name: its file's, else its first title line.
+  const std::string& saved = p.labelFileName;
+  const std::string name =
+      saved.size() > 4 ? saved.substr(0, saved.size() - 4) : p.label.titleLine1;
+  c.namePrintJob(cp437ToUtf8(name.empty() ? "cassette card" : name));
   printSteps(c, cardSteps({p.label, p.ownerName, p.centreTitles}));
   return printAgainQuestion;
 }

@@ -44,7 +44,8 @@ deb=${debs[0]}
 # The dependencies read from the binary, its module and its helper, and the virtual printer's
 # font.
 depends=$(dpkg-deb -f "$deb" Depends)
-for needed in fonts-dejavu-core libc6 libncursesw6 libtag1v5 libicu72 libpugixml1v5 libcsv3; do
+for needed in fonts-dejavu-core libc6 libncursesw6 libtag1v5 libicu72 libpugixml1v5 libcsv3 \
+  libcups2; do
   [[ ", $depends," == *", $needed "* || ", $depends," == *", $needed,"* ]] ||
     e2e_fail "Depends lacks $needed: $depends"
 done
@@ -75,15 +76,16 @@ e2e_expect "$(cat "$E2E_WORK/lintian.out")" "" "lintian's tags"
 dpkg-deb -x "$deb" "$E2E_WORK/unpacked"
 expect_installed "$E2E_WORK/unpacked" "package"
 unexpected=$(cd "$E2E_WORK/unpacked" && find . -type f | grep -v -x -e ./usr/bin/vorlix \
-  -e './usr/lib/[a-z0-9_-]*/vorlix/vorlix-pdf.so' -e './usr/lib/[a-z0-9_-]*/vorlix/vorlix-import' \
+  -e './usr/lib/[a-z0-9_-]*/vorlix/vorlix-pdf.so' -e './usr/lib/[a-z0-9_-]*/vorlix/vorlix-cups.so' \
+  -e './usr/lib/[a-z0-9_-]*/vorlix/vorlix-import' \
   -e ./usr/share/man/man1/vorlix.1.gz -e ./usr/share/doc/vorlix/README.md \
   -e './usr/share/doc/vorlix/pictures/[a-z-]*\.png' -e ./usr/share/doc/vorlix/copyright \
   -e ./usr/share/doc/vorlix/changelog.gz -e ./usr/share/doc/vorlix/changelog.Debian.gz \
   -e ./usr/share/bash-completion/completions/vorlix -e ./usr/share/zsh/vendor-completions/_vorlix \
   -e ./usr/share/fish/vendor_completions.d/vorlix.fish -e ./usr/share/lintian/overrides/vorlix ||
   true)
-e2e_expect "$unexpected" "" "files in the package besides the program, its PDF renderer and \
-import helper, man page, documents, completions and lintian overrides"
+e2e_expect "$unexpected" "" "files in the package besides the program, its PDF and \
+CUPS modules and import helper, man page, documents, completions and lintian overrides"
 # Stripped, the compilers' notes too.
 for binary in "$E2E_WORK"/unpacked/usr/bin/vorlix "$E2E_WORK"/unpacked/usr/lib/*/vorlix/*; do
   if readelf -S "$binary" | grep -qE '\.comment|\.symtab'; then e2e_fail "$binary is not stripped"; fi

@@ -17,7 +17,10 @@
 #include <vector>
 
 #include "console/DeviceFailure.h"
-#include "platform/PrinterPort.h"
+#include "platform/CommandPrinter.h"
+#include "platform/DescriptorPrinter.h"
+#include "platform/PdfReading.h"
+#include "platform/PrinterSettings.h"
 #include "platform/Processes.h"
 #include "platform/VirtualPrinter.h"
 #include "support/Rig.h"
@@ -571,7 +574,7 @@ TEST_F(CommandJob, CommandThatStopsReadingIsNotReadyAfterTheLimitAndKilled) {
   EXPECT_TRUE(processEnds(pids));
 }
 
-TEST_F(CommandJob, CommandOutputStaysOffTheScreen) {
+TEST_F(CommandJob, CommandOutputIsSaidOnceAndNeverReachesTheScreen) {
   const auto captured = dir.path() / "stdout";
   std::fflush(stdout);
   std::fflush(stderr);
@@ -580,7 +583,8 @@ TEST_F(CommandJob, CommandOutputStaysOffTheScreen) {
   const int file = ::open(captured.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   ::dup2(file, 1);
   ::dup2(file, 2);
-  CommandPrinter noisy("echo request id is 7; echo warning >&2; cat >/dev/null", clock);
+  CommandPrinter noisy(
+      "echo request id is 7; echo warning >&2; printf '\\033[2J\\n'; cat >/dev/null", clock);
   const int failures = printJob(noisy, {"x"});
   ::dup2(savedOut, 1);
   ::dup2(savedErr, 2);
@@ -589,21 +593,75 @@ TEST_F(CommandJob, CommandOutputStaysOffTheScreen) {
   ::close(file);
   EXPECT_EQ(failures, 0);
   EXPECT_EQ(slurp(captured), "");
+  // The output, its control characters dropped, for the user to be told once.
+  EXPECT_EQ(noisy.takeNotes(), (std::vector<std::string>{"request id is 7", "[2J"}));
+  EXPECT_TRUE(noisy.takeNotes().empty());
+  // A job that did not go through says nothing.
+  CommandPrinter failing("echo request id is 8; cat >/dev/null; exit 3", clock);
+  EXPECT_GT(printJob(failing, {"x"}), 0);
+  EXPECT_TRUE(failing.takeNotes().empty());
+}
+
+// The commands running are kept for a signal that ends the program; with every place taken a
+// further command does not start, and says why.
+TEST_F(CommandJob, NoCommandStartsPastTheMostRunningAtOnce) {
+  std::vector<std::unique_ptr<CommandPrinter>> running;
+  for (int i = 0; i < MaxRunningCommands; ++i) {
+    running.push_back(std::make_unique<CommandPrinter>("cat >/dev/null", clock));
+    running.back()->send("x");
+  }
+  CommandPrinter oneMore(counted("cat >> " + quoted(out)), clock);
+  const auto refused = sendFailure(oneMore, "card");
+  ASSERT_TRUE(refused);
+  EXPECT_NE(std::string(refused->what())
+                .find(std::to_string(MaxRunningCommands) + " print commands are running already"),
+            std::string::npos)
+      << refused->what();
+  EXPECT_FALSE(std::filesystem::exists(runs));
+  // Once one has ended, the card goes.
+  running.front()->endJob();
+  oneMore.send("card");
+  oneMore.endJob();
+  EXPECT_EQ(slurp(out), "card");
+  EXPECT_EQ(slurp(runs), "run\n");
 }
 
 // ---- The setting ----
 
 TEST(PrinterSetting, ChoosesTheBackend) {
   JumpingClock clock;
-  EXPECT_NE(dynamic_cast<VirtualPrinter*>(printerFor(nullptr, clock).get()), nullptr);
-  EXPECT_NE(dynamic_cast<VirtualPrinter*>(printerFor("", clock).get()), nullptr);
-  EXPECT_NE(dynamic_cast<VirtualPrinter*>(printerFor("pdf:card.pdf", clock).get()), nullptr);
-  EXPECT_NE(dynamic_cast<VirtualPrinter*>(printerFor("pdf|lp", clock).get()), nullptr);
-  EXPECT_NE(dynamic_cast<DevicePrinter*>(printerFor("/dev/usb/lp0", clock).get()), nullptr);
-  EXPECT_NE(dynamic_cast<FilePrinter*>(printerFor("file:out.prn", clock).get()), nullptr);
-  EXPECT_NE(dynamic_cast<CommandPrinter*>(printerFor("|lp -o raw", clock).get()), nullptr);
-  for (const char* bad : {"lp0", "/tmp/out", "/dev/", "/dev/../tmp/out", "/dev/usb/../../etc/x",
-                          "file:", "|", "| ", "pdf:", "pdf|", "pdf"}) {
+  const auto is = [&]<typename Kind>(const char* setting, Kind*) {
+    return dynamic_cast<Kind*>(printerFor(setting, clock).get()) != nullptr;
+  };
+  VirtualPrinter* virtualPrinter = nullptr;
+  for (const char* setting :
+       {(const char*)nullptr, "", "cups", "cups:Office-2", "pdf", "pdf:card.pdf", "pdf|lp",
+        "pdf,factory", "pdf,factory:card.pdf", "pdf,factory|lp"})
+    EXPECT_TRUE(is(setting, virtualPrinter)) << (setting ? setting : "(null)");
+  EXPECT_TRUE(is("/dev/usb/lp0", (DevicePrinter*)nullptr));
+  EXPECT_TRUE(is("file:out.prn", (FilePrinter*)nullptr));
+  EXPECT_TRUE(is("|lp -o raw", (CommandPrinter*)nullptr));
+  for (const char* bad : {"lp0",
+                          "/tmp/out",
+                          "/dev/",
+                          "/dev/../tmp/out",
+                          "/dev/usb/../../etc/x",
+                          "file:",
+                          "|",
+                          "| ",
+                          "pdf:",
+                          "pdf|",
+                          "pdf| ",
+                          "pdfx",
+                          "pdf,",
+                          "pdf,factory:",
+                          "pdf,factorial:x",
+                          "cups:",
+                          "cups:a b",
+                          "cups:../x",
+                          "cups:#1",
+                          "cupsx",
+                          "cups|lp"}) {
     try {
       printerFor(bad, clock);
       ADD_FAILURE() << bad << " taken";
@@ -614,16 +672,55 @@ TEST(PrinterSetting, ChoosesTheBackend) {
       EXPECT_TRUE(message.starts_with("VORLIX_PRINTER must be")) << message;
     }
   }
-  // A value given on the command line is named as coming from there.
+  // A value given on the command line is named as coming from there, and the refusal lists
+  // every form.
   try {
     printerFor("lpt1", clock, "--to");
     ADD_FAILURE() << "lpt1 taken";
   } catch (const std::invalid_argument& refused) {
-    EXPECT_EQ(
-        std::string(refused.what()),
-        "--to must be /dev/DEVICE, file:PATH, |COMMAND, pdf:PATH, pdf|COMMAND or pdf,factory, "
-        "not \"lpt1\"");
+    EXPECT_EQ(std::string(refused.what()), "--to must be " + printerFormList() + ", not \"lpt1\"");
+    for (const PrinterForm& row : PrinterForms)
+      EXPECT_NE(printerFormList().find(row.form), std::string::npos) << row.form;
   }
+}
+
+// A printer never writes over the program's own files: the label being printed, another
+// label or the owner file, by name or through a link, in any case.
+TEST(PrinterSetting, TheProgramsFilesAreNoPrinter) {
+  TempDir dir;
+  JumpingClock clock;
+  const auto here = std::filesystem::current_path();
+  std::filesystem::current_path(dir.path());
+  writeFile(dir.path() / "T1.LBL", "label");
+  writeFile(dir.path() / "vorlix.usr", "owner");
+  std::filesystem::create_directory(dir.path() / "sub");
+  std::filesystem::create_symlink("../T1.LBL", dir.path() / "sub" / "link.pdf");
+  std::filesystem::create_hard_link(dir.path() / "vorlix.usr", dir.path() / "sub" / "hard");
+  const GuardedFiles guarded{{"vorlix.usr"}, {".LBL"}};
+  const struct {
+    const char* setting;
+    const char* named;
+  } refused[] = {
+      {"pdf:T1.LBL", "T1.LBL"},          {"file:T1.LBL", "T1.LBL"},
+      {"pdf:./t1.lbl", "t1.lbl"},        {"pdf:NEW.LBL", "NEW.LBL"},
+      {"file:vorlix.usr", "vorlix.usr"}, {"pdf,factory:sub/../T1.LBL", "T1.LBL"},
+      {"pdf:sub/link.pdf", "T1.LBL"},    {"file:sub/hard", "vorlix.usr"},
+  };
+  for (const auto& c : refused) {
+    try {
+      printerFor(c.setting, clock, "--to", guarded);
+      ADD_FAILURE() << c.setting << " taken";
+    } catch (const std::invalid_argument& refusal) {
+      EXPECT_NE(std::string(refusal.what()).find(std::string("--to names ") + c.named),
+                std::string::npos)
+          << refusal.what();
+    }
+  }
+  // A label's name elsewhere is a file like any other.
+  EXPECT_NE(printerFor("pdf:sub/T1.LBL", clock, "--to", guarded), nullptr);
+  EXPECT_NE(printerFor("file:cards.prn", clock, "--to", guarded), nullptr);
+  std::filesystem::current_path(here);
+  EXPECT_EQ(readFile(dir.path() / "T1.LBL"), "label");
 }
 
 TEST(PrinterSetting, UnsetPrintsToANewPdfInTheCurrentDirectory) {

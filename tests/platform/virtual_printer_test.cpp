@@ -17,7 +17,7 @@
 #include "PdfReading.h"
 #include "console/DeviceFailure.h"
 #include "escp/pdf/SystemPaper.h"
-#include "platform/PrinterPort.h"
+#include "platform/CommandPrinter.h"
 #include "platform/SystemClock.h"
 #include "platform/VirtualPrinter.h"
 #include "support/CardBytes.h"
@@ -342,18 +342,6 @@ TEST(VirtualPrinter, HostileInputStillMakesAValidPdf) {
   EXPECT_EQ(printer->lostCharacters(), 100'001u);
 }
 
-TEST(VirtualPrinter, SettingChoosesTheTarget) {
-  NoSleepClock clock;
-  EXPECT_NE(virtualPrinterFor("", clock), nullptr);
-  EXPECT_NE(virtualPrinterFor("pdf:cards.pdf", clock), nullptr);
-  EXPECT_NE(virtualPrinterFor("pdf|lp", clock), nullptr);
-  for (const char* factory : {"pdf,factory", "pdf,factory:cards.pdf", "pdf,factory|lp"})
-    EXPECT_NE(virtualPrinterFor(factory, clock), nullptr) << factory;
-  for (const char* bad : {"pdf:", "pdf|", "pdf| ", "pdf", "pdfx", "pdf,",
-                          "pdf,factory:", "pdf,factorial:x", "file:x", "/dev/lp0"})
-    EXPECT_THROW(virtualPrinterFor(bad, clock), std::invalid_argument) << bad;
-}
-
 // Sets environment variables for the life of the value, and puts back what was there.
 class Environment {
  public:
@@ -406,6 +394,13 @@ TEST(VirtualPrinter, PaperInTheOrderLibpaperGives) {
   const std::string none = (dir.path() / "none").string();
   const std::string legal = (dir.path() / "legal").string();
   const std::string a5 = (dir.path() / "a5").string();
+  // What is no papersize file: a device that never ends, a pipe that nothing writes to (read,
+  // either would hold the program for ever), a file far too large.
+  const std::string zero = "/dev/zero";
+  const std::string fifo = (dir.path() / "fifo").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string large = (dir.path() / "large").string();
+  writeFile(large, std::string(100000, '#'));
   struct Case {
     const char* papersize;
     const char* all;
@@ -425,6 +420,13 @@ TEST(VirtualPrinter, PaperInTheOrderLibpaperGives) {
       {"a5", "en_GB.UTF-8", nullptr, nullptr, legal, "a5"},  // PAPERSIZE first
       {"A3", nullptr, nullptr, nullptr, none, "a3"},         // in any case
       {"a44", nullptr, nullptr, "en_GB.UTF-8", none, "a4"},  // unknown: as if unset
+      {"bogus", nullptr, nullptr, nullptr, legal, "legal"},
+      {"", nullptr, nullptr, nullptr, a5, "a5"},
+      {" ", nullptr, nullptr, nullptr, a5, "a5"},
+      {"a4 ", nullptr, nullptr, nullptr, legal, "a4"},  // blanks around the name do not count
+      {nullptr, nullptr, nullptr, nullptr, zero, "letter"},
+      {nullptr, nullptr, nullptr, nullptr, fifo, "letter"},
+      {nullptr, nullptr, nullptr, nullptr, large, "letter"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.papersize ? c.papersize : "-") + " " + (c.all ? c.all : "-") + " " +
@@ -436,7 +438,12 @@ TEST(VirtualPrinter, PaperInTheOrderLibpaperGives) {
     environment.set("LC_PAPER", c.paper);
     environment.set("LANG", c.lang);
     environment.set("PAPERCONF", c.file.c_str());
-    EXPECT_STREQ(paperOfTestSystem().name, c.expected);
+    const escp::Paper paper = paperOfTestSystem();
+    EXPECT_STREQ(paper.name, c.expected);
+    // Only what is no papersize file is warned of, by its name.
+    const bool noFile = c.file == zero || c.file == fifo || c.file == large;
+    EXPECT_EQ(std::string(paper.warning).find(c.file) != std::string::npos, noFile)
+        << paper.warning;
   }
 
   // A size libpaper knows is drawn as it is: the PDF's page is A5, the card at its top left.
@@ -449,6 +456,29 @@ TEST(VirtualPrinter, PaperInTheOrderLibpaperGives) {
   const auto pages = wordsOf(pdf);
   ASSERT_EQ(pages.size(), 1u);
   EXPECT_NEAR(measureCard(pages[0]).plusApart, 4.025, 0.001);
+}
+
+// A paper that cannot hold the card is no paper for it: the printer is not ready, and says the
+// paper's size and the card's; nothing is written.
+TEST(VirtualPrinter, APaperSmallerThanTheCardIsRefused) {
+  TempDir dir;
+  for (const char* name : {"a7", "a10", "b10", "a6"}) {
+    SCOPED_TRACE(name);
+    Environment environment;
+    environment.set("PAPERSIZE", name);
+    const fs::path pdf = dir.path() / "small.pdf";
+    auto printer = VirtualPrinter::intoFile(pdf);
+    try {
+      printer->send(cardBytes());
+      ADD_FAILURE() << "printed";
+    } catch (const PrinterFailure& refused) {
+      const std::string message = refused.what();
+      EXPECT_TRUE(message.starts_with(std::string("the paper ") + name + " (")) << message;
+      EXPECT_NE(message.find("is smaller than the card (4.64 x 5.38 in"), std::string::npos)
+          << message;
+    }
+    EXPECT_FALSE(fs::exists(pdf));
+  }
 }
 
 // Every way a card reaches a PDF gives the card at the size of its box, with or without the

@@ -35,7 +35,6 @@ struct Ran {
 struct CommandDoubles {
   std::function<std::unique_ptr<Printer>(const char* setting, std::string_view source)> printerFor;
   std::function<RenderReport(std::string_view bytes, const std::string& pdf, bool factory)> render;
-  std::function<std::optional<std::string>(const Printer& printer)> pdfOf;
 };
 
 // The command line as main() runs it, on this disk, with the real files named on it and the
@@ -52,14 +51,12 @@ inline Ran runCommand(const std::vector<std::string>& args, Disk& disk,
     doubles.render = [](std::string_view, const std::string&, bool) -> RenderReport {
       throw std::invalid_argument("no virtual printer in this test");
     };
-  if (!doubles.pdfOf) doubles.pdfOf = [](const Printer&) { return std::optional<std::string>(); };
   CommandContext context{out,
                          err,
                          disk,
                          [](const std::string& path) { return readHostFile(path); },
                          std::move(doubles.printerFor),
                          std::move(doubles.render),
-                         std::move(doubles.pdfOf),
                          hostFolderFiles,
                          runImport};
   const int status = runCommandLine(args, context);

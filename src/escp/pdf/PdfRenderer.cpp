@@ -351,6 +351,8 @@ void renderPdf(const std::vector<Page>& pages, const Paper& paper, const ByteSin
     drawPage(cr, fontPageFor(pages));
     cairo_show_page(cr);
   }
+  // The head starts where the paper says, a quarter inch in unless the printer needs more.
+  cairo_translate(cr, paper.left - Margin * PointsPerUnit, paper.top - Margin * PointsPerUnit);
   for (const Page& page : pages) {
     drawPage(cr, page);
     cairo_show_page(cr);

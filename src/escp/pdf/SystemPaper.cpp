@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "escp/pdf/SystemPaper.h"
 
+#include <fcntl.h>
 #include <langinfo.h>
 #include <locale.h>
 #include <paper.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -11,7 +14,10 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
+
+#include "text/Blanks.h"
 
 namespace vorlix::escp {
 namespace {
@@ -26,9 +32,10 @@ Paper made(const char* name, double width, double height) {
   return paper;
 }
 
-std::optional<Paper> named(const char* name) {
-  if (!name || !*name) return std::nullopt;
-  const struct paper* found = paperinfo(name);
+std::optional<Paper> named(std::string_view given) {
+  const std::string name(trimBlanks(given));
+  if (name.empty()) return std::nullopt;
+  const struct paper* found = paperinfo(name.c_str());
   if (!found) return std::nullopt;
   return made(papername(found), paperpswidth(found), paperpsheight(found));
 }
@@ -75,18 +82,56 @@ std::optional<Paper> localePaper() {
   return made(size, width * PointsPerMillimetre, height * PointsPerMillimetre);
 }
 
+// The most a papersize file holds: a name and a few comments.
+constexpr off_t MostInPaperFile = 4096;
+
+// The paper name in the system's papersize file (PAPERCONF, else /etc/papersize): its first line
+// that is not blank or a comment. Read here, not by libpaper, and only from a small regular file:
+// a device or a pipe there (/dev/zero, a FIFO) would make a read that never ends. Anything else
+// is passed over, and `warning` says so.
+std::string paperFileName(std::string& warning) {
+  const char* conf = std::getenv("PAPERCONF");
+  const std::string path = conf && *conf ? conf : "/etc/papersize";
+  // Without blocking, so that opening a pipe nothing writes to returns at once.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return "";
+  struct stat file {};
+  std::string text;
+  if (::fstat(fd, &file) != 0 || !S_ISREG(file.st_mode)) {
+    warning = "the papersize file " + path + " is not a regular file: passed over";
+  } else if (file.st_size > MostInPaperFile) {
+    warning = "the papersize file " + path + " is too large to be one: passed over";
+  } else {
+    char bytes[MostInPaperFile];
+    ssize_t n;
+    while ((n = ::read(fd, bytes, sizeof bytes - text.size())) > 0 && text.size() < MostInPaperFile)
+      text.append(bytes, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string_view line = trimBlanks(std::string_view(text).substr(start, end - start));
+    if (!line.empty() && line.front() != '#') return std::string(line);
+    start = end + 1;
+  }
+  return "";
+}
+
 }  // namespace
 
 Paper systemPaper() {
   static const bool ready = (paperinit(), true);
   (void)ready;
-  if (auto paper = named(std::getenv("PAPERSIZE"))) return *paper;
+  const char* variable = std::getenv("PAPERSIZE");
+  if (auto paper = named(variable ? variable : "")) return *paper;
   if (auto paper = localePaper()) return *paper;
-  // libpaper reads the file (PAPERSIZE first, which is passed over by now).
-  const std::unique_ptr<char, decltype(&std::free)> system(systempapername(), &std::free);
-  if (auto paper = named(system.get())) return *paper;
-  if (auto paper = named("letter")) return *paper;
-  return Letter;
+  std::string warning;
+  const std::string inFile = paperFileName(warning);
+  Paper paper = named(inFile).value_or(named("letter").value_or(Letter));
+  std::snprintf(paper.warning, sizeof paper.warning, "%s", warning.c_str());
+  return paper;
 }
 
 }  // namespace vorlix::escp

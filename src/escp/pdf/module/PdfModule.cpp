@@ -41,17 +41,11 @@ int guarded(char* error, std::size_t errorSize, Work work) {
 
 }  // namespace
 
-VORLIX_EXPORT VorlixPdfDocument* vorlix_pdf_new(const char* paperName, double paperWidth,
-                                                double paperHeight, char* error,
+VORLIX_EXPORT VorlixPdfDocument* vorlix_pdf_new(const vorlix::escp::Paper* paper, char* error,
                                                 std::size_t errorSize) {
   VorlixPdfDocument* made = nullptr;
-  guarded(error, errorSize, [&] {
-    vorlix::escp::Paper paper;
-    std::strncpy(paper.name, paperName, sizeof paper.name - 1);
-    paper.width = paperWidth;
-    paper.height = paperHeight;
-    made = new VorlixPdfDocument{vorlix::escp::PdfAssembly(paper)};
-  });
+  guarded(error, errorSize,
+          [&] { made = new VorlixPdfDocument{vorlix::escp::PdfAssembly(*paper)}; });
   return made;
 }
 

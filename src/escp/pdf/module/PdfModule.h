@@ -20,8 +20,8 @@ struct VorlixPdfPage {
 // A PDF put together page by page (escp::PdfAssembly). Every call but the last returns 0 on
 // success; otherwise why not is in `error` (cut to errorSize).
 struct VorlixPdfDocument;
-VorlixPdfDocument* vorlix_pdf_new(const char* paperName, double paperWidth, double paperHeight,
-                                  char* error, std::size_t errorSize);
+VorlixPdfDocument* vorlix_pdf_new(const vorlix::escp::Paper* paper, char* error,
+                                  std::size_t errorSize);
 int vorlix_pdf_add(VorlixPdfDocument* document, const VorlixPdfPage* pages, std::size_t count,
                    int replaceLast, char* error, std::size_t errorSize);
 // Hands the whole PDF to `sink` in pieces; a sink that returns non-zero ends the writing.
