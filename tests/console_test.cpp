@@ -246,7 +246,10 @@ TEST_F(LineInput, LinesAreBoundedAt255Characters) {
   rig.console.moveTo(1, 1);
   rig.type(std::string(300, 'q') + "\r");
   EXPECT_EQ(rig.console.readLine("").size(), 255u);
-  EXPECT_EQ(rig.cursorRow(), 5);  // 255 characters take rows 1-4
+  // The echo took rows 1-4; once the line is taken, rows 2-4 are as they were.
+  EXPECT_EQ(rig.row(1), std::string(80, 'q'));
+  for (int row = 2; row <= 4; ++row) EXPECT_EQ(rig.trimmedRow(row), "") << row;
+  EXPECT_EQ(rig.cursorRow(), 2);
 }
 
 // A paste arrives as keys already waiting: what the line cannot take is dropped with one tone

@@ -24,7 +24,6 @@ namespace {
 using std::chrono::milliseconds;
 using std::chrono::steady_clock;
 
-constexpr int Rows = 25;
 constexpr int Columns = 80;
 
 void writeAll(int fd, std::string_view bytes) {
@@ -40,7 +39,8 @@ void writeAll(int fd, std::string_view bytes) {
 
 TerminalSession::TerminalSession(const std::filesystem::path& dir,
                                  const std::vector<std::string>& command,
-                                 const std::vector<std::string>& environment) {
+                                 const std::vector<std::string>& environment, int rows)
+    : rows_(rows) {
   // A constructor that throws runs no destructor: what it had opened goes first.
   const auto fail = [this](const char* why) {
     if (master_ >= 0) ::close(master_);
@@ -56,13 +56,13 @@ TerminalSession::TerminalSession(const std::filesystem::path& dir,
       ::ptsname_r(master_, slavePath, sizeof slavePath) != 0)
     fail("no pseudo-terminal");
   const std::string slaveName = slavePath;
-  const winsize size{Rows, Columns, 0, 0};
+  const winsize size{static_cast<unsigned short>(rows_), Columns, 0, 0};
   ::ioctl(master_, TIOCSWINSZ, &size);
   slave_ = ::open(slaveName.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (slave_ < 0 || ::tcgetattr(slave_, &modesBefore_) != 0)
     fail("cannot open the pseudo-terminal");
 
-  vterm_ = vterm_new(Rows, Columns);
+  vterm_ = vterm_new(rows_, Columns);
   vterm_set_utf8(vterm_, 1);
   vterm_screen_reset(vterm_obtain_screen(vterm_), 1);
 
@@ -159,6 +159,16 @@ bool TerminalSession::waitForText(std::string_view text) {
   return waitUntil([&] { return screen().find(text) != std::string::npos; });
 }
 
+bool TerminalSession::waitFor(const std::function<bool()>& ready) {
+  return waitUntil(ready);
+}
+
+std::pair<int, int> TerminalSession::cursor() const {
+  VTermPos at{};
+  vterm_state_get_cursorpos(vterm_obtain_state(vterm_), &at);
+  return {at.row + 1, at.col + 1};
+}
+
 bool TerminalSession::answer(int row, int column, std::string_view text) {
   if (!waitForCursor(row, column)) return false;
   type(text);
@@ -186,7 +196,7 @@ std::string TerminalSession::row(int row) const {
 
 std::string TerminalSession::screen() const {
   std::string out;
-  for (int r = 1; r <= Rows; ++r) out += row(r) + "\n";
+  for (int r = 1; r <= rows_; ++r) out += row(r) + "\n";
   return out;
 }
 

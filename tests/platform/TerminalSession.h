@@ -5,23 +5,25 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 struct VTerm;
 
 namespace vorlix::test {
 
-// The real program on a pseudo-terminal of 80x25 whose screen is kept by a terminal emulator
-// (libvterm), so a test can wait for a prompt and answer it as a user would, many times a
-// second. The program is the session leader and the terminal its controlling terminal.
+// The real program on a pseudo-terminal of 80x25 (or another number of rows) whose screen is kept
+// by a terminal emulator (libvterm), so a test can wait for a prompt and answer it as a user would,
+// many times a second. The program is the session leader and the terminal its controlling terminal.
 class TerminalSession {
  public:
   // Runs `command` (the program, or a tracer in front of it) in `dir` with TERM=xterm-256color
   // and the `environment` settings (NAME=VALUE) in place of this process's own.
   TerminalSession(const std::filesystem::path& dir, const std::vector<std::string>& command,
-                  const std::vector<std::string>& environment = {});
+                  const std::vector<std::string>& environment = {}, int rows = 25);
   ~TerminalSession();
   TerminalSession(const TerminalSession&) = delete;
   TerminalSession& operator=(const TerminalSession&) = delete;
@@ -34,6 +36,8 @@ class TerminalSession {
   bool waitForCursor(int row, int column);
   // Likewise until `text` stands on the screen.
   bool waitForText(std::string_view text);
+  // Likewise until `ready` holds.
+  bool waitFor(const std::function<bool()>& ready);
   // Waits for the prompt at `row`, `column`, types `text` and Return; false when the prompt
   // does not come.
   bool answer(int row, int column, std::string_view text);
@@ -45,6 +49,9 @@ class TerminalSession {
   // The text of a row (from 1), trailing blanks dropped; the whole screen.
   std::string row(int row) const;
   std::string screen() const;
+  int rows() const { return rows_; }
+  // Where the terminal's cursor stands, row and column from 1.
+  std::pair<int, int> cursor() const;
 
   // Waits up to Patience for the program to end, taking its output meanwhile; its wait
   // status, or -1 when it had to be killed.
@@ -67,6 +74,7 @@ class TerminalSession {
   int status_ = 0;
   termios modesBefore_{};
   VTerm* vterm_ = nullptr;
+  int rows_ = 25;
 };
 
 // Whether two sets of line modes are the same in every flag and control character.

@@ -106,14 +106,15 @@ void ScreenWriter::moveTo(std::string& out, const ScreenModel& next, int row, in
 
 void ScreenWriter::address(std::string& out, int row, int column) {
   // The ANSI form, which nearly every terminal has, is written without tiparm's printf.
+  const int shownRow = rows_.of(row);
   if (ansiAddress_) {
     out += "\x1b[";
-    out += std::to_string(row);
+    out += std::to_string(shownRow);
     out += ';';
     out += std::to_string(column);
     out += 'H';
   } else {
-    out += filled(strings_.cursorAddress, row - 1, column - 1);
+    out += filled(strings_.cursorAddress, shownRow - 1, column - 1);
   }
   row_ = row;
   column_ = column;
@@ -126,8 +127,12 @@ void ScreenWriter::put(std::string& out, const Cell& cell) {
   column_ = column_ == ScreenModel::Columns ? 0 : column_ + 1;
 }
 
-std::string ScreenWriter::update(const ScreenModel* shown, const ScreenModel& next) {
+std::string ScreenWriter::update(const ScreenModel* shown, const ScreenModel& next,
+                                 TerminalRows rows) {
   std::string out;
+  if (rows.leftOut != rows_.leftOut) shown = nullptr;
+  rows_ = rows;
+  const int lastRow = rows.lastShown();
   if (!shown || !known_) {
     known_ = false;
     setLook(out, Look{});
@@ -138,6 +143,7 @@ std::string ScreenWriter::update(const ScreenModel* shown, const ScreenModel& ne
     shown = nullptr;
   }
   for (int r = 1; r <= ScreenModel::Rows; ++r) {
+    if (r == rows.leftOut) continue;
     const auto& cells = next.rowCells(r);
     const auto* was = shown ? &shown->rowCells(r) : nullptr;
     // Most rows are as they were: compared whole, as bytes.
@@ -146,8 +152,7 @@ std::string ScreenWriter::update(const ScreenModel* shown, const ScreenModel& ne
     for (int c = 1; c <= ScreenModel::Columns; ++c) {
       const Cell& cell = cells[static_cast<std::size_t>(c - 1)];
       if (was && (*was)[static_cast<std::size_t>(c - 1)] == cell) continue;
-      if (r == ScreenModel::Rows && c == ScreenModel::Columns && !strings_.bottomRightSafe)
-        continue;
+      if (r == lastRow && c == ScreenModel::Columns && !strings_.bottomRightSafe) continue;
       moveTo(out, next, r, c);
       put(out, cell);
     }

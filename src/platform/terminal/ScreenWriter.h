@@ -4,6 +4,7 @@
 #include <string>
 
 #include "console/ScreenModel.h"
+#include "platform/terminal/TerminalRows.h"
 
 namespace vorlix {
 
@@ -35,8 +36,9 @@ class ScreenWriter {
   ScreenWriter(Palette palette, TerminalStrings strings);
 
   // The bytes from `shown` (null: whatever the terminal holds, as after something else drew on
-  // it) to `next`, the cursor left where `next` has it.
-  std::string update(const ScreenModel* shown, const ScreenModel& next);
+  // it) to `next`, the cursor left where `next` has it, the rows standing as `rows` has them
+  // (a change of that starts from nothing: `shown` is then null).
+  std::string update(const ScreenModel* shown, const ScreenModel& next, TerminalRows rows = {});
   // Something else drew on the terminal: its colours and cursor are unknown again.
   void forget() { known_ = false; }
 
@@ -60,8 +62,10 @@ class ScreenWriter {
   bool ansiAddress_;
   std::array<std::string, 256> glyphs_;  // each CP437 character in UTF-8, one cell wide
   bool known_ = false;                   // whether look_ and the cursor are what the terminal has
+  TerminalRows rows_;
   Look look_;
-  int row_ = 0;  // where the terminal's cursor is; column 0 when not known (after column 80)
+  int row_ =
+      0;  // the screen row of the terminal's cursor; column 0 when not known (after column 80)
   int column_ = 0;
 };
 

@@ -6,6 +6,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <clocale>
@@ -106,7 +107,7 @@ std::unique_ptr<Terminal> Terminal::open(std::string& problem) {
     return nullptr;
   }
   std::unique_ptr<Terminal> terminal(new Terminal(s));
-  terminal->leaveCursorAt(1, 1);
+  terminal->leaveCursorAt(1, 1, 1, getmaxy(stdscr));
   rescue.armed = 1;
 
   // Stay on the normal screen. newterm has queued the switch to the alternate screen already:
@@ -137,12 +138,24 @@ std::unique_ptr<Terminal> Terminal::open(std::string& problem) {
 Terminal::Terminal(screen* s) : screen_(s) {}
 
 Terminal::~Terminal() {
-  restore();
+  restore(false);
 }
 
-void Terminal::leaveCursorAt(int row, int column) {
+std::string Terminal::placeBelow() const {
+  std::string bytes;
+  if (!cursorAddress_) return bytes;
+  const int row = std::min(rowBelow_, rows_);
+  if (const char* moved = tiparm(cursorAddress_, row - 1, 0)) bytes += withoutPadding(moved);
+  // Under a last row that holds something, a line of its own: the terminal moves up.
+  if (rowBelow_ > rows_) bytes += "\r\n";
+  return bytes;
+}
+
+void Terminal::leaveCursorAt(int row, int column, int rowBelow, int rows) {
   // Called at every screen shown; the bytes only change when the place does.
-  if (rescuePrepared_ && row == cursorRow_ && column == cursorColumn_) return;
+  if (rescuePrepared_ && row == cursorRow_ && column == cursorColumn_ && rowBelow == rowBelow_ &&
+      rows == rows_)
+    return;
   if (!rescuePrepared_) {
     for (const char* name : {"sgr0", "op", "cnorm", "rmkx"}) {
       if (const char* value = capability(name)) plainModes_ += withoutPadding(value);
@@ -152,9 +165,10 @@ void Terminal::leaveCursorAt(int row, int column) {
   rescuePrepared_ = true;
   cursorRow_ = row;
   cursorColumn_ = column;
-  std::string bytes = plainModes_;
-  if (const char* moved = cursorAddress_ ? tiparm(cursorAddress_, row - 1, column - 1) : nullptr)
-    bytes += withoutPadding(moved);
+  rowBelow_ = rowBelow;
+  rows_ = rows;
+  // A signal ends the run in the middle of whatever it was doing: the shell's prompt goes below.
+  const std::string bytes = plainModes_ + placeBelow();
   const int next = 1 - rescue.current;
   const std::size_t length = std::min(bytes.size(), sizeof rescue.bytes[next]);
   std::memcpy(rescue.bytes[next], bytes.data(), length);
@@ -163,15 +177,21 @@ void Terminal::leaveCursorAt(int row, int column) {
   rescue.current = next;
 }
 
-void Terminal::restore() {
+void Terminal::restore(bool normalEnd) {
   if (!open_) return;
   open_ = false;
+  normalEnd_ = normalEnd;
   // A signal now would find the terminal half given back; it waits until we are done.
   const EndingSignalsHeld held;
   rescue.armed = 0;
   endwin();
-  // endwin leaves the cursor on the bottom row; the prompt belongs where the program left it.
-  if (const char* move = capability("cup")) putp(tiparm(move, cursorRow_ - 1, cursorColumn_ - 1));
+  // endwin leaves the cursor on the bottom row. The prompt belongs where the program left it
+  // at its end, and below everything it showed when it was cut short.
+  if (!normalEnd) {
+    putp(placeBelow().c_str());
+  } else if (const char* move = capability("cup")) {
+    putp(tiparm(move, cursorRow_ - 1, cursorColumn_ - 1));
+  }
   if (const char* visible = capability("cnorm")) putp(visible);
   std::fflush(stdout);
   ::tcsetattr(STDIN_FILENO, TCSADRAIN, &rescue.modes);
