@@ -69,6 +69,10 @@ TerminalSession::TerminalSession(const std::filesystem::path& dir,
   // Everything the child needs is made before the fork: after it, only exec.
   std::vector<std::string> settings(environment);
   settings.emplace_back("TERM=xterm-256color");
+  // A UTF-8 terminal's locale, whatever the test runs under, unless the test sets one.
+  bool locale = false;
+  for (const auto& s : environment) locale = locale || s.starts_with("LC_ALL=");
+  if (!locale) settings.emplace_back("LC_ALL=C.UTF-8");
   const auto isSet = [&](const char* entry) {
     const std::string_view name(entry, std::strcspn(entry, "="));
     for (const auto& s : settings) {
@@ -123,7 +127,23 @@ bool TerminalSession::take(milliseconds timeout) {
   char bytes[65536];
   const ssize_t n = ::read(master_, bytes, sizeof bytes);
   if (n <= 0) return false;
-  vterm_input_write(vterm_, bytes, static_cast<std::size_t>(n));
+  output_.append(bytes, static_cast<std::size_t>(n));
+  if (utf8_) {
+    vterm_input_write(vterm_, bytes, static_cast<std::size_t>(n));
+  } else {
+    // ISO 8859-1 is the first 256 code points of Unicode: the emulator reads it as UTF-8.
+    std::string utf8;
+    for (ssize_t i = 0; i < n; ++i) {
+      const auto byte = static_cast<unsigned char>(bytes[i]);
+      if (byte < 0x80) {
+        utf8 += static_cast<char>(byte);
+      } else {
+        utf8 += static_cast<char>(0xC0 | (byte >> 6));
+        utf8 += static_cast<char>(0x80 | (byte & 0x3F));
+      }
+    }
+    vterm_input_write(vterm_, utf8.data(), utf8.size());
+  }
   // The emulator's answers (to a cursor position request) go back as the terminal's.
   char reply[256];
   for (std::size_t r; (r = vterm_output_read(vterm_, reply, sizeof reply)) > 0;)
@@ -174,6 +194,10 @@ bool TerminalSession::answer(int row, int column, std::string_view text) {
   type(text);
   type("\r");
   return true;
+}
+
+void TerminalSession::readUtf8(bool utf8) {
+  utf8_ = utf8;
 }
 
 void TerminalSession::type(std::string_view bytes) {

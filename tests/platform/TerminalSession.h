@@ -20,8 +20,8 @@ namespace vorlix::test {
 // many times a second. The program is the session leader and the terminal its controlling terminal.
 class TerminalSession {
  public:
-  // Runs `command` (the program, or a tracer in front of it) in `dir` with TERM=xterm-256color
-  // and the `environment` settings (NAME=VALUE) in place of this process's own.
+  // Runs `command` (the program, or a tracer in front of it) in `dir` with TERM=xterm-256color,
+  // LC_ALL=C.UTF-8 and the `environment` settings (NAME=VALUE) in place of this process's own.
   TerminalSession(const std::filesystem::path& dir, const std::vector<std::string>& command,
                   const std::vector<std::string>& environment = {}, int rows = 25);
   ~TerminalSession();
@@ -41,6 +41,10 @@ class TerminalSession {
   // Waits for the prompt at `row`, `column`, types `text` and Return; false when the prompt
   // does not come.
   bool answer(int row, int column, std::string_view text);
+  // Reads what the program writes as UTF-8 (as it starts) or as ISO 8859-1.
+  void readUtf8(bool utf8);
+  // Every byte the program has written so far.
+  const std::string& output() const { return output_; }
   // Sends bytes as typed keys.
   void type(std::string_view bytes);
   // Closes the terminal, as a terminal window or a remote link that goes away does.
@@ -75,6 +79,8 @@ class TerminalSession {
   termios modesBefore_{};
   VTerm* vterm_ = nullptr;
   int rows_ = 25;
+  std::string output_;
+  bool utf8_ = true;
 };
 
 // Whether two sets of line modes are the same in every flag and control character.

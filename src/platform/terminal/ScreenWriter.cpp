@@ -2,6 +2,7 @@
 
 #include <term.h>
 
+#include <climits>
 #include <cstring>
 #include <cwchar>
 #include <string_view>
@@ -9,7 +10,7 @@
 
 #include "platform/terminal/Terminfo.h"
 #include "text/Cp437.h"
-#include "text/Utf8.h"
+#include "text/Cp437StandIns.h"
 
 namespace vorlix {
 
@@ -42,12 +43,38 @@ ScreenWriter::ScreenWriter(Palette palette, TerminalStrings strings)
   for (std::string* fixed :
        {&strings_.clearScreen, &strings_.plain, &strings_.bold, &strings_.reverse})
     *fixed = withoutPadding(*fixed);
+  for (std::string* fixed : {&strings_.enterLineDrawing, &strings_.exitLineDrawing})
+    *fixed = withoutPadding(*fixed);
+  const bool hasLineDrawing =
+      !strings_.enterLineDrawing.empty() && !strings_.exitLineDrawing.empty();
   for (int b = 0; b < 256; ++b) {
-    char32_t glyph = b == 0 ? U' ' : cp437ToUnicode(static_cast<std::uint8_t>(b));
+    const auto byte = static_cast<std::uint8_t>(b);
+    Glyph& glyph = glyphs_[byte];
+    const auto wide = static_cast<wchar_t>(b == 0 ? U' ' : cp437ToUnicode(byte));
     // One cell per character, or the grid falls out of line.
-    if (::wcwidth(static_cast<wchar_t>(glyph)) != 1) glyph = U'?';
-    appendUtf8(glyphs_[static_cast<std::size_t>(b)], glyph);
+    char bytes[MB_LEN_MAX];
+    std::mbstate_t state{};
+    const std::size_t length = std::wcrtomb(bytes, wide, &state);
+    if (::wcwidth(wide) == 1 && length != static_cast<std::size_t>(-1)) {
+      glyph.bytes.assign(bytes, length);
+      continue;
+    }
+    const char drawing = cp437ToLineDrawing(byte);
+    const auto& pairs = strings_.lineDrawingPairs;
+    for (std::size_t i = 0; drawing && hasLineDrawing && i + 1 < pairs.size(); i += 2) {
+      if (pairs[i] == drawing) {
+        glyph = {std::string(1, pairs[i + 1]), true};
+        break;
+      }
+    }
+    if (glyph.bytes.empty()) glyph.bytes.assign(1, cp437ToAscii(byte));
   }
+}
+
+void ScreenWriter::setLineDrawing(std::string& out, bool on) {
+  if (lineDrawing_ == static_cast<int>(on)) return;
+  out += on ? strings_.enterLineDrawing : strings_.exitLineDrawing;
+  lineDrawing_ = on;
 }
 
 ScreenWriter::Look ScreenWriter::lookOf(const Cell& cell) const {
@@ -72,6 +99,8 @@ void ScreenWriter::setLook(std::string& out, const Look& look) {
   if (!known_ || (look_.bold && !look.bold) || (look_.reverse && !look.reverse)) {
     out += strings_.plain;
     look_ = Look{};
+    // Some terminals' plain rendition leaves the line-drawing set, some do not.
+    if (lineDrawing_ != 0) lineDrawing_ = -1;
   }
   if (look.bold && !look_.bold) out += strings_.bold;
   if (look.reverse && !look_.reverse) out += strings_.reverse;
@@ -89,11 +118,12 @@ void ScreenWriter::moveTo(std::string& out, const ScreenModel& next, int row, in
     const auto& cells = next.rowCells(row);
     for (int c = column_; c < column; ++c) {
       const Cell& cell = cells[static_cast<std::size_t>(c - 1)];
-      if (!(lookOf(cell) == look_)) {
+      const Glyph& glyph = glyphs_[cell.ch];
+      if (!(lookOf(cell) == look_) || static_cast<int>(glyph.lineDrawing) != lineDrawing_) {
         over.clear();
         break;
       }
-      over += glyphs_[cell.ch];
+      over += glyph.bytes;
     }
     if (!over.empty() && over.size() <= 4) {
       out += over;
@@ -122,7 +152,9 @@ void ScreenWriter::address(std::string& out, int row, int column) {
 
 void ScreenWriter::put(std::string& out, const Cell& cell) {
   setLook(out, lookOf(cell));
-  out += glyphs_[cell.ch];
+  const Glyph& glyph = glyphs_[cell.ch];
+  setLineDrawing(out, glyph.lineDrawing);
+  out += glyph.bytes;
   // After the last column the cursor waits for a line end some terminals never make.
   column_ = column_ == ScreenModel::Columns ? 0 : column_ + 1;
 }
@@ -159,6 +191,8 @@ std::string ScreenWriter::update(const ScreenModel* shown, const ScreenModel& ne
   }
   if (row_ != next.cursorRow() || column_ != next.cursorColumn())
     address(out, next.cursorRow(), next.cursorColumn());
+  // Between screens the terminal is in its own character set, for whatever else writes to it.
+  if (lineDrawing_ != 0) setLineDrawing(out, false);
   return out;
 }
 

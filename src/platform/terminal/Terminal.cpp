@@ -1,6 +1,5 @@
 #include "platform/terminal/Terminal.h"
 
-#include <langinfo.h>
 #include <ncurses.h>
 #include <term.h>
 #include <termios.h>
@@ -49,11 +48,6 @@ void rescueTerminal() noexcept {
   ::tcsetattr(STDIN_FILENO, TCSANOW, &rescue.modes);
 }
 
-bool localeIsUtf8() {
-  const char* codeset = nl_langinfo(CODESET);
-  return codeset && std::strcmp(codeset, "UTF-8") == 0;
-}
-
 // Switches a capability off for the rest of the run.
 void disable(const char* name) {
   char* value = tigetstr(name);
@@ -63,14 +57,10 @@ void disable(const char* name) {
 }  // namespace
 
 std::unique_ptr<Terminal> Terminal::open(std::string& problem) {
-  // The screen's glyphs are Unicode: under a locale that is not UTF-8 (LANG=C) ncursesw would
-  // drop every one of them. Only the character type is taken from the environment: numbers are
-  // read and written the same way whatever the user's language.
+  // The screen is sent in the locale's character set (the screen writer makes its bytes;
+  // ncursesw draws no more than the notice, in ASCII). Only the character type is taken from
+  // the environment: numbers are read and written the same way whatever the user's language.
   std::setlocale(LC_CTYPE, "");
-  if (!localeIsUtf8() && (!std::setlocale(LC_CTYPE, "C.UTF-8") || !localeIsUtf8())) {
-    problem = "no UTF-8 locale (C.UTF-8) is available";
-    return nullptr;
-  }
   if (::tcgetattr(STDIN_FILENO, &rescue.modes) != 0) {
     problem = std::string("cannot read the terminal's modes: ") + std::strerror(errno);
     return nullptr;

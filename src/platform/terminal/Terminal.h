@@ -16,7 +16,8 @@ namespace vorlix {
 class Terminal {
  public:
   // Takes over the terminal on standard input and output. Null, with the reason in `problem`,
-  // when it cannot: no usable terminal type, no UTF-8 locale.
+  // when it cannot: no usable terminal type. The locale's character type (LC_CTYPE) is taken
+  // from the environment: the screen is sent, and keys are read, in its character set.
   static std::unique_ptr<Terminal> open(std::string& problem);
   ~Terminal();
   Terminal(const Terminal&) = delete;

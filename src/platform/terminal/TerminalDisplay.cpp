@@ -85,6 +85,9 @@ TerminalStrings stringsOfTerminal() {
   strings.bold = text("bold");
   strings.reverse = text("rev");
   strings.bottomRightSafe = tigetflag("xenl") > 0 || tigetflag("am") <= 0;
+  strings.lineDrawingPairs = text("acsc");
+  strings.enterLineDrawing = text("smacs");
+  strings.exitLineDrawing = text("rmacs");
   return strings;
 }
 
