@@ -6,6 +6,7 @@
 #include "console/ScreenRoutines.h"
 #include "support/Rig.h"
 #include "text/Cp437.h"
+#include "text/Cp437StandIns.h"
 #include "text/Utf8.h"
 
 namespace vorlix::test {
@@ -163,6 +164,30 @@ TEST(Cp437, EveryByteRoundTripsThroughUnicode) {
   EXPECT_EQ(utf8ToCp437("Motörhead ½"), "Mot\x94rhead \xAB");
   EXPECT_FALSE(utf8ToCp437("€"));     // not in code page 437
   EXPECT_FALSE(utf8ToCp437("\xC3"));  // cut short
+}
+
+// Each character's stand-ins for a character set without it: printable ASCII, ASCII for itself;
+// the last of each row of sixteen, so a row out of step shows.
+TEST(Cp437, StandInsAreAsciiAndVt100LineDrawing) {
+  const std::string_view vt100 = "`afghjklmnopqrstuvwxyz{|}~+,-.0";
+  for (int b = 0; b < 256; ++b) {
+    const auto byte = static_cast<std::uint8_t>(b);
+    const char ascii = cp437ToAscii(byte);
+    EXPECT_TRUE(ascii >= 32 && ascii < 127) << b;
+    if (b >= 32 && b < 127) {
+      EXPECT_EQ(ascii, static_cast<char>(b)) << b;
+    }
+    if (const char drawing = cp437ToLineDrawing(byte)) {
+      EXPECT_NE(vt100.find(drawing), std::string_view::npos) << b;
+    }
+  }
+  const std::pair<std::uint8_t, char> lastOfRows[] = {
+      {0x0F, '*'}, {0x1F, 'v'}, {0x8F, 'A'}, {0x9F, 'f'}, {0xAF, '>'},
+      {0xBF, '+'}, {0xCD, '='}, {0xDB, '#'}, {0xEF, 'n'}, {0xFF, ' '},
+  };
+  for (const auto& [byte, ascii] : lastOfRows) EXPECT_EQ(cp437ToAscii(byte), ascii) << int(byte);
+  EXPECT_EQ(cp437ToLineDrawing(0xC9), 'l') << "╔ as a corner";
+  EXPECT_EQ(cp437ToLineDrawing('A'), 0);
 }
 
 // A character has one UTF-8 form: the shorter one.
