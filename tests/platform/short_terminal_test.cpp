@@ -55,7 +55,8 @@ class SideBySide {
       : tall_(tallPlace_.dir.path(), {Binary}, tallPlace_.printer(), 25),
         low_(lowPlace_.dir.path(), {Binary}, lowPlace_.printer(), 24) {}
 
-  // Both show the tall one's question at `row`, `column` (or its `text`); then both get `keys`.
+  // Both show the tall one's question at `row`, `column` (or its `text`, the last the screen
+  // draws before it waits for a key); then both get `keys`.
   void at(int row, int column, const std::string& keys) {
     ASSERT_TRUE(tall_.waitForCursor(row, column)) << tall_.screen();
     compare(keys);
@@ -111,9 +112,9 @@ TEST(ShortTerminal, ShowsEveryTextOfEveryScreenOnTheWayThroughALabel) {
   ASSERT_NO_FATAL_FAILURE(s.at(23, 55, "y\r"));  // printed
   ASSERT_NO_FATAL_FAILURE(s.at(23, 58, "y\r"));  // centred
   ASSERT_NO_FATAL_FAILURE(s.atText("then press", " "));
-  ASSERT_NO_FATAL_FAILURE(s.at(23, 55, "n\r"));  // not printed again
-  ASSERT_NO_FATAL_FAILURE(s.at(23, 49, "n\r"));  // nothing more to do
-  ASSERT_NO_FATAL_FAILURE(s.atText("Label Cutting Template", " "));
+  ASSERT_NO_FATAL_FAILURE(s.at(23, 55, "n\r"));                    // not printed again
+  ASSERT_NO_FATAL_FAILURE(s.at(23, 49, "n\r"));                    // nothing more to do
+  ASSERT_NO_FATAL_FAILURE(s.atText("Press any key to end", " "));  // the cutting template
   s.ended();
 }
 
