@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Runs programs in a pseudo-terminal of 80x25 and measures them from outside, as a user's
-// terminal sees them:
+// Runs programs in a pseudo-terminal of 80x25 (with VORLIX_PERF_ROWS=24, of 80x24) and measures
+// them from outside, as a user's terminal sees them:
 //   vorlix_perf startup RUNS VORLIX YARDSTICK   exec to the title screen's last text on the
 //                                               terminal, interleaved runs, median milliseconds
 //   vorlix_perf session COMMAND...              the benchmark session typed one key at a time,
@@ -110,8 +110,8 @@ Memory memoryOf(pid_t pid) {
           procField(readProc(pid, "smaps_rollup"), "Pss")};
 }
 
-// One program in a pseudo-terminal of 80x25, in a temporary directory of its own holding the
-// owner file, with everything it writes to the terminal counted.
+// One program in a pseudo-terminal of 80x25 (or VORLIX_PERF_ROWS rows), in a temporary directory of
+// its own holding the owner file, with everything it writes to the terminal counted.
 class Child {
  public:
   // printer: "pdf" for the virtual printer into a PDF in the directory, else a file there.
@@ -124,7 +124,8 @@ class Child {
                                                      : "file:" + (dir_ / "card.prn").string();
 
     struct winsize size {};
-    size.ws_row = 25;
+    const char* rows = std::getenv("VORLIX_PERF_ROWS");
+    size.ws_row = static_cast<unsigned short>(rows && std::atoi(rows) > 0 ? std::atoi(rows) : 25);
     size.ws_col = 80;
     start_ = Clock::now();
     pid_ = ::forkpty(&master_, nullptr, nullptr, &size);

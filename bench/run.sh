@@ -37,6 +37,8 @@ for kind in session yardstick; do
     echo "$name $(median "$name" "$work/$kind".[0-9]*)"
   done >"$work/$kind"
 done
+# The session once more on a terminal of 80x24, which leaves a row of each screen out.
+VORLIX_PERF_ROWS=24 "$perf" session "$vorlix" >"$work/session24"
 "$model" frames >"$work/frames"
 "$model" growth >"$work/growth"
 
@@ -105,6 +107,8 @@ row "1. Start-up to the title screen (median of $(field "$s" startup_runs))" \
   "$(ratio "$(field "$s" startup_vorlix_ms)" "$(field "$s" startup_yardstick_ms)")" "<= 1.2"
 row "2. Terminal bytes, session of $keys keys" "$(field "$m" terminal_bytes) B" \
   "$lower B changed cells" "$(ratio "$(field "$m" terminal_bytes)" "$lower")" "<= 1.5"
+row "   The same session at 80x24" "$(field "$work/session24" terminal_bytes) B" \
+  "$lower B changed cells" "$(ratio "$(field "$work/session24" terminal_bytes)" "$lower")" ""
 row "   Full repaint at each of $(field "$f" presents) frames" "$(field "$f" full_repaint_bytes) B" \
   "$lower B changed cells" "$(ratio "$(field "$f" full_repaint_bytes)" "$lower")" ""
 row "3. Peak resident memory (VmHWM)" "$(field "$m" peak_kb) kB" \

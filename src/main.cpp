@@ -51,11 +51,12 @@ int complain(std::string_view what) {
   return 2;
 }
 
-// Gives the terminal back with the program's last screen on it. Left in the middle of a line (by
-// Ctrl+C or a failure while typing), the shell's prompt or the next message starts a line of its
-// own: the line is ended on the terminal itself, wherever standard error goes.
-void giveBack(vorlix::Terminal& terminal) {
-  terminal.restore();
+// Gives the terminal back with the program's last screen on it. At the end of the run the cursor
+// stays where the program put it; cut short (Ctrl+C, a failure) the shell's prompt or the next
+// message starts on the line under everything shown. Left in the middle of a line, the line is
+// ended on the terminal itself, wherever standard error goes.
+void giveBack(vorlix::Terminal& terminal, bool normalEnd = false) {
+  terminal.restore(normalEnd);
   if (!terminal.cursorAtLineStart()) {
     std::fputs("\n", stdout);
     std::fflush(stdout);
@@ -186,7 +187,7 @@ int main(int argc, char** argv) {
     complain("unexpected failure");
     return 1;
   }
-  giveBack(*terminal);
+  giveBack(*terminal, exit.code == 0);
   // The description is on the screen already; after the program it is on standard error too.
   if (!exit.description.empty()) say(exit.description);
   // Where the virtual printer put the cards, now that the terminal is the shell's again.

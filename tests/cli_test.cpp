@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -175,14 +176,20 @@ TEST(ArgumentParsing, LongAndShortFormsWithValuesAndTheEndOfOptions) {
 namespace vorlix::test {
 namespace {
 
-TEST_F(CommandLineTest, PrintSendsTheSavedLabelToThePrinterNamed) {
+// MIX.LBL of one artist and one song line throughout, titled "Tape", beside the owner file.
+void saveLabel(const std::filesystem::path& dir, const std::string& artist,
+               const std::string& song) {
   LabelRecord label;
-  label.side1Artist = label.side2Artist = " ";
-  for (int i = 1; i <= LabelRecord::Slots; ++i) label.side1Titles[i] = label.side2Titles[i] = " ";
+  label.side1Artist = label.side2Artist = artist;
+  for (int i = 1; i <= LabelRecord::Slots; ++i) label.side1Titles[i] = label.side2Titles[i] = song;
   label.titleLine1 = "Tape";
   label.titleLine2 = " ";
-  std::ofstream(dir.path() / "MIX.LBL", std::ios::binary) << labelFileBytes(label);
-  std::ofstream(dir.path() / "vorlix.usr", std::ios::binary) << "\"Tape Club\"\r\n";
+  std::ofstream(dir / "MIX.LBL", std::ios::binary) << labelFileBytes(label);
+  std::ofstream(dir / "vorlix.usr", std::ios::binary) << "\"Tape Club\"\r\n";
+}
+
+TEST_F(CommandLineTest, PrintSendsTheSavedLabelToThePrinterNamed) {
+  saveLabel(dir.path(), " ", " ");
 
   Ran ran = run({"print", "mix", "--setup", "--to", "file:out.prn"});
   EXPECT_EQ(ran.status, 0) << ran.err;
@@ -220,6 +227,22 @@ TEST_F(CommandLineTest, PrintSendsTheSavedLabelToThePrinterNamed) {
   EXPECT_NE(ran.err.find("no such"), std::string::npos);
   EXPECT_EQ(run({"print"}).status, 2);
   EXPECT_EQ(run({"print", "a", "b"}).status, 2);
+}
+
+// The screen asks "centered?": the option takes that spelling too.
+TEST_F(CommandLineTest, PrintCentresWithEitherSpelling) {
+  saveLabel(dir.path(), "Artist", "Ab");
+  std::map<std::string, std::string> printed;
+  for (const std::string option : {"", "--centred", "--centered"}) {
+    printer.bytes.clear();
+    std::vector<std::string> args{"print", "mix"};
+    if (!option.empty()) args.push_back(option);
+    const Ran ran = run(args);
+    EXPECT_EQ(ran.status, 0) << option << ": " << ran.err;
+    printed[option] = printer.bytes;
+  }
+  EXPECT_NE(printed["--centred"], printed[""]);
+  EXPECT_EQ(printed["--centered"], printed["--centred"]);
 }
 
 }  // namespace

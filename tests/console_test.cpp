@@ -7,6 +7,7 @@
 #include "console/ScreenRoutines.h"
 #include "support/Rig.h"
 #include "text/Cp437.h"
+#include "text/Cp437StandIns.h"
 #include "text/Utf8.h"
 
 namespace vorlix::test {
@@ -166,6 +167,30 @@ TEST(Cp437, EveryByteRoundTripsThroughUnicode) {
   EXPECT_FALSE(utf8ToCp437("\xC3"));  // cut short
 }
 
+// Each character's stand-ins for a character set without it: printable ASCII, ASCII for itself;
+// the last of each row of sixteen, so a row out of step shows.
+TEST(Cp437, StandInsAreAsciiAndVt100LineDrawing) {
+  const std::string_view vt100 = "`afghjklmnopqrstuvwxyz{|}~+,-.0";
+  for (int b = 0; b < 256; ++b) {
+    const auto byte = static_cast<std::uint8_t>(b);
+    const char ascii = cp437ToAscii(byte);
+    EXPECT_TRUE(ascii >= 32 && ascii < 127) << b;
+    if (b >= 32 && b < 127) {
+      EXPECT_EQ(ascii, static_cast<char>(b)) << b;
+    }
+    if (const char drawing = cp437ToLineDrawing(byte)) {
+      EXPECT_NE(vt100.find(drawing), std::string_view::npos) << b;
+    }
+  }
+  const std::pair<std::uint8_t, char> lastOfRows[] = {
+      {0x0F, '*'}, {0x1F, 'v'}, {0x8F, 'A'}, {0x9F, 'f'}, {0xAF, '>'},
+      {0xBF, '+'}, {0xCD, '='}, {0xDB, '#'}, {0xEF, 'n'}, {0xFF, ' '},
+  };
+  for (const auto& [byte, ascii] : lastOfRows) EXPECT_EQ(cp437ToAscii(byte), ascii) << int(byte);
+  EXPECT_EQ(cp437ToLineDrawing(0xC9), 'l') << "╔ as a corner";
+  EXPECT_EQ(cp437ToLineDrawing('A'), 0);
+}
+
 // A character has one UTF-8 form: the shorter one.
 TEST(Utf8, OnlyTheStandardFormsAreUtf8) {
   const char* const notUtf8[] = {
@@ -248,7 +273,10 @@ TEST_F(LineInput, LinesAreBoundedAt255Characters) {
   rig.console.moveTo(1, 1);
   rig.type(std::string(300, 'q') + "\r");
   EXPECT_EQ(rig.console.readLine("").size(), 255u);
-  EXPECT_EQ(rig.cursorRow(), 5);  // 255 characters take rows 1-4
+  // The echo took rows 1-4; once the line is taken, rows 2-4 are as they were.
+  EXPECT_EQ(rig.row(1), std::string(80, 'q'));
+  for (int row = 2; row <= 4; ++row) EXPECT_EQ(rig.trimmedRow(row), "") << row;
+  EXPECT_EQ(rig.cursorRow(), 2);
 }
 
 // A paste arrives as keys already waiting: what the line cannot take is dropped with one tone

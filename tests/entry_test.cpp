@@ -339,7 +339,9 @@ TEST(NewLabel, SongTitleScreenNumbersTheLinesOverGreenDots) {
   EXPECT_EQ(rig.cursorColumn(), 9);
 }
 
-TEST(NewLabel, SongTitleEchoBeyondItsColumnsStaysUntilTheLabelView) {
+// Once the line is taken, its echo past the song line's 30 columns is taken back: the rest of the
+// row and the rows it wrapped over are as they were, for the next songs to be typed on.
+TEST(NewLabel, SongTitleEchoBeyondItsColumnsIsTakenBack) {
   const std::string side1Line1 = letters(31);
   const std::string side2Line1 = std::string(30, 'Q') + "abcdefghij";  // 40: wraps to row 4
   TypedLabel typed;
@@ -351,13 +353,26 @@ TEST(NewLabel, SongTitleEchoBeyondItsColumnsStaysUntilTheLabelView) {
   typing.runFrom(newLabelEntry,
                  typed.artistKeys() + side1Line1 + "\r" + repeat("x\r", 15) + side2Line1 + "\r");
   EXPECT_EQ(typing.program.label.side1Titles[1], letters(30));
-  EXPECT_EQ(typing.text(3, 9, 31), letters(31));
-  EXPECT_TRUE(typing.coloured(3, 9, 31, White, Black));
+  EXPECT_EQ(typing.text(3, 9, 31), letters(30) + " ");
   EXPECT_EQ(typing.program.label.side2Titles[1], std::string(30, 'Q'));
-  EXPECT_EQ(typing.text(3, 43, 38), std::string(30, 'Q') + "abcdefgh");
-  EXPECT_EQ(typing.text(4, 1, 4), "ij2-");  // over the next line's number
+  EXPECT_EQ(typing.text(3, 43, 38), std::string(30, 'Q') + std::string(8, ' '));
+  EXPECT_EQ(typing.text(4, 1, 4), "  2-");
   EXPECT_EQ(typing.text(4, 9, 64), "x" + std::string(33, ' ') + Dots)
       << "dots of a short line wiped";
+
+  // A paste of 200 KB at the first song: the line takes 255 characters and echoes them over
+  // rows 3-6. The screen at the second song is the one a short first song leaves.
+  EntryRig pasted;
+  pasted.type(typed.artistKeys() + "p");  // the paste arrives at the question
+  pasted.keys.typeAhead(std::string(200000 - 1, 'p') + "\r");
+  pasted.run(newLabelEntry);
+  EntryRig shortLine;
+  shortLine.runFrom(newLabelEntry, typed.artistKeys() + std::string(30, 'p') + "\r");
+  EXPECT_EQ(pasted.program.label.side1Titles[1], std::string(30, 'p'));
+  for (int row = 1; row <= ScreenModel::Rows; ++row)
+    EXPECT_EQ(pasted.row(row), shortLine.row(row)) << "row " << row;
+  EXPECT_EQ(pasted.cursorRow(), 4);
+  EXPECT_EQ(pasted.cursorColumn(), 9);
 
   EntryRig done;
   done.runFrom(newLabelEntry, typed.keys());

@@ -160,14 +160,18 @@ TEST_F(Menu, DispatchesOnTheNumberTheAnswerBeginsWith) {
   }
 }
 
-TEST_F(Menu, ARefusedAnswerRedrawsTheSelectLine) {
-  rig.type("99999\r");
-  rig.run(runOptionsMenu);
-  EXPECT_EQ(rig.speaker.tones, (std::vector<Tone>{{1760, 1}, {1397, 1}}));
-  EXPECT_EQ(rig.text(23, 59, 7), "\x10      ");
-  EXPECT_EQ(rig.trimmedRow(24), "");
-  EXPECT_EQ(rig.cursorRow(), 23);
-  EXPECT_EQ(rig.cursorColumn(), 61);
+// Asked again, the field is blank to the end of the row, however long the answer was.
+TEST(MenuAnswers, ARefusedAnswerRedrawsTheSelectLine) {
+  for (const char* answer : {"99999", "123456789", "0000000000000000000"}) {
+    Rig rig;
+    rig.type(std::string(answer) + "\r");
+    rig.run(runOptionsMenu);
+    EXPECT_EQ(rig.speaker.tones, (std::vector<Tone>{{1760, 1}, {1397, 1}})) << answer;
+    EXPECT_EQ(rig.text(23, 59, 22), "\x10" + std::string(21, ' ')) << answer;
+    EXPECT_EQ(rig.trimmedRow(24), "") << answer;
+    EXPECT_EQ(rig.cursorRow(), 23);
+    EXPECT_EQ(rig.cursorColumn(), 61);
+  }
 }
 
 TEST_F(Menu, KeysTypedWhileItIsDrawnDoNotAnswerIt) {

@@ -106,7 +106,8 @@ int printSavedLabel(const PrintRequest& request, Disk& disk, Printer& printer, s
 namespace {
 
 int runPrint(const Arguments& args, CommandContext& context) {
-  const PrintRequest request{args.operands.front(), args.has("centred"), args.has("setup")};
+  const PrintRequest request{args.operands.front(), args.has("centred") || args.has("centered"),
+                             args.has("setup")};
   const auto to = args.value("to");
   if (to && to->empty()) throw UsageError("--to needs a printer: " + printerFormList());
   std::unique_ptr<Printer> printer;
@@ -170,6 +171,7 @@ Command printCommand() {
   c.description = printDescription();
   c.options = {
       {"centred", 0, "", "centre the artists and song titles on their columns"},
+      {"centered", 0, "", "the same as --centred"},
       {"setup", 0, "", "send the setup string first and the printer reset after"},
       {"to", 0, "PRINTER", "the printer, in the forms of VORLIX_PRINTER"},
   };

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "console/Console.h"
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -99,7 +100,15 @@ void Console::takeDownPrinterNotice() {
   beforePrinterNotice_.reset();
 }
 
-std::string Console::readTypedLine() {
+std::string Console::readTypedLine(int fieldWidth) {
+  // The screen as it was, for taking back an echo that ran past the field.
+  const ScreenModel before = screen_;
+  const int fieldEnd =
+      before.wrapPending()
+          ? 0
+          : (fieldWidth > 0 ? std::min(ScreenModel::Columns, before.cursorColumn() + fieldWidth - 1)
+                            : ScreenModel::Columns);
+  bool pastField = false;
   // Where each echoed character stands, so Backspace can take it off the screen even after
   // the echo has wrapped or scrolled.
   struct Echo {
@@ -146,14 +155,22 @@ std::string Console::readTypedLine() {
     const int column = screen_.wrapPending() ? ScreenModel::Columns : screen_.cursorColumn() - 1;
     echoes.push_back({screen_.cursorRow(), column, screen_.scrolls()});
     line += key;
+    if (screen_.cursorRow() != before.cursorRow() || column > fieldEnd ||
+        screen_.scrolls() != before.scrolls())
+      pastField = true;
+  }
+  if (pastField && fieldEnd > 0) {
+    screen_ = before;
+    const auto inField = static_cast<std::size_t>(fieldEnd - before.cursorColumn() + 1);
+    screen_.writeText(std::string_view(line).substr(0, inField));
   }
   screen_.endLine();
   return line;
 }
 
-std::string Console::readLine(std::string_view prompt) {
+std::string Console::readLine(std::string_view prompt, int fieldWidth) {
   screen_.writeText(prompt);
-  return readTypedLine();
+  return readTypedLine(fieldWidth);
 }
 
 std::string Console::readField(std::string_view prompt) {

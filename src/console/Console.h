@@ -47,8 +47,11 @@ class Console {
   // Writes the prompt, reads a line; trims blanks, takes a quoted text without its quotes, and
   // asks again after "Redo from start" when a comma stands outside quotes.
   std::string readField(std::string_view prompt);
-  // Writes the prompt, reads the line exactly as typed.
-  std::string readLine(std::string_view prompt);
+  // Writes the prompt, reads the line exactly as typed. The answer's field is `fieldWidth`
+  // columns from where the answer starts (0: to the end of that row): an echo that ran past it
+  // (along the row, onto the rows below, scrolling them) is taken back once the line is taken,
+  // those cells as they were before, the part of the echo in the field kept.
+  std::string readLine(std::string_view prompt, int fieldWidth = 0);
 
   // Sound and time.
   void tone(int frequency, int ticks);
@@ -90,7 +93,7 @@ class Console {
   [[noreturn]] void endProgram(int code = 0);
 
  private:
-  std::string readTypedLine();
+  std::string readTypedLine(int fieldWidth = 0);
   template <class Step>
   void printStep(Step&& step);
   std::string checkBreak(std::string key);

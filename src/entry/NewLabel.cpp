@@ -56,7 +56,7 @@ void drawArtistPrompts(Program& p) {
 std::string readArtist(Console& c, int row) {
   c.moveTo(row, 37);
   flushKeys(c);
-  return c.readLine("");
+  return c.readLine("", static_cast<int>(NameLength));
 }
 
 // Wipes the echo of the answer up to the end of the next row, then shows the stored name.
@@ -98,7 +98,7 @@ void enterSongTitle(Program& p, int side, int line) {
   const int column = sideColumn(side);
   c.moveTo(row, column);
   flushKeys(c);
-  const std::string stored = lineAnswer(c.readLine(""), NameLength);
+  const std::string stored = lineAnswer(c.readLine("", static_cast<int>(NameLength)), NameLength);
   p.label.titles(side)[static_cast<std::size_t>(line)] = stored;
   c.moveTo(row, column);
   writeBlanks(c, static_cast<int>(NameLength));

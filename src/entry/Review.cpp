@@ -41,7 +41,7 @@ void correctLine(Program& p, WorkingTitles& working, int line) {
   c.writeText(" ");
   flushKeys(c);
   c.setColours(BrightWhite, Black);
-  const std::string typed = c.readLine("");
+  const std::string typed = c.readLine("", static_cast<int>(NameLength));
   if (!typed.empty()) p.tapeTitlePending = true;
   const std::string answer = firstCharacters(typed, NameLength);
   // From the column before the leader to the end of the row: the echo of a long answer too.

@@ -23,7 +23,7 @@ void blankTapeTitleRows(Console& c) {
 std::string readTapeTitleLine(Console& c, int row) {
   c.moveTo(row, TitleColumn);
   flushKeys(c);
-  return lineAnswer(c.readLine(""), TapeTitleLength);
+  return lineAnswer(c.readLine("", static_cast<int>(TapeTitleLength)), TapeTitleLength);
 }
 
 }  // namespace

@@ -94,7 +94,8 @@ double readChoice(Console& c) {
   c.writeText(") ");
   c.setColours(Brown, Black);
   drawLeader(c, 22);
-  writeBlankLine(c, 6);
+  // To the end of the row: a long answer asked again leaves nothing of itself beside the field.
+  writeBlankLine(c, ScreenModel::Columns + 1 - c.screen().cursorColumn());
   c.setColours(White, Black);
   c.moveTo(PromptRow, 61);
   flushKeys(c);

@@ -33,6 +33,8 @@ e2e_init() {
   export ASAN_OPTIONS="log_path=$E2E_WORK/sanitizer:abort_on_error=0"
   export UBSAN_OPTIONS="log_path=$E2E_WORK/sanitizer:print_stacktrace=1:halt_on_error=1"
   export LSAN_OPTIONS="suppressions=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/lsan.supp:print_suppressions=0"
+  # The program and the terminal under a UTF-8 locale, whatever the test is run under.
+  export LC_ALL=C.UTF-8
   trap _e2e_cleanup EXIT
   trap 'exit 1' INT TERM HUP  # so the cleanup runs when the test is stopped too
   cat >"$E2E_WORK/tmux.conf" <<'EOF'

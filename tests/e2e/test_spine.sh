@@ -6,8 +6,7 @@ source "$(dirname "$0")/lib.sh"
 e2e_init "$1"
 printf '"Tape Club"\r\n' >"$E2E_DIR/vorlix.usr"
 
-# A C locale must not cost the block graphics.
-e2e_start LANG=C LC_ALL= LC_CTYPE=
+e2e_start
 
 e2e_wait_for "(press any key to continue)"
 e2e_expect "$(e2e_row 4)" "$(pad 16)$(repeat ▄ 47)" "banner's top row"

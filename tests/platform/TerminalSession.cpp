@@ -25,7 +25,6 @@ namespace {
 using std::chrono::milliseconds;
 using std::chrono::steady_clock;
 
-constexpr int Rows = 25;
 constexpr int Columns = 80;
 
 void writeAll(int fd, std::string_view bytes) {
@@ -41,7 +40,8 @@ void writeAll(int fd, std::string_view bytes) {
 
 TerminalSession::TerminalSession(const std::filesystem::path& dir,
                                  const std::vector<std::string>& command,
-                                 const std::vector<std::string>& environment) {
+                                 const std::vector<std::string>& environment, int rows)
+    : rows_(rows) {
   // A constructor that throws runs no destructor: what it had opened goes first.
   const auto fail = [this](const char* why) {
     if (master_ >= 0) ::close(master_);
@@ -57,19 +57,23 @@ TerminalSession::TerminalSession(const std::filesystem::path& dir,
       ::ptsname_r(master_, slavePath, sizeof slavePath) != 0)
     fail("no pseudo-terminal");
   const std::string slaveName = slavePath;
-  const winsize size{Rows, Columns, 0, 0};
+  const winsize size{static_cast<unsigned short>(rows_), Columns, 0, 0};
   ::ioctl(master_, TIOCSWINSZ, &size);
   slave_ = ::open(slaveName.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (slave_ < 0 || ::tcgetattr(slave_, &modesBefore_) != 0)
     fail("cannot open the pseudo-terminal");
 
-  vterm_ = vterm_new(Rows, Columns);
+  vterm_ = vterm_new(rows_, Columns);
   vterm_set_utf8(vterm_, 1);
   vterm_screen_reset(vterm_obtain_screen(vterm_), 1);
 
   // Everything the child needs is made before the fork: after it, only exec.
   std::vector<std::string> settings(environment);
   settings.emplace_back("TERM=xterm-256color");
+  // A UTF-8 terminal's locale, whatever the test runs under, unless the test sets one.
+  bool locale = false;
+  for (const auto& s : environment) locale = locale || s.starts_with("LC_ALL=");
+  if (!locale) settings.emplace_back("LC_ALL=C.UTF-8");
   const auto isSet = [&](const char* entry) {
     const std::string_view name(entry, std::strcspn(entry, "="));
     for (const auto& s : settings) {
@@ -124,7 +128,23 @@ bool TerminalSession::take(milliseconds timeout) {
   char bytes[65536];
   const ssize_t n = ::read(master_, bytes, sizeof bytes);
   if (n <= 0) return false;
-  vterm_input_write(vterm_, bytes, static_cast<std::size_t>(n));
+  output_.append(bytes, static_cast<std::size_t>(n));
+  if (utf8_) {
+    vterm_input_write(vterm_, bytes, static_cast<std::size_t>(n));
+  } else {
+    // ISO 8859-1 is the first 256 code points of Unicode: the emulator reads it as UTF-8.
+    std::string utf8;
+    for (ssize_t i = 0; i < n; ++i) {
+      const auto byte = static_cast<unsigned char>(bytes[i]);
+      if (byte < 0x80) {
+        utf8 += static_cast<char>(byte);
+      } else {
+        utf8 += static_cast<char>(0xC0 | (byte >> 6));
+        utf8 += static_cast<char>(0x80 | (byte & 0x3F));
+      }
+    }
+    vterm_input_write(vterm_, utf8.data(), utf8.size());
+  }
   // The emulator's answers (to a cursor position request) go back as the terminal's.
   char reply[256];
   for (std::size_t r; (r = vterm_output_read(vterm_, reply, sizeof reply)) > 0;)
@@ -160,11 +180,25 @@ bool TerminalSession::waitForText(std::string_view text) {
   return waitUntil([&] { return screen().find(text) != std::string::npos; });
 }
 
+bool TerminalSession::waitFor(const std::function<bool()>& ready) {
+  return waitUntil(ready);
+}
+
+std::pair<int, int> TerminalSession::cursor() const {
+  VTermPos at{};
+  vterm_state_get_cursorpos(vterm_obtain_state(vterm_), &at);
+  return {at.row + 1, at.col + 1};
+}
+
 bool TerminalSession::answer(int row, int column, std::string_view text) {
   if (!waitForCursor(row, column)) return false;
   type(text);
   type("\r");
   return true;
+}
+
+void TerminalSession::readUtf8(bool utf8) {
+  utf8_ = utf8;
 }
 
 void TerminalSession::type(std::string_view bytes) {
@@ -187,7 +221,7 @@ std::string TerminalSession::row(int row) const {
 
 std::string TerminalSession::screen() const {
   std::string out;
-  for (int r = 1; r <= Rows; ++r) out += row(r) + "\n";
+  for (int r = 1; r <= rows_; ++r) out += row(r) + "\n";
   return out;
 }
 

@@ -6,23 +6,25 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 struct VTerm;
 
 namespace vorlix::test {
 
-// The real program on a pseudo-terminal of 80x25 whose screen is kept by a terminal emulator
-// (libvterm), so a test can wait for a prompt and answer it as a user would, many times a
-// second. The program is the session leader and the terminal its controlling terminal.
+// The real program on a pseudo-terminal of 80x25 (or another number of rows) whose screen is kept
+// by a terminal emulator (libvterm), so a test can wait for a prompt and answer it as a user would,
+// many times a second. The program is the session leader and the terminal its controlling terminal.
 class TerminalSession {
  public:
-  // Runs `command` (the program, or a tracer in front of it) in `dir` with TERM=xterm-256color
-  // and the `environment` settings (NAME=VALUE) in place of this process's own.
+  // Runs `command` (the program, or a tracer in front of it) in `dir` with TERM=xterm-256color,
+  // LC_ALL=C.UTF-8 and the `environment` settings (NAME=VALUE) in place of this process's own.
   TerminalSession(const std::filesystem::path& dir, const std::vector<std::string>& command,
-                  const std::vector<std::string>& environment = {});
+                  const std::vector<std::string>& environment = {}, int rows = 25);
   ~TerminalSession();
   TerminalSession(const TerminalSession&) = delete;
   TerminalSession& operator=(const TerminalSession&) = delete;
@@ -35,9 +37,15 @@ class TerminalSession {
   bool waitForCursor(int row, int column);
   // Likewise until `text` stands on the screen.
   bool waitForText(std::string_view text);
+  // Likewise until `ready` holds.
+  bool waitFor(const std::function<bool()>& ready);
   // Waits for the prompt at `row`, `column`, types `text` and Return; false when the prompt
   // does not come.
   bool answer(int row, int column, std::string_view text);
+  // Reads what the program writes as UTF-8 (as it starts) or as ISO 8859-1.
+  void readUtf8(bool utf8);
+  // Every byte the program has written so far.
+  const std::string& output() const { return output_; }
   // Sends bytes as typed keys.
   void type(std::string_view bytes);
   // Closes the terminal, as a terminal window or a remote link that goes away does.
@@ -46,6 +54,9 @@ class TerminalSession {
   // The text of a row (from 1), trailing blanks dropped; the whole screen.
   std::string row(int row) const;
   std::string screen() const;
+  int rows() const { return rows_; }
+  // Where the terminal's cursor stands, row and column from 1.
+  std::pair<int, int> cursor() const;
 
   // Waits up to Patience for the program to end, taking its output meanwhile; its wait
   // status, or -1 when it had to be killed.
@@ -68,6 +79,9 @@ class TerminalSession {
   int status_ = 0;
   termios modesBefore_{};
   VTerm* vterm_ = nullptr;
+  int rows_ = 25;
+  std::string output_;
+  bool utf8_ = true;
 };
 
 // Whether two sets of line modes are the same in every flag and control character.

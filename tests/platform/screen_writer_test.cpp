@@ -123,6 +123,30 @@ TEST(ScreenWriter, SendsNoTerminfoPadding) {
   EXPECT_TRUE(out.ends_with("\x1b[2;1H")) << out;
 }
 
+// Under a locale without the glyphs (C: ASCII), lines and blocks go through the terminal's
+// line-drawing set, letters as the nearest ASCII; the set is left at the end of the screen.
+TEST(ScreenWriter, DrawsWhatTheCharacterSetLacksWithLinesOrAscii) {
+  ASSERT_TRUE(std::setlocale(LC_CTYPE, "C"));
+  TerminalStrings strings = xterm();
+  strings.lineDrawingPairs = "``aaffggjjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~00";
+  strings.enterLineDrawing = "\x1b(0";
+  strings.exitLineDrawing = "\x1b(B";
+  ScreenWriter writer(Palette::None, strings);
+  TerminalStrings bare = xterm();  // a terminal without the set
+  ScreenWriter ascii(Palette::None, bare);
+  std::setlocale(LC_CTYPE, "C.UTF-8");
+  ScreenModel before;
+  writer.update(nullptr, before);
+  ascii.update(nullptr, before);
+  ScreenModel after = before;
+  after.moveTo(1, 1);
+  after.writeText("\xC9\xCD\xBB\x82t\xDB\xFA");  // ╔═╗ é t █ ·
+  after.moveTo(2, 1);
+  EXPECT_EQ(writer.update(&before, after), "\x1b(0lqk\x1b(Bet\x1b(00~\x1b[2;1H\x1b(B");
+  EXPECT_EQ(writer.update(&after, after), "");
+  EXPECT_EQ(ascii.update(&before, after), "+=+et#.\x1b[2;1H");
+}
+
 TEST(ScreenWriter, LeavesTheLastCellAloneWhereWritingItWouldScroll) {
   TerminalStrings strings = xterm();
   strings.bottomRightSafe = false;

@@ -3,6 +3,7 @@
 
 #include <term.h>
 
+#include <climits>
 #include <cstring>
 #include <cwchar>
 #include <string_view>
@@ -10,7 +11,7 @@
 
 #include "platform/terminal/Terminfo.h"
 #include "text/Cp437.h"
-#include "text/Utf8.h"
+#include "text/Cp437StandIns.h"
 
 namespace vorlix {
 
@@ -43,12 +44,38 @@ ScreenWriter::ScreenWriter(Palette palette, TerminalStrings strings)
   for (std::string* fixed :
        {&strings_.clearScreen, &strings_.plain, &strings_.bold, &strings_.reverse})
     *fixed = withoutPadding(*fixed);
+  for (std::string* fixed : {&strings_.enterLineDrawing, &strings_.exitLineDrawing})
+    *fixed = withoutPadding(*fixed);
+  const bool hasLineDrawing =
+      !strings_.enterLineDrawing.empty() && !strings_.exitLineDrawing.empty();
   for (int b = 0; b < 256; ++b) {
-    char32_t glyph = b == 0 ? U' ' : cp437ToUnicode(static_cast<std::uint8_t>(b));
+    const auto byte = static_cast<std::uint8_t>(b);
+    Glyph& glyph = glyphs_[byte];
+    const auto wide = static_cast<wchar_t>(b == 0 ? U' ' : cp437ToUnicode(byte));
     // One cell per character, or the grid falls out of line.
-    if (::wcwidth(static_cast<wchar_t>(glyph)) != 1) glyph = U'?';
-    appendUtf8(glyphs_[static_cast<std::size_t>(b)], glyph);
+    char bytes[MB_LEN_MAX];
+    std::mbstate_t state{};
+    const std::size_t length = std::wcrtomb(bytes, wide, &state);
+    if (::wcwidth(wide) == 1 && length != static_cast<std::size_t>(-1)) {
+      glyph.bytes.assign(bytes, length);
+      continue;
+    }
+    const char drawing = cp437ToLineDrawing(byte);
+    const auto& pairs = strings_.lineDrawingPairs;
+    for (std::size_t i = 0; drawing && hasLineDrawing && i + 1 < pairs.size(); i += 2) {
+      if (pairs[i] == drawing) {
+        glyph = {std::string(1, pairs[i + 1]), true};
+        break;
+      }
+    }
+    if (glyph.bytes.empty()) glyph.bytes.assign(1, cp437ToAscii(byte));
   }
+}
+
+void ScreenWriter::setLineDrawing(std::string& out, bool on) {
+  if (lineDrawing_ == static_cast<int>(on)) return;
+  out += on ? strings_.enterLineDrawing : strings_.exitLineDrawing;
+  lineDrawing_ = on;
 }
 
 ScreenWriter::Look ScreenWriter::lookOf(const Cell& cell) const {
@@ -73,6 +100,8 @@ void ScreenWriter::setLook(std::string& out, const Look& look) {
   if (!known_ || (look_.bold && !look.bold) || (look_.reverse && !look.reverse)) {
     out += strings_.plain;
     look_ = Look{};
+    // Some terminals' plain rendition leaves the line-drawing set, some do not.
+    if (lineDrawing_ != 0) lineDrawing_ = -1;
   }
   if (look.bold && !look_.bold) out += strings_.bold;
   if (look.reverse && !look_.reverse) out += strings_.reverse;
@@ -90,11 +119,12 @@ void ScreenWriter::moveTo(std::string& out, const ScreenModel& next, int row, in
     const auto& cells = next.rowCells(row);
     for (int c = column_; c < column; ++c) {
       const Cell& cell = cells[static_cast<std::size_t>(c - 1)];
-      if (!(lookOf(cell) == look_)) {
+      const Glyph& glyph = glyphs_[cell.ch];
+      if (!(lookOf(cell) == look_) || static_cast<int>(glyph.lineDrawing) != lineDrawing_) {
         over.clear();
         break;
       }
-      over += glyphs_[cell.ch];
+      over += glyph.bytes;
     }
     if (!over.empty() && over.size() <= 4) {
       out += over;
@@ -107,14 +137,15 @@ void ScreenWriter::moveTo(std::string& out, const ScreenModel& next, int row, in
 
 void ScreenWriter::address(std::string& out, int row, int column) {
   // The ANSI form, which nearly every terminal has, is written without tiparm's printf.
+  const int shownRow = rows_.of(row);
   if (ansiAddress_) {
     out += "\x1b[";
-    out += std::to_string(row);
+    out += std::to_string(shownRow);
     out += ';';
     out += std::to_string(column);
     out += 'H';
   } else {
-    out += filled(strings_.cursorAddress, row - 1, column - 1);
+    out += filled(strings_.cursorAddress, shownRow - 1, column - 1);
   }
   row_ = row;
   column_ = column;
@@ -122,13 +153,19 @@ void ScreenWriter::address(std::string& out, int row, int column) {
 
 void ScreenWriter::put(std::string& out, const Cell& cell) {
   setLook(out, lookOf(cell));
-  out += glyphs_[cell.ch];
+  const Glyph& glyph = glyphs_[cell.ch];
+  setLineDrawing(out, glyph.lineDrawing);
+  out += glyph.bytes;
   // After the last column the cursor waits for a line end some terminals never make.
   column_ = column_ == ScreenModel::Columns ? 0 : column_ + 1;
 }
 
-std::string ScreenWriter::update(const ScreenModel* shown, const ScreenModel& next) {
+std::string ScreenWriter::update(const ScreenModel* shown, const ScreenModel& next,
+                                 TerminalRows rows) {
   std::string out;
+  if (rows.leftOut != rows_.leftOut) shown = nullptr;
+  rows_ = rows;
+  const int lastRow = rows.lastShown();
   if (!shown || !known_) {
     known_ = false;
     setLook(out, Look{});
@@ -139,6 +176,7 @@ std::string ScreenWriter::update(const ScreenModel* shown, const ScreenModel& ne
     shown = nullptr;
   }
   for (int r = 1; r <= ScreenModel::Rows; ++r) {
+    if (r == rows.leftOut) continue;
     const auto& cells = next.rowCells(r);
     const auto* was = shown ? &shown->rowCells(r) : nullptr;
     // Most rows are as they were: compared whole, as bytes.
@@ -147,14 +185,15 @@ std::string ScreenWriter::update(const ScreenModel* shown, const ScreenModel& ne
     for (int c = 1; c <= ScreenModel::Columns; ++c) {
       const Cell& cell = cells[static_cast<std::size_t>(c - 1)];
       if (was && (*was)[static_cast<std::size_t>(c - 1)] == cell) continue;
-      if (r == ScreenModel::Rows && c == ScreenModel::Columns && !strings_.bottomRightSafe)
-        continue;
+      if (r == lastRow && c == ScreenModel::Columns && !strings_.bottomRightSafe) continue;
       moveTo(out, next, r, c);
       put(out, cell);
     }
   }
   if (row_ != next.cursorRow() || column_ != next.cursorColumn())
     address(out, next.cursorRow(), next.cursorColumn());
+  // Between screens the terminal is in its own character set, for whatever else writes to it.
+  if (lineDrawing_ != 0) setLineDrawing(out, false);
   return out;
 }
 

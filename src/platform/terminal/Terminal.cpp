@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/terminal/Terminal.h"
 
-#include <langinfo.h>
 #include <ncurses.h>
 #include <term.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <clocale>
@@ -49,11 +49,6 @@ void rescueTerminal() noexcept {
   ::tcsetattr(STDIN_FILENO, TCSANOW, &rescue.modes);
 }
 
-bool localeIsUtf8() {
-  const char* codeset = nl_langinfo(CODESET);
-  return codeset && std::strcmp(codeset, "UTF-8") == 0;
-}
-
 // Switches a capability off for the rest of the run.
 void disable(const char* name) {
   char* value = tigetstr(name);
@@ -63,14 +58,10 @@ void disable(const char* name) {
 }  // namespace
 
 std::unique_ptr<Terminal> Terminal::open(std::string& problem) {
-  // The screen's glyphs are Unicode: under a locale that is not UTF-8 (LANG=C) ncursesw would
-  // drop every one of them. Only the character type is taken from the environment: numbers are
-  // read and written the same way whatever the user's language.
+  // The screen is sent in the locale's character set (the screen writer makes its bytes;
+  // ncursesw draws no more than the notice, in ASCII). Only the character type is taken from
+  // the environment: numbers are read and written the same way whatever the user's language.
   std::setlocale(LC_CTYPE, "");
-  if (!localeIsUtf8() && (!std::setlocale(LC_CTYPE, "C.UTF-8") || !localeIsUtf8())) {
-    problem = "no UTF-8 locale (C.UTF-8) is available";
-    return nullptr;
-  }
   if (::tcgetattr(STDIN_FILENO, &rescue.modes) != 0) {
     problem = std::string("cannot read the terminal's modes: ") + std::strerror(errno);
     return nullptr;
@@ -109,8 +100,9 @@ std::unique_ptr<Terminal> Terminal::open(std::string& problem) {
   std::unique_ptr<Terminal> terminal(new Terminal(s));
   try {
     // The farthest place first: the bytes of every other place are no longer.
-    terminal->leaveCursorAt(25, 80);
-    terminal->leaveCursorAt(1, 1);
+    const int rows = getmaxy(stdscr);
+    terminal->leaveCursorAt(rows, 80, rows + 1, rows);
+    terminal->leaveCursorAt(1, 1, 1, rows);
   } catch (const StoreFull& full) {
     problem = full.what();
     return nullptr;
@@ -145,12 +137,24 @@ std::unique_ptr<Terminal> Terminal::open(std::string& problem) {
 Terminal::Terminal(screen* s) : screen_(s) {}
 
 Terminal::~Terminal() {
-  restore();
+  restore(false);
 }
 
-void Terminal::leaveCursorAt(int row, int column) {
+std::string Terminal::placeBelow() const {
+  std::string bytes;
+  if (!cursorAddress_) return bytes;
+  const int row = std::min(rowBelow_, rows_);
+  if (const char* moved = tiparm(cursorAddress_, row - 1, 0)) bytes += withoutPadding(moved);
+  // Under a last row that holds something, a line of its own: the terminal moves up.
+  if (rowBelow_ > rows_) bytes += "\r\n";
+  return bytes;
+}
+
+void Terminal::leaveCursorAt(int row, int column, int rowBelow, int rows) {
   // Called at every screen shown; the bytes only change when the place does.
-  if (rescuePrepared_ && row == cursorRow_ && column == cursorColumn_) return;
+  if (rescuePrepared_ && row == cursorRow_ && column == cursorColumn_ && rowBelow == rowBelow_ &&
+      rows == rows_)
+    return;
   if (!rescuePrepared_) {
     for (const char* name : {"sgr0", "op", "cnorm", "rmkx"}) {
       if (const char* value = capability(name)) plainModes_ += withoutPadding(value);
@@ -160,9 +164,10 @@ void Terminal::leaveCursorAt(int row, int column) {
   rescuePrepared_ = true;
   cursorRow_ = row;
   cursorColumn_ = column;
-  std::string bytes = plainModes_;
-  if (const char* moved = cursorAddress_ ? tiparm(cursorAddress_, row - 1, column - 1) : nullptr)
-    bytes += withoutPadding(moved);
+  rowBelow_ = rowBelow;
+  rows_ = rows;
+  // A signal ends the run in the middle of whatever it was doing: the shell's prompt goes below.
+  const std::string bytes = plainModes_ + placeBelow();
   const int next = 1 - rescue.current;
   // Cut short, they would leave the terminal half given back.
   if (bytes.size() > sizeof rescue.bytes[next])
@@ -175,15 +180,21 @@ void Terminal::leaveCursorAt(int row, int column) {
   rescue.current = next;
 }
 
-void Terminal::restore() {
+void Terminal::restore(bool normalEnd) {
   if (!open_) return;
   open_ = false;
+  normalEnd_ = normalEnd;
   // A signal now would find the terminal half given back; it waits until we are done.
   const EndingSignalsHeld held;
   rescue.armed = 0;
   endwin();
-  // endwin leaves the cursor on the bottom row; the prompt belongs where the program left it.
-  if (const char* move = capability("cup")) putp(tiparm(move, cursorRow_ - 1, cursorColumn_ - 1));
+  // endwin leaves the cursor on the bottom row. The prompt belongs where the program left it
+  // at its end, and below everything it showed when it was cut short.
+  if (!normalEnd) {
+    putp(placeBelow().c_str());
+  } else if (const char* move = capability("cup")) {
+    putp(tiparm(move, cursorRow_ - 1, cursorColumn_ - 1));
+  }
   if (const char* visible = capability("cnorm")) putp(visible);
   std::fflush(stdout);
   ::tcsetattr(STDIN_FILENO, TCSADRAIN, &rescue.modes);

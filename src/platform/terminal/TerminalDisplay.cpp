@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,9 @@ namespace vorlix {
 namespace {
 
 constexpr const char* Notice =
-    "Vorlix needs a terminal of at least 80 columns and 25 rows. Please enlarge this window.";
+    "Vorlix needs a terminal of at least 80 columns and 24 rows. Please enlarge this window.";
+constexpr const char* HowToEnlarge =
+    "An xterm takes resize -s 24 80; other terminals have a setting of their own for the size.";
 
 // The bytes to the terminal, all of them, at once.
 void writeAll(const std::string& bytes) {
@@ -57,8 +60,10 @@ std::vector<std::string> wrapWords(const std::string& text, std::size_t width) {
   return lines;
 }
 
-// The terminal's palette and control strings, from its terminfo entry.
+// The terminal's palette and control strings, from its terminfo entry. NO_COLOR set to anything
+// asks for the rendition of a terminal without colours.
 Palette paletteOfTerminal() {
+  if (const char* noColour = std::getenv("NO_COLOR"); noColour && *noColour) return Palette::None;
   const int colours = tigetnum("colors");
   if (!capability("setaf") || !capability("setab")) return Palette::None;
   if (colours >= 256) return Palette::Xterm256;
@@ -81,6 +86,9 @@ TerminalStrings stringsOfTerminal() {
   strings.bold = text("bold");
   strings.reverse = text("rev");
   strings.bottomRightSafe = tigetflag("xenl") > 0 || tigetflag("am") <= 0;
+  strings.lineDrawingPairs = text("acsc");
+  strings.enterLineDrawing = text("smacs");
+  strings.exitLineDrawing = text("rmacs");
   return strings;
 }
 
@@ -100,24 +108,29 @@ TerminalDisplay::~TerminalDisplay() {
 }
 
 bool TerminalDisplay::fits() const {
-  return getmaxy(stdscr) >= ScreenModel::Rows && getmaxx(stdscr) >= ScreenModel::Columns;
+  return getmaxy(stdscr) >= ScreenModel::Rows - 1 && getmaxx(stdscr) >= ScreenModel::Columns;
 }
 
 void TerminalDisplay::present(const ScreenModel& screen) {
-  terminal_.leaveCursorAt(screen.cursorRow(), screen.cursorColumn());
   if (!fits()) {
     shown_ = screen;
     painted_ = false;
     showNotice();
     return;
   }
+  // A terminal of 24 rows leaves one row of the screen out; one of more shows all 25.
+  TerminalRows rows;
+  if (getmaxy(stdscr) < ScreenModel::Rows) rows.leftOut = rowToLeaveOut(screen, rows_.leftOut);
+  terminal_.leaveCursorAt(rows.of(screen.cursorRow()), screen.cursorColumn(),
+                          rowBelowShown(screen, rows), getmaxy(stdscr));
   if (!painted_) {
     // ncursesw's own picture of the terminal made blank, so that it never draws over ours.
     erase();
     refresh();
     writer_.forget();
   }
-  writeAll(writer_.update(painted_ && shown_ ? &*shown_ : nullptr, screen));
+  writeAll(writer_.update(painted_ && shown_ ? &*shown_ : nullptr, screen, rows));
+  rows_ = rows;
   shown_ = screen;
   painted_ = true;
   curs_set(1);
@@ -139,6 +152,7 @@ void TerminalDisplay::showNotice() {
   const int columns = getmaxx(stdscr);
   const auto width = static_cast<std::size_t>(std::max(columns - 2, 1));
   std::vector<std::string> lines = wrapWords(Notice, width);
+  for (std::string& line : wrapWords(HowToEnlarge, width)) lines.push_back(std::move(line));
   lines.emplace_back();
   for (std::string& line : wrapWords("(This window is " + std::to_string(columns) + " columns by " +
                                          std::to_string(rows) + " rows.)",
@@ -150,6 +164,9 @@ void TerminalDisplay::showNotice() {
   // The screen drawn past ncursesw goes too.
   clearok(curscr, TRUE);
   const int top = std::max(0, (rows - static_cast<int>(lines.size())) / 2);
+  // Ended now, the shell's next line comes under the notice.
+  const int below = std::min(rows, top + static_cast<int>(lines.size())) + 1;
+  terminal_.leaveCursorAt(std::min(below, rows), 1, below, rows);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const int left = std::max(0, (columns - static_cast<int>(lines[i].size())) / 2);
     mvaddnstr(top + static_cast<int>(i), left, lines[i].c_str(), columns - left);

@@ -12,8 +12,9 @@ namespace vorlix {
 
 // Shows the screen model on the terminal: code page 437 as Unicode, the DOS colours as near as
 // the terminal has them, only the cells that changed since the last present, in one write.
-// ncursesw keeps the terminal's modes and draws only the notice: a terminal smaller than 80x25
-// shows a notice to enlarge it instead, until it is large enough.
+// ncursesw keeps the terminal's modes and draws only the notice: a terminal of 24 rows shows the
+// screen with one row left out (TerminalRows), one smaller than 80x24 a notice to enlarge it
+// instead, until it is large enough.
 class TerminalDisplay : public Display {
  public:
   explicit TerminalDisplay(Terminal& terminal);
@@ -35,6 +36,7 @@ class TerminalDisplay : public Display {
   Terminal& terminal_;
   ScreenWriter writer_;
   std::optional<ScreenModel> shown_;
+  TerminalRows rows_;
   // Whether the terminal holds shown_, so only changes need drawing.
   bool painted_ = false;
 };

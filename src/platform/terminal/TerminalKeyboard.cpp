@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/terminal/TerminalKeyboard.h"
 
+#include <langinfo.h>
 #include <ncurses.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -13,6 +14,7 @@
 #include <system_error>
 
 #include "platform/EndingSignals.h"
+#include "text/Utf8.h"
 
 namespace vorlix {
 
@@ -44,6 +46,8 @@ KeyDecoder::Time escapeDelay() {
 
 TerminalKeyboard::TerminalKeyboard(TerminalDisplay& display)
     : display_(display), decoder_(escapeDelay()) {
+  const char* codeset = nl_langinfo(CODESET);
+  utf8Locale_ = codeset && std::string_view(codeset) == "UTF-8";
   // A resize is only taken while waiting for input, where the wait is woken by it: held back
   // everywhere else, so it can never come between looking for one and starting to wait.
   sigset_t resize;
@@ -79,7 +83,8 @@ bool TerminalKeyboard::take(int milliseconds) {
       char bytes[4096];
       const ssize_t n = ::read(STDIN_FILENO, bytes, sizeof bytes);
       if (n > 0) {
-        decoder_.feed(std::string_view(bytes, static_cast<std::size_t>(n)), now());
+        const std::string_view typed(bytes, static_cast<std::size_t>(n));
+        decoder_.feed(utf8Locale_ ? typed : fromLocale(typed), now());
         came = true;
       } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
         endAsHungUp();  // end of input, or the terminal is gone (EIO)
@@ -100,6 +105,25 @@ bool TerminalKeyboard::take(int milliseconds) {
   }
   decoder_.expire(now());
   return came;
+}
+
+std::string TerminalKeyboard::fromLocale(std::string_view bytes) {
+  std::string utf8;
+  for (const char byte : bytes) {
+    if (static_cast<unsigned char>(byte) < 0x80 && std::mbsinit(&localeState_)) {
+      utf8 += byte;  // the escape sequences of keys, and ASCII, as they are
+      continue;
+    }
+    wchar_t wide = 0;
+    const std::size_t taken = std::mbrtowc(&wide, &byte, 1, &localeState_);
+    if (taken == static_cast<std::size_t>(-2)) continue;  // more of the character to come
+    if (taken == static_cast<std::size_t>(-1)) {
+      localeState_ = {};
+      continue;
+    }
+    appendUtf8(utf8, static_cast<char32_t>(wide));
+  }
+  return utf8;
 }
 
 std::optional<std::string> TerminalKeyboard::nextKey() {
