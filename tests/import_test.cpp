@@ -455,8 +455,8 @@ TEST(NearestCp437, PrintableFormsOrNone) {
        "a b c", "a b c"},            // no-break space, tab
       {"\xE2\x98\xBA", ":)", ":)"},  // ☺ is byte 1, a control code, in the code page
       {"\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0", "", "Moskva"},  // Москва
-      {"\xCE\x91\xCE\xB8\xCE\xAE\xCE\xBD\xCE\xB1", "", "Athena"},          // Αθήνα
-      {"\xE3\x81\x95\xE3\x81\x8F\xE3\x82\x89", "", "sakura"},              // さくら
+      {"\xCE\x91\xCE\xB8\xCE\xAE\xCE\xBD\xCE\xB1", "", "Ath\xA1na"},       // Αθήνα
+      {"\xE3\x81\x95\xE3\x81\x8F\xE3\x82\x89", "", "Sakura"},              // さくら
       {"Song \xF0\x9F\x8E\xB5 Title", "", "Song Title"},                   // an emoji is dropped
       {"Life of \xCF\x80", "Life of \xE3", "Life of \xE3"},  // π alone is the code page's
       {"\x1B"

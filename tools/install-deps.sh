@@ -15,6 +15,9 @@ packages=(
   # The import: audio files (TagLib), other scripts (ICU), XML and CSV playlists; sox makes
   # the tests' audio files.
   libtag1-dev libicu-dev libpugixml-dev libcsv-dev sox libsox-fmt-mp3
+  # The import reads Japanese through MeCab and its IPA dictionary, and finds the encoding of
+  # a playlist that is not UTF-8 with uchardet.
+  libmecab-dev mecab-ipadic-utf8 libuchardet-dev
   # The package test: dpkg-shlibdeps reads the dependencies, and CPack needs `file` for it.
   dpkg-dev file
   # The check that every source is laid out as .clang-format says.

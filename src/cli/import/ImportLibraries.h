@@ -46,9 +46,11 @@ class ImportLibraries {
   virtual std::optional<AudioFile> audioFile(const std::string& path) = 0;
   // Whether a file name's extension is one of the audio files TagLib reads.
   virtual bool isAudioFileName(std::string_view fileName) = 0;
-  // Any script in Latin letters (ICU's "Any-Latin"), and Latin letters as ASCII
-  // ("Latin-ASCII"); the text as it is when the transliterator cannot be had.
-  virtual std::string latin(std::string_view utf8) = 0;
+  // A run of letters of another script in Latin letters, as the language's own romanisation
+  // spells it (`language` an ISO 639-1 code, or empty to go by the script alone: Cyrillic as
+  // Russian, Han as Chinese, text with kana as Japanese), and Latin letters as ASCII
+  // ("Latin-ASCII"); the text as it is when a transform cannot be had.
+  virtual std::string latin(std::string_view utf8, std::string_view language) = 0;
   virtual std::string ascii(std::string_view utf8) = 0;
   // The root element of an XML document; throws PlaylistError for one that is not well formed
   // or nested deeper than a playlist ever is.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/import/ImportLibraries.h"
+#include "cli/import/libraries/JapaneseReading.h"
 
 namespace vorlix {
 
@@ -15,13 +16,14 @@ class LinkedLibraries : public ImportLibraries {
  public:
   std::optional<AudioFile> audioFile(const std::string& path) override;
   bool isAudioFileName(std::string_view fileName) override;
-  std::string latin(std::string_view utf8) override;
+  std::string latin(std::string_view utf8, std::string_view language) override;
   std::string ascii(std::string_view utf8) override;
   XmlElement xml(std::string_view text) override;
   std::vector<std::vector<std::string>> csv(std::string_view text, char delimiter) override;
 
  private:
   std::optional<std::vector<std::string>> extensions_;
+  JapaneseReading japanese_;
 };
 
 // The import's one set of libraries.
