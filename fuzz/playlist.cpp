@@ -92,7 +92,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   InputBytes input(data, size);
   const std::uint8_t flags = input.byte();
   const std::uint8_t tapeChoice = input.byte();
-  const unsigned choice = input.byte() % 10;
+  // A format of the table, the format found from the text, or a folder.
+  const std::size_t choice = input.byte() % (PlaylistFormats.size() + 2);
+  const bool fromFolder = choice == PlaylistFormats.size() + 1;
   constexpr const char* Tapes[] = {"C46", "C60", "C90", "1", "c120", "600"};
 
   LabelOptions options;
@@ -108,12 +110,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::filesystem::path folder = ws.dir() / "music";
   std::filesystem::create_directory(folder);
 
-  constexpr PlaylistFormat Formats[] = {
-      PlaylistFormat::M3u, PlaylistFormat::Cue, PlaylistFormat::Pls, PlaylistFormat::Xspf,
-      PlaylistFormat::Wpl, PlaylistFormat::Asx, PlaylistFormat::Csv, PlaylistFormat::PlainText};
   Playlist playlist;
   try {
-    if (choice == 9) {
+    if (fromFolder) {
       const std::string bytes = input.rest();
       writeAudioFiles(bytes, folder);
       std::vector<std::string> names;
@@ -125,7 +124,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       std::string readAs;
       const std::string text = playlistText(input.rest(), std::nullopt, readAs);
       require(decodeUtf8(text).has_value(), "the playlist's text is not UTF-8");
-      const PlaylistFormat format = choice == 8 ? playlistFormat("x.m3u", text) : Formats[choice];
+      const PlaylistFormat& format =
+          choice < PlaylistFormats.size() ? PlaylistFormats[choice] : playlistFormat("x.m3u", text);
       playlist = parsePlaylist(format, text, libraries);
       completeFromAudioFiles(playlist, folder.string(), libraries);
     }
@@ -135,7 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   for (const Track& track : playlist.tracks) {
     require(decodeUtf8(track.artist) && decodeUtf8(track.title), "a track that is not UTF-8");
-    require(track.line >= 1 || choice == 9, "a track from no line");
+    require(track.line >= 1 || fromFolder, "a track from no line");
     require(!track.milliseconds || *track.milliseconds > 0, "a track of no length");
   }
 

@@ -115,7 +115,8 @@ TEST(PlaylistParsing, M3uNamesLengthsAndEntriesWithoutInfo) {
       "file:///music/03%20Caf%C3%A9.mp3\r\n"
       "#EXTINF:200,Queen feat. David Bowie - Under Pressure\r\n"
       "e.mp3\r\n"
-      "#EXTINF:60,Left hanging\r\n");
+      "#EXTINF:60,Left hanging\r\n",
+      linkedImportLibraries());
   const std::vector<Brief> expected = {
       {"Artist", "Title - Act 2", 215500, 3},
       {"", "Just A Title", std::nullopt, 5},
@@ -149,7 +150,8 @@ TEST(PlaylistParsing, CueLengthsRunToTheNextTracksStartOrToTheEndOfTheirFile) {
       "    TITLE \"Third\"\n"
       "    INDEX 01 00:00:00\n"
       "  TRACK 04 MODE1/2352\n"
-      "    INDEX 01 05:00:00\n");
+      "    INDEX 01 05:00:00\n",
+      linkedImportLibraries());
   const std::vector<Brief> expected = {
       {"Sheet Artist", "Track 01", 120'400, 4},  // 0 to 2:00 and 30 frames
       {"Guest", "Second", std::nullopt, 6},      // to the end of one.wav, from 2:00.40
@@ -163,7 +165,7 @@ TEST(PlaylistParsing, CueLengthsRunToTheNextTracksStartOrToTheEndOfTheirFile) {
   EXPECT_EQ(p.albumArtist, "Sheet Artist");
 
   try {
-    parseCue("TRACK 01 AUDIO\nINDEX 01 00:61:00\n");
+    parseCue("TRACK 01 AUDIO\nINDEX 01 00:61:00\n", linkedImportLibraries());
     FAIL() << "a bad time was read";
   } catch (const PlaylistError& e) {
     EXPECT_EQ(e.line(), 2);
@@ -171,12 +173,12 @@ TEST(PlaylistParsing, CueLengthsRunToTheNextTracksStartOrToTheEndOfTheirFile) {
 }
 
 TEST(PlaylistParsing, PlainTextAsAPersonWritesIt) {
-  Playlist p = parsePlainText("  One  \r\n\r\nTwo\r---\nThree");
+  Playlist p = parsePlainText("  One  \r\n\r\nTwo\r---\nThree", linkedImportLibraries());
   EXPECT_EQ(briefly(p), (std::vector<Brief>{{"", "One", std::nullopt, 1},
                                             {"", "Two", std::nullopt, 3},
                                             {"", "Three", std::nullopt, 5}}));
   EXPECT_EQ(p.side1Tracks, 2u);
-  EXPECT_THROW(parsePlainText("a\n---\nb\n-----\nc\n"), PlaylistError);
+  EXPECT_THROW(parsePlainText("a\n---\nb\n-----\nc\n", linkedImportLibraries()), PlaylistError);
 
   // Numbering, lengths at the end, "Artist - Title", side headings.
   p = parsePlainText(
@@ -185,7 +187,8 @@ TEST(PlaylistParsing, PlainTextAsAPersonWritesIt) {
       "2. Kraftwerk - Autobahn [22:43]\n"
       "3. 99 Luftballons 3:52\n"
       "B:\n"
-      "4. Song, 1:02:03\n");
+      "4. Song, 1:02:03\n",
+      linkedImportLibraries());
   EXPECT_EQ(briefly(p), (std::vector<Brief>{{"Queen", "Bohemian Rhapsody", 355'000, 2},
                                             {"Kraftwerk", "Autobahn", 1'363'000, 3},
                                             {"", "99 Luftballons", 232'000, 4},
@@ -194,14 +197,14 @@ TEST(PlaylistParsing, PlainTextAsAPersonWritesIt) {
 
   // A number and a blank are numbering only where most lines have one; record sides A1, B1
   // divide the sides; a bare number in parentheses is no length.
-  p = parsePlainText("99 Luftballons\n7 Seconds\nSong 2 (1997)\n");
+  p = parsePlainText("99 Luftballons\n7 Seconds\nSong 2 (1997)\n", linkedImportLibraries());
   EXPECT_EQ(p.tracks[0].title, "99 Luftballons");
   EXPECT_EQ(p.tracks[1].title, "7 Seconds");
   EXPECT_EQ(p.tracks[2].title, "Song 2 (1997)");
   EXPECT_FALSE(p.tracks[2].milliseconds);
-  p = parsePlainText("01 Intro\n02 Outro\n");
+  p = parsePlainText("01 Intro\n02 Outro\n", linkedImportLibraries());
   EXPECT_EQ(p.tracks[0].title, "Intro");
-  p = parsePlainText("A1 First\nA2 Second\nB1 Third\n");
+  p = parsePlainText("A1 First\nA2 Second\nB1 Third\n", linkedImportLibraries());
   EXPECT_EQ(p.tracks[2].title, "Third");
   EXPECT_EQ(p.side1Tracks, 2u);
 }
@@ -215,7 +218,8 @@ TEST(PlaylistParsing, PlsEntriesInTheirNumbersOrder) {
       "File1=/music/Queen/01%20Bohemian%20Rhapsody.mp3\n"
       "Length1=355\n"
       "NumberOfEntries=2\n"
-      "Version=2\n");
+      "Version=2\n",
+      linkedImportLibraries());
   EXPECT_EQ(briefly(p), (std::vector<Brief>{{"", "Bohemian Rhapsody", 355'000, 5},
                                             {"", "Jazz Radio", std::nullopt, 2}}));
   EXPECT_TRUE(p.tracks[0].namedAfterFile);
@@ -284,27 +288,26 @@ TEST(PlaylistParsing, TheFormatIsFoundFromTheContent) {
   struct Case {
     std::string name;
     std::string text;
-    PlaylistFormat format;
+    std::string_view format;
   };
   const std::vector<Case> cases = {
-      {"saved.txt", "#EXTM3U\n#EXTINF:60,A - B\na.mp3\n", PlaylistFormat::M3u},
-      {"", "#EXTINF:60,A - B\na.mp3\n", PlaylistFormat::M3u},
-      {"", "#EXTINF:60,Title\na.mp3\n", PlaylistFormat::M3u},  // not a CSV header of "Title"
+      {"saved.txt", "#EXTM3U\n#EXTINF:60,A - B\na.mp3\n", "M3U"},
+      {"", "#EXTINF:60,A - B\na.mp3\n", "M3U"},
+      {"", "#EXTINF:60,Title\na.mp3\n", "M3U"},  // not a CSV header of "Title"
       {"rip.txt", "REM GENRE Rock\nFILE \"a.wav\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n",
-       PlaylistFormat::Cue},
-      {"radio.m3u", "[playlist]\nFile1=http://x\n", PlaylistFormat::Pls},
-      {"", "\xEF\xBB\xBF<?xml version=\"1.0\"?><!-- made by hand --><playlist/>",
-       PlaylistFormat::Xspf},
-      {"x.txt", "<?wpl version=\"1.0\"?><smil/>", PlaylistFormat::Wpl},
-      {"", "<asx version=\"3.0\"></asx>", PlaylistFormat::Asx},
-      {"export.txt", "Track Name,Artist Name(s)\nA,B\n", PlaylistFormat::Csv},
+       "CUE sheet"},
+      {"radio.m3u", "[playlist]\nFile1=http://x\n", "PLS"},
+      {"", "\xEF\xBB\xBF<?xml version=\"1.0\"?><!-- made by hand --><playlist/>", "XSPF"},
+      {"x.txt", "<?wpl version=\"1.0\"?><smil/>", "WPL"},
+      {"", "<asx version=\"3.0\"></asx>", "ASX"},
+      {"export.txt", "Track Name,Artist Name(s)\nA,B\n", "CSV"},
       // A list of file names is M3U in a .m3u, plain text elsewhere; "<3" is no XML.
-      {"list.m3u", "a.mp3\nb.mp3\n", PlaylistFormat::M3u},
-      {"list.txt", "a.mp3\nb.mp3\n", PlaylistFormat::PlainText},
-      {"love.txt", "<3 Song\nTitle, with a comma\n", PlaylistFormat::PlainText},
+      {"list.m3u", "a.mp3\nb.mp3\n", "M3U"},
+      {"list.txt", "a.mp3\nb.mp3\n", "plain text"},
+      {"love.txt", "<3 Song\nTitle, with a comma\n", "plain text"},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(playlistFormat(c.name, c.text), c.format) << c.name << ": " << c.text;
+    EXPECT_EQ(playlistFormat(c.name, c.text).name, c.format) << c.name << ": " << c.text;
   try {
     playlistFormat("x.xml", "<?xml version=\"1.0\"?>\n<svg width=\"1\"/>");
     FAIL() << "an unknown XML was read";

@@ -1,5 +1,9 @@
 #include "cli/Import.h"
 
+#include <string>
+
+#include "cli/import/PlaylistFormats.h"
+
 namespace vorlix {
 
 Command importCommand() {
@@ -9,13 +13,11 @@ Command importCommand() {
   c.minOperands = 1;
   c.maxOperands = 1;
   c.summary = "make a label file from a playlist or a folder of audio files";
-  c.description =
+  static const std::string description =
       "Make the label file NAME.LBL in the current directory from a playlist or from\n"
-      "the audio files of a folder. A playlist may be M3U or M3U8, a CUE sheet, PLS,\n"
-      "XSPF, WPL, ASX, CSV with a header row (\"Track Name\", \"Artist Name(s)\",\n"
-      "\"Duration (ms)\"), or plain text (one title a line, \"Artist - Title\", a\n"
-      "length such as 3:45 at the end, a line of --- or \"Side B\" between the\n"
-      "sides); its format is found from its content, and - reads standard input.\n"
+      "the audio files of a folder; - reads a playlist from standard input. A\n"
+      "playlist's format is found from its content, its extension breaking a tie:\n" +
+      std::string(FormatsHelp) +
       "Lengths and names a playlist lacks come from the audio files it names; a\n"
       "folder's files (MP3, FLAC, Ogg, Opus, M4A, WAV, ...) go in the order of their\n"
       "track numbers, with their tags, the album as the tape title.\n"
@@ -33,6 +35,7 @@ Command importCommand() {
       "\n"
       "Exit status: 0 when the label was written, 1 when it was refused or could not\n"
       "be written, 2 for a wrong command line.";
+  c.description = description;
   c.options = {
       {"name", 0, "NAME",
        "the label's name, cut to 8 and upper-cased: letters,\n"

@@ -1,4 +1,6 @@
-// Playlists exported as CSV, with a header row that names the columns.
+// Playlists exported as CSV, with a header row that names the columns: the title's ("Track
+// Name", "Title") and perhaps the artist's ("Artist Name(s)") and the length's ("Duration (ms)"),
+// read with the CSV reader of the import's libraries.
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -68,6 +70,13 @@ std::optional<char> delimiterOf(std::string_view line) {
 
 bool looksLikeCsvHeader(std::string_view line) {
   return delimiterOf(line).has_value();
+}
+
+Recognition recogniseCsv(const PlaylistSample& sample) {
+  const std::string_view first = sample.firstLine;
+  return !first.empty() && first.front() != '#' && looksLikeCsvHeader(first)
+             ? Recognition::FirstLine
+             : Recognition::No;
 }
 
 Playlist parseCsvPlaylist(std::string_view text, ImportLibraries& libraries) {

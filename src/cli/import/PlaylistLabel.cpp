@@ -271,41 +271,50 @@ TapeFill fillSides(const Playlist& playlist, const std::optional<TapeLength>& ta
   return fill;
 }
 
-PlaylistLabel makePlaylistLabel(const Playlist& playlist, const LabelOptions& options,
-                                ImportLibraries* libraries) {
-  PlaylistLabel label;
-  auto& warnings = label.warnings;
+namespace {
 
-  std::vector<ConvertedTrack> converted;
-  converted.reserve(playlist.tracks.size());
+// The texts of a playlist and of the options as the label holds them, in code page 437.
+struct LabelTexts {
+  std::vector<ConvertedTrack> tracks;  // as the playlist's
+  std::array<std::optional<std::string>, 2> givenArtists;
+  std::vector<std::string> titleLines;
+  Converted albumArtist;
+};
+
+LabelTexts convertedTexts(const Playlist& playlist, const LabelOptions& options,
+                          ImportLibraries* libraries, std::vector<std::string>& warnings) {
+  LabelTexts texts;
+  texts.tracks.reserve(playlist.tracks.size());
   for (const Track& t : playlist.tracks) {
     const std::string where = entryOf(playlist, t);
-    converted.push_back({toCp437(t.artist, where, libraries), toCp437(t.title, where, libraries)});
+    texts.tracks.push_back(
+        {toCp437(t.artist, where, libraries), toCp437(t.title, where, libraries)});
   }
-  std::array<std::optional<std::string>, 2> givenArtists;
   for (std::size_t side = 0; side < 2; ++side) {
     if (!options.sideArtists[side]) continue;
     const std::string option = "--side" + std::to_string(side + 1);
     const Converted c = toCp437(*options.sideArtists[side], option, libraries);
     noteRespelled(c, *options.sideArtists[side], "The artist " + option + " gives", warnings);
-    givenArtists[side] = c.text;
+    texts.givenArtists[side] = c.text;
   }
   std::vector<std::string> titleSources = options.titleLines;
   if (titleSources.empty() && !playlist.title.empty()) titleSources.push_back(playlist.title);
-  std::vector<std::string> titleLines;
   for (std::size_t n = 0; n < titleSources.size(); ++n) {
     const Converted c =
         toCp437(titleSources[n], options.titleLines.empty() ? "the playlist's title" : "--title",
                 libraries);
     noteRespelled(c, titleSources[n], "Tape-title line " + std::to_string(n + 1), warnings);
-    titleLines.push_back(c.text);
+    texts.titleLines.push_back(c.text);
   }
-  Converted albumArtist;
-  if (!playlist.albumArtist.empty()) {
-    albumArtist = toCp437(playlist.albumArtist, "the playlist's artist", libraries);
-  }
+  if (!playlist.albumArtist.empty())
+    texts.albumArtist = toCp437(playlist.albumArtist, "the playlist's artist", libraries);
+  return texts;
+}
 
-  const TapeFill fill = fillSides(playlist, options.tape);
+// What does not fit on the tape refused, or with --cut left out with a warning; a tape on which
+// nothing fits refused.
+void checkFill(const TapeFill& fill, const Playlist& playlist, const LabelOptions& options,
+               const std::vector<ConvertedTrack>& converted, std::vector<std::string>& warnings) {
   const std::string limits = limitsText(fill, options.tape);
   if (!fill.tooLong.empty() || !fill.leftOver.empty()) {
     std::string groups;
@@ -325,79 +334,104 @@ PlaylistLabel makePlaylistLabel(const Playlist& playlist, const LabelOptions& op
   }
   if (fill.sides[0].empty() && fill.sides[1].empty())
     throw LabelRefused("no track fits on the tape (" + limits + "); nothing was written");
+}
 
-  std::string& report = label.sidesReport;
-  for (std::size_t side = 0; side < 2; ++side) {
-    const auto& placed = fill.sides[side];
-    const std::string sideName = "side " + std::to_string(side + 1);
-    std::string artist = sideArtist(side, placed, converted, givenArtists[side], albumArtist.text);
-    const bool shared = std::all_of(placed.begin(), placed.end(), [&](std::size_t i) {
-      return converted[i].artist.text.empty() || converted[i].artist.text == artist;
+// A side being built: which side, its tracks, and whether their artist is over the side.
+struct SideBuild {
+  std::size_t side = 0;
+  const std::vector<std::size_t>& placed;
+  std::string name;  // "side 1"
+};
+
+// The artist over a side, within its limit, and whether every track of it shares it (their
+// lines then leave it out); a change of spelling or a cut named in a warning.
+std::pair<std::string, bool> artistOverSide(const SideBuild& b, const Playlist& playlist,
+                                            const LabelTexts& texts,
+                                            std::vector<std::string>& warnings) {
+  const auto& converted = texts.tracks;
+  const auto& given = texts.givenArtists[b.side];
+  std::string artist = sideArtist(b.side, b.placed, converted, given, texts.albumArtist.text);
+  const bool shared = std::all_of(b.placed.begin(), b.placed.end(), [&](std::size_t i) {
+    return converted[i].artist.text.empty() || converted[i].artist.text == artist;
+  });
+  // The artist over the side as the playlist wrote it, when it had to be spelled otherwise.
+  if (!given || given->empty()) {
+    const auto from = std::find_if(b.placed.begin(), b.placed.end(), [&](std::size_t i) {
+      return converted[i].artist.text == artist;
     });
-    // The artist over the side as the playlist wrote it, when it had to be spelled otherwise.
-    if (!givenArtists[side] || givenArtists[side]->empty()) {
-      const auto from = std::find_if(placed.begin(), placed.end(), [&](std::size_t i) {
-        return converted[i].artist.text == artist;
-      });
-      if (from != placed.end() && shared)
-        noteRespelled(converted[*from].artist, playlist.tracks[*from].artist,
-                      "The artist of " + sideName, warnings);
-      else if (artist == albumArtist.text)
-        noteRespelled(albumArtist, playlist.albumArtist, "The artist of " + sideName, warnings);
-    }
-    artist = withinLimit(artist, NameLength, "The artist of " + sideName, warnings);
-    if (onlyBlanks(artist)) artist = " ";
-
-    LabelRecord::Titles& titles = label.record.titles(static_cast<int>(side) + 1);
-    std::int64_t known = 0;
-    std::vector<std::size_t> unknown;
-    std::string lines;
-    for (std::size_t n = 0; n < placed.size(); ++n) {
-      const ConvertedTrack& t = converted[placed[n]];
-      const Track& track = playlist.tracks[placed[n]];
-      const std::string what = "Song line " + std::to_string(n + 1) + " of " + sideName + " (" +
-                               (playlist.fromFolder ? "" : "playlist ") + entryOf(playlist, track) +
-                               ")";
-      const bool withArtist = !shared;
-      if (t.title.respelled || (withArtist && t.artist.respelled)) {
-        const std::string original =
-            withArtist && !track.artist.empty() ? track.artist + " - " + track.title : track.title;
-        noteRespelled({withArtist ? trackName(t) : t.title.text, true}, original, what, warnings);
-      }
-      const std::string whole = withArtist ? trackName(t) : t.title.text;
-      std::string line = songLine(t, withArtist);
-      if (line != whole)
-        warnings.push_back(what + " " + quoted(whole) + " is cut to " + std::to_string(NameLength) +
-                           " characters: " + quoted(line));
-      if (onlyBlanks(line)) line = " ";
-      titles[n + 1] = line;
-      if (track.milliseconds)
-        known += *track.milliseconds;
-      else
-        unknown.push_back(placed[n]);
-      lines += rightAligned(std::to_string(n + 1), 4) + "  " + padded(line, NameLength) + "  " +
-               rightAligned(track.milliseconds ? clockTime(*track.milliseconds) : "-:--", 6) + "\n";
-    }
-    for (std::size_t slot = placed.size() + 1; slot <= LabelRecord::Lines; ++slot)
-      titles[slot] = " ";
-    (side == 0 ? label.record.side1Artist : label.record.side2Artist) = artist;
-    if (fill.timed && !unknown.empty())
-      warnings.push_back("Side " + std::to_string(side + 1) + " may run over the " +
-                         options.tape->name + "'s " + clockTime(options.tape->sideMilliseconds) +
-                         " a side: " + tracksText(unknown.size()) + " on it " +
-                         (unknown.size() == 1 ? "has" : "have") +
-                         " no known length:" + listOf(unknown, playlist, converted));
-
-    report += sideHeading(side, artist, placed.size(), known, unknown.size(), fill, options.tape);
-    report += lines;
+    if (from != b.placed.end() && shared)
+      noteRespelled(converted[*from].artist, playlist.tracks[*from].artist,
+                    "The artist of " + b.name, warnings);
+    else if (artist == texts.albumArtist.text)
+      noteRespelled(texts.albumArtist, playlist.albumArtist, "The artist of " + b.name, warnings);
   }
+  artist = withinLimit(artist, NameLength, "The artist of " + b.name, warnings);
+  if (onlyBlanks(artist)) artist = " ";
+  return {artist, shared};
+}
 
+// A side's artist and song lines into the record, its part of the report.
+void buildSide(const SideBuild& b, const Playlist& playlist, const LabelTexts& texts,
+               const TapeFill& fill, const LabelOptions& options, PlaylistLabel& label) {
+  auto& warnings = label.warnings;
+  const auto& converted = texts.tracks;
+  const auto [artist, shared] = artistOverSide(b, playlist, texts, warnings);
+
+  LabelRecord::Titles& titles = label.record.titles(static_cast<int>(b.side) + 1);
+  std::int64_t known = 0;
+  std::vector<std::size_t> unknown;
+  std::string lines;
+  for (std::size_t n = 0; n < b.placed.size(); ++n) {
+    const ConvertedTrack& t = converted[b.placed[n]];
+    const Track& track = playlist.tracks[b.placed[n]];
+    const std::string what = "Song line " + std::to_string(n + 1) + " of " + b.name + " (" +
+                             (playlist.fromFolder ? "" : "playlist ") + entryOf(playlist, track) +
+                             ")";
+    const bool withArtist = !shared;
+    if (t.title.respelled || (withArtist && t.artist.respelled)) {
+      const std::string original =
+          withArtist && !track.artist.empty() ? track.artist + " - " + track.title : track.title;
+      noteRespelled({withArtist ? trackName(t) : t.title.text, true}, original, what, warnings);
+    }
+    const std::string whole = withArtist ? trackName(t) : t.title.text;
+    std::string line = songLine(t, withArtist);
+    if (line != whole)
+      warnings.push_back(what + " " + quoted(whole) + " is cut to " + std::to_string(NameLength) +
+                         " characters: " + quoted(line));
+    if (onlyBlanks(line)) line = " ";
+    titles[n + 1] = line;
+    if (track.milliseconds)
+      known += *track.milliseconds;
+    else
+      unknown.push_back(b.placed[n]);
+    lines += rightAligned(std::to_string(n + 1), 4) + "  " + padded(line, NameLength) + "  " +
+             rightAligned(track.milliseconds ? clockTime(*track.milliseconds) : "-:--", 6) + "\n";
+  }
+  for (std::size_t slot = b.placed.size() + 1; slot <= LabelRecord::Lines; ++slot)
+    titles[slot] = " ";
+  (b.side == 0 ? label.record.side1Artist : label.record.side2Artist) = artist;
+  if (fill.timed && !unknown.empty())
+    warnings.push_back("Side " + std::to_string(b.side + 1) + " may run over the " +
+                       options.tape->name + "'s " + clockTime(options.tape->sideMilliseconds) +
+                       " a side: " + tracksText(unknown.size()) + " on it " +
+                       (unknown.size() == 1 ? "has" : "have") +
+                       " no known length:" + listOf(unknown, playlist, converted));
+
+  label.sidesReport +=
+      sideHeading(b.side, artist, b.placed.size(), known, unknown.size(), fill, options.tape);
+  label.sidesReport += lines;
+}
+
+// The tape title's two lines into the record, and the report's last line.
+void nameTape(const std::vector<std::string>& titleLines, PlaylistLabel& label) {
   for (std::size_t n = 0; n < 2; ++n) {
     std::string line = n < titleLines.size() ? titleLines[n] : "";
-    line = withinLimit(line, TapeTitleLength, "Tape-title line " + std::to_string(n + 1), warnings);
+    line = withinLimit(line, TapeTitleLength, "Tape-title line " + std::to_string(n + 1),
+                       label.warnings);
     if (onlyBlanks(line)) line = " ";
     (n == 0 ? label.record.titleLine1 : label.record.titleLine2) = line;
   }
+  std::string& report = label.sidesReport;
   report += "Tape title: ";
   if (isBlank(label.record.titleLine1) && isBlank(label.record.titleLine2)) {
     report += "(none)\n";
@@ -406,6 +440,20 @@ PlaylistLabel makePlaylistLabel(const Playlist& playlist, const LabelOptions& op
     if (!isBlank(label.record.titleLine2))
       report += "            " + cp437ToUtf8(label.record.titleLine2) + "\n";
   }
+}
+
+}  // namespace
+
+PlaylistLabel makePlaylistLabel(const Playlist& playlist, const LabelOptions& options,
+                                ImportLibraries* libraries) {
+  PlaylistLabel label;
+  const LabelTexts texts = convertedTexts(playlist, options, libraries, label.warnings);
+  const TapeFill fill = fillSides(playlist, options.tape);
+  checkFill(fill, playlist, options, texts.tracks, label.warnings);
+  for (std::size_t side = 0; side < 2; ++side)
+    buildSide({side, fill.sides[side], "side " + std::to_string(side + 1)}, playlist, texts, fill,
+              options, label);
+  nameTape(texts.titleLines, label);
   return label;
 }
 

@@ -7,6 +7,7 @@
 #include "cli/import/ImportLibraries.h"
 #include "cli/import/NearestCp437.h"
 #include "cli/import/Playlist.h"
+#include "cli/import/PlaylistFormats.h"
 #include "cli/import/PlaylistLabel.h"
 #include "cli/import/PlaylistText.h"
 #include "cli/import/libraries/LinkedLibraries.h"
@@ -65,10 +66,7 @@ Playlist readPlaylist(const std::string& path,
   const std::string text = playlistText(bytes, encoding, readAs);
   if (!readAs.empty() && !encoding)
     notes.push_back(shown(path) + " is not UTF-8 text: it is read as " + readAs);
-  Playlist playlist =
-      parsePlaylist(playlistFormat(path == "-" ? "" : fileNameOf(path), text), text, libraries);
-  completeFromAudioFiles(playlist, folderOf(path), libraries);
-  return playlist;
+  return parsePlaylist(playlistFormat(path == "-" ? "" : fileNameOf(path), text), text, libraries);
 }
 
 // The label's name: as given, else made from the playlist's or folder's name, else from the
@@ -86,6 +84,69 @@ std::string labelName(const Arguments& args, const std::string& path, bool folde
                      " nothing a label name can hold, nor has the tape title: give one with "
                      "--name");
   return name;
+}
+
+// What an import made: the playlist read, the label made of it, what reading it noticed.
+struct Imported {
+  Playlist playlist;
+  PlaylistLabel label;
+  bool folder = false;
+  std::vector<std::string> notes;
+};
+
+// The playlist or folder read and the label made of it; a refusal is told and gives false.
+bool importedLabel(const std::string& path, const LabelOptions& options,
+                   const std::optional<std::string>& encoding, CommandContext& context,
+                   Imported& imported) {
+  try {
+    ImportLibraries& libraries = linkedImportLibraries();
+    const auto files = path == "-" ? std::nullopt : context.folderFiles(path);
+    imported.folder = files.has_value();
+    if (imported.folder && encoding)
+      throw UsageError("--encoding is for a playlist's text, not a folder");
+    imported.playlist = readPlaylist(path, files, encoding, context, libraries, imported.notes);
+    if (!files) completeFromAudioFiles(imported.playlist, folderOf(path), libraries);
+    if (imported.playlist.tracks.empty()) {
+      context.err << "vorlix import: " << shown(path) << " holds no tracks; nothing was written\n";
+      return false;
+    }
+    imported.label = makePlaylistLabel(imported.playlist, options, &libraries);
+  } catch (const PlaylistError& bad) {
+    context.err << "vorlix import: " << shown(path) << ": " << bad.what()
+                << "; nothing was written\n";
+    return false;
+  } catch (const LabelRefused& refused) {
+    context.err << "vorlix import: " << refused.what() << "\n";
+    return false;
+  } catch (const UsageError&) {
+    throw;
+  } catch (const std::runtime_error& failure) {
+    context.err << "vorlix import: " << failure.what() << "\n";
+    return false;
+  }
+  return true;
+}
+
+// The warnings, then what was written and the sides.
+void report(const std::string& path, const LabelOptions& options, const std::string& fileName,
+            Imported& imported, CommandContext& context) {
+  // What reading noticed, line by line, at most ListedWarnings of it.
+  constexpr std::size_t ListedWarnings = 20;
+  for (std::size_t i = 0; i < imported.playlist.warnings.size() && i < ListedWarnings; ++i)
+    imported.notes.push_back(imported.playlist.warnings[i]);
+  if (imported.playlist.warnings.size() > ListedWarnings)
+    imported.notes.push_back("and " +
+                             std::to_string(imported.playlist.warnings.size() - ListedWarnings) +
+                             " more warnings like these");
+  imported.notes.insert(imported.notes.end(), imported.label.warnings.begin(),
+                        imported.label.warnings.end());
+  for (const std::string& warning : imported.notes)
+    context.err << "vorlix import: warning: " << warning << "\n";
+  context.out << "Wrote " << cp437ToUtf8(fileName) << " from " << shown(path);
+  if (options.tape)
+    context.out << " for a " << options.tape->name << " ("
+                << clockTime(options.tape->sideMilliseconds) << " a side)";
+  context.out << ".\n\n" << imported.label.sidesReport;
 }
 
 }  // namespace
@@ -115,36 +176,11 @@ int runImport(const Arguments& args, CommandContext& context) {
                      "' ('iconv --list' shows the names)");
   if (args.has("name")) labelNameFor(*args.value("name"), "--name");
 
-  std::vector<std::string> notes;
-  Playlist playlist;
-  PlaylistLabel label;
-  bool folder = false;
-  try {
-    ImportLibraries& libraries = linkedImportLibraries();
-    const auto files = path == "-" ? std::nullopt : context.folderFiles(path);
-    folder = files.has_value();
-    if (folder && encoding) throw UsageError("--encoding is for a playlist's text, not a folder");
-    playlist = readPlaylist(path, files, encoding, context, libraries, notes);
-    if (playlist.tracks.empty()) {
-      context.err << "vorlix import: " << shown(path) << " holds no tracks; nothing was written\n";
-      return ExitFailed;
-    }
-    label = makePlaylistLabel(playlist, options, &libraries);
-  } catch (const PlaylistError& bad) {
-    context.err << "vorlix import: " << shown(path) << ": " << bad.what()
-                << "; nothing was written\n";
-    return ExitFailed;
-  } catch (const LabelRefused& refused) {
-    context.err << "vorlix import: " << refused.what() << "\n";
-    return ExitFailed;
-  } catch (const UsageError&) {
-    throw;
-  } catch (const std::runtime_error& failure) {
-    context.err << "vorlix import: " << failure.what() << "\n";
-    return ExitFailed;
-  }
+  Imported imported;
+  if (!importedLabel(path, options, encoding, context, imported)) return ExitFailed;
+  const LabelRecord& record = imported.label.record;
   const std::string fileName =
-      labelName(args, path, folder, label.record) + std::string(LabelFileExtension);
+      labelName(args, path, imported.folder, record) + std::string(LabelFileExtension);
 
   // Found as the recall finds it, without regard to case; whatever stands at the name, a
   // link that points nowhere too, is kept.
@@ -154,7 +190,7 @@ int runImport(const Arguments& args, CommandContext& context) {
     return ExitFailed;
   }
   try {
-    context.disk.replaceExactly(fileName, labelFileBytes(label.record));
+    context.disk.replaceExactly(fileName, labelFileBytes(record));
   } catch (const DeviceFailure& failure) {
     // The failure names the file; what follows the name is the system's reason, if any.
     std::string_view reason = failure.what();
@@ -166,21 +202,7 @@ int runImport(const Arguments& args, CommandContext& context) {
     return ExitFailed;
   }
 
-  // What reading noticed, line by line, at most ListedWarnings of it.
-  constexpr std::size_t ListedWarnings = 20;
-  for (std::size_t i = 0; i < playlist.warnings.size() && i < ListedWarnings; ++i)
-    notes.push_back(playlist.warnings[i]);
-  if (playlist.warnings.size() > ListedWarnings)
-    notes.push_back("and " + std::to_string(playlist.warnings.size() - ListedWarnings) +
-                    " more warnings like these");
-  notes.insert(notes.end(), label.warnings.begin(), label.warnings.end());
-  for (const std::string& warning : notes)
-    context.err << "vorlix import: warning: " << warning << "\n";
-  context.out << "Wrote " << cp437ToUtf8(fileName) << " from " << shown(path);
-  if (options.tape)
-    context.out << " for a " << options.tape->name << " ("
-                << clockTime(options.tape->sideMilliseconds) << " a side)";
-  context.out << ".\n\n" << label.sidesReport;
+  report(path, options, fileName, imported, context);
   return ExitDone;
 }
 

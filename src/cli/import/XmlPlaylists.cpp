@@ -1,4 +1,6 @@
-// The XML playlists: XSPF, WPL and ASX.
+// The XML playlists, read with the XML reader of the import's libraries: XSPF (title, creator,
+// duration in milliseconds, the playlist's title), WPL (media src and the track attributes some
+// players write) and ASX (entry, title, author, ref, duration).
 #include <cctype>
 
 #include "cli/import/ImportLibraries.h"
@@ -86,17 +88,28 @@ Playlist asx(const XmlElement& root) {
 
 }  // namespace
 
-Playlist parseXmlPlaylist(PlaylistFormat format, std::string_view text,
-                          ImportLibraries& libraries) {
-  const XmlElement root = libraries.xml(text);
-  switch (format) {
-    case PlaylistFormat::Wpl:
-      return wpl(root);
-    case PlaylistFormat::Asx:
-      return asx(root);
-    default:
-      return xspf(root);
-  }
+Recognition recogniseXspf(const PlaylistSample& sample) {
+  return sample.xmlRoot == "playlist" ? Recognition::Root : Recognition::No;
+}
+
+Playlist parseXspf(std::string_view text, ImportLibraries& libraries) {
+  return xspf(libraries.xml(text));
+}
+
+Recognition recogniseWpl(const PlaylistSample& sample) {
+  return sample.xmlRoot == "smil" ? Recognition::Root : Recognition::No;
+}
+
+Playlist parseWpl(std::string_view text, ImportLibraries& libraries) {
+  return wpl(libraries.xml(text));
+}
+
+Recognition recogniseAsx(const PlaylistSample& sample) {
+  return sample.xmlRoot == "asx" ? Recognition::Root : Recognition::No;
+}
+
+Playlist parseAsx(std::string_view text, ImportLibraries& libraries) {
+  return asx(libraries.xml(text));
 }
 
 }  // namespace vorlix

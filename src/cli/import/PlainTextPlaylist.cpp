@@ -1,0 +1,145 @@
+// Plain text: one title a line, "Artist - Title" split, a length at the end ("3:45", "(3:45)",
+// "[3:45]") and numbering at the start ("1.", "01 ", "A1") read as such; blank lines skipped; a
+// line of --- or "Side B" (or "B:") between the sides.
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <optional>
+
+#include "cli/import/Playlist.h"
+#include "cli/import/PlaylistLines.h"
+#include "cli/import/TrackNames.h"
+#include "text/Blanks.h"
+
+namespace vorlix {
+
+namespace {
+
+// "Side B", "side 2", "B:": which side a line of plain text heads (1 or 2), else 0.
+int sideHeading(std::string_view line) {
+  std::string l = lowerAscii(trimBlanks(line));
+  const bool colon = !l.empty() && l.back() == ':';
+  if (colon) l.pop_back();
+  l = std::string(trimBlanks(l));
+  if (colon && (l == "a" || l == "b")) return l == "a" ? 1 : 2;
+  for (const auto& [words, side] :
+       std::array<std::pair<std::string_view, int>, 10>{{{"side a", 1},
+                                                         {"side 1", 1},
+                                                         {"side one", 1},
+                                                         {"a side", 1},
+                                                         {"a-side", 1},
+                                                         {"side b", 2},
+                                                         {"side 2", 2},
+                                                         {"side two", 2},
+                                                         {"b side", 2},
+                                                         {"b-side", 2}}})
+    if (l == words) return side;
+  return 0;
+}
+
+// A running time at the end of a line of plain text: " 3:45", "(3:45)", "[3:45]"; the line
+// is left without it.
+std::optional<std::int64_t> trailingLength(std::string_view& line) {
+  std::string_view rest = line;
+  std::string_view time;
+  if (!rest.empty() && (rest.back() == ')' || rest.back() == ']')) {
+    const char open = rest.back() == ')' ? '(' : '[';
+    const auto at = rest.rfind(open);
+    if (at == std::string_view::npos) return std::nullopt;
+    time = rest.substr(at + 1, rest.size() - at - 2);
+    rest = rest.substr(0, at);
+  } else {
+    const auto gap = rest.find_last_of(" \t");
+    if (gap == std::string_view::npos) return std::nullopt;
+    time = rest.substr(gap + 1);
+    rest = rest.substr(0, gap);
+  }
+  if (time.find(':') == std::string_view::npos) return std::nullopt;
+  const auto ms = clockMilliseconds(time);
+  if (!ms) return std::nullopt;
+  rest = trimBlanks(rest);
+  // What stood between the title and its time: "Song - 3:45", "Song, 3:45".
+  while (!rest.empty() && std::string_view("-,\u2013").find(rest.back()) != std::string_view::npos)
+    rest = trimBlanks(rest.substr(0, rest.size() - 1));
+  if (rest.empty()) return std::nullopt;
+  line = rest;
+  return ms;
+}
+
+Playlist parsePlainTextLines(const std::vector<std::string_view>& lines) {
+  Playlist playlist;
+  struct Entry {
+    std::string_view text;
+    int line;
+  };
+  std::vector<Entry> entries;
+  int number = 0;
+  int breakLine = 0;
+  const auto divide = [&](int at) {
+    if (playlist.side1Tracks)
+      throw PlaylistError(
+          at, lineNumbered(at,
+                           "a second division of the sides, but a tape has two (the first "
+                           "is on line " +
+                               std::to_string(breakLine) + ")"));
+    playlist.side1Tracks = entries.size();
+    breakLine = at;
+  };
+  for (std::string_view raw : lines) {
+    ++number;
+    const std::string_view line = trimBlanks(raw);
+    if (line.empty()) continue;
+    if (line.size() >= 3 && line.find_first_not_of('-') == std::string_view::npos) {
+      divide(number);
+      continue;
+    }
+    if (const int side = sideHeading(line)) {
+      if (side == 2 && !entries.empty()) divide(number);
+      continue;
+    }
+    entries.push_back({line, number});
+  }
+  // Numbering is read as numbering where it is plain ("1.", "A1") or where most lines have it:
+  // "99 Luftballons" alone in a list keeps its number.
+  const auto bare = std::count_if(entries.begin(), entries.end(), [](const Entry& e) {
+    return leadingTrackNumber(e.text, true) > 0;
+  });
+  const bool numberedList = bare >= 2 && static_cast<std::size_t>(bare) * 2 >= entries.size();
+  // Record sides numbered A1, A2, …, B1: side B begins at its first track.
+  std::optional<std::size_t> firstOfSideB;
+  bool sideA = false;
+  for (const Entry& e : entries) {
+    Track track;
+    track.line = e.line;
+    std::string_view text = e.text;
+    const char first = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+    const std::size_t numbering = leadingTrackNumber(text, numberedList);
+    if (numbering > 0 && text.size() > 1 && std::isdigit(static_cast<unsigned char>(text[1]))) {
+      if (first == 'A') sideA = true;
+      if (first == 'B' && sideA && !firstOfSideB) firstOfSideB = playlist.tracks.size();
+    }
+    if (looksLikeAudioFileName(text)) {
+      track.location = std::string(text);
+      nameTrackAfterFile(track, text);
+    } else {
+      text.remove_prefix(numbering);
+      track.milliseconds = trailingLength(text);
+      splitArtistTitle(text, track.artist, track.title);
+    }
+    playlist.tracks.push_back(std::move(track));
+  }
+  if (!playlist.side1Tracks && firstOfSideB) playlist.side1Tracks = firstOfSideB;
+  return playlist;
+}
+
+}  // namespace
+
+Recognition recognisePlainText(const PlaylistSample&) {
+  return Recognition::No;
+}
+
+Playlist parsePlainText(std::string_view text, ImportLibraries&) {
+  return parsePlainTextLines(linesOf(text));
+}
+
+}  // namespace vorlix
