@@ -544,7 +544,7 @@ TEST(FillSides, InTheTapesOrder) {
     EXPECT_FALSE(parseTapeLength(bad)) << bad;
 }
 
-TEST(SongLines, CutAtAWordTheTitleKeptWhole) {
+TEST(SongLines, CutAtAWordTheArtistKeptWhole) {
   EXPECT_EQ(cutAtWord("The Great Gig in the Sky and More Words", 30),
             "The Great Gig in the Sky and");
   EXPECT_EQ(cutAtWord("Supercalifragilisticexpialidocious", 30), "Supercalifragilisticexpialidoc");
@@ -567,8 +567,8 @@ TEST(SongLines, CutAtAWordTheTitleKeptWhole) {
     p.tracks.push_back(t);
   }
   const PlaylistLabel label = makePlaylistLabel(p, LabelOptions{});
-  EXPECT_EQ(label.record.side1Titles[1], "The R - Sympathy for the Devil");
-  EXPECT_EQ(label.record.side1Titles[2], "Emerson, Lake & - Lucky Man");
+  EXPECT_EQ(label.record.side1Titles[1], "The Rolling Stones - Sympathy");
+  EXPECT_EQ(label.record.side1Titles[2], "Emerson - Lucky Man");
   EXPECT_EQ(label.record.side1Titles[3], "Abba - A Very Long Title That");
   for (int line = 1; line <= 3; ++line)
     EXPECT_NE(label.warnings[static_cast<std::size_t>(line - 1)].find("is cut to 30 characters"),
@@ -592,7 +592,7 @@ TEST(PlaylistLabelFields, BlanksAloneAreABlankField) {
   options.titleLines = {"\t \t", std::string(64, ' ') + "Y"};
   const PlaylistLabel label = makePlaylistLabel(p, options);
   EXPECT_EQ(label.record.side1Titles[1], " ");
-  EXPECT_EQ(label.record.side1Titles[2], " ");
+  EXPECT_EQ(label.record.side1Titles[2], "X");
   EXPECT_EQ(label.record.side1Artist, "Side-1");
   EXPECT_EQ(label.record.side2Artist, "Side-2");
   EXPECT_EQ(label.record.titleLine1, " ");
@@ -609,8 +609,9 @@ TEST_F(ImportTest, M3uFixtureWithMixedArtistsAndTheReport) {
             labelBytes("Side-1", "Side-2",
                        {"Queen - Bohemian Rhapsody", "David Bowie - Under Pressure",
                         "\x90"
-                        "dith Pi - \"La Vie en rose\"..."},
+                        "dith Piaf - La Vie en rose"},
                        {}, "Road Trip '86"));
+  // The quotes and the "..." only decorate the title: they go first, without a warning.
   EXPECT_EQ(r.out, "Wrote ROAD-TRI.LBL from " + path +
                        " for a C60 (30:00 a side).\n"
                        "\n"
@@ -618,14 +619,10 @@ TEST_F(ImportTest, M3uFixtureWithMixedArtistsAndTheReport) {
                        "   1  Queen - Bohemian Rhapsody         5:55\n"
                        "   2  David Bowie - Under Pressure      4:08\n"
                        "   3  \xC3\x89"
-                       "dith Pi - \"La Vie en rose\"...    3:36\n"
+                       "dith Piaf - La Vie en rose       3:36\n"
                        "Side 2: Side-2 (0 tracks, 30:00 left)\n"
                        "Tape title: Road Trip '86\n");
-  EXPECT_EQ(r.err,
-            "vorlix import: warning: Song line 3 of side 1 (playlist line 7) '\xC3\x89"
-            "dith Piaf - "
-            "\"La Vie en rose\"...' is cut to 30 characters: '\xC3\x89"
-            "dith Pi - \"La Vie en rose\"...'\n");
+  EXPECT_EQ(r.err, "");
 }
 
 TEST_F(ImportTest, CueFixturesSharedArtistBomAndCrlf) {

@@ -119,14 +119,17 @@ bool isSeparator(char c) {
   return c == '-' || c == '&' || c == ',' || c == ';' || c == '/' || c == ':' || c == '+';
 }
 
-// Where an unclosed bracket opens, or npos.
+// Where an unclosed bracket or quote opens, or npos.
 std::size_t unclosedBracket(std::string_view text) {
   std::vector<std::size_t> open;
+  std::size_t quote = std::string_view::npos;
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '(' || text[i] == '[') open.push_back(i);
     if ((text[i] == ')' || text[i] == ']') && !open.empty()) open.pop_back();
+    if (text[i] == '"') quote = quote == std::string_view::npos ? i : std::string_view::npos;
   }
-  return open.empty() ? std::string_view::npos : open.front();
+  const std::size_t bracket = open.empty() ? std::string_view::npos : open.front();
+  return std::min(bracket, quote);
 }
 
 std::string_view lastWord(std::string_view text) {
@@ -200,6 +203,16 @@ std::string withoutVersions(std::string_view artist, std::string_view title, std
   return std::string(trimmed(kept));
 }
 
+// A title without the quotes around it and the "..." after it, which only decorate it.
+std::string_view undecorated(std::string_view title) {
+  title = trimmed(title);
+  if (title.ends_with("...")) title = trimmed(title.substr(0, title.size() - 3));
+  if (title.size() > 2 && title.front() == '"' && title.back() == '"' &&
+      title.substr(1, title.size() - 2).find('"') == std::string_view::npos)
+    title = title.substr(1, title.size() - 2);
+  return title;
+}
+
 }  // namespace
 
 bool endsHanging(std::string_view line) {
@@ -214,7 +227,7 @@ bool endsHanging(std::string_view line) {
 ShortenedLine shortenSongLine(const SongText& song, std::size_t limit) {
   const std::string whole = joined(song.artist, song.title);
   if (whole.size() <= limit) return {whole, false, false};
-  const std::string title = withoutVersions(song.artist, song.title, limit);
+  const std::string title = withoutVersions(song.artist, undecorated(song.title), limit);
   const std::string plain = joined(song.artist, title);
   if (plain.size() <= limit) return {plain, true, false};
 
