@@ -1044,21 +1044,34 @@ TEST_F(ImportTest, NamesMadeFromThePlaylistsOrFoldersName) {
   for (const Case& c : std::vector<Case>{{"Summer Mix 2024.m3u8", "SUMMERMI.LBL"},
                                          {"Artist - Album.cue", "ARTIST-A.LBL"},
                                          {"caf\xC3\xA9.txt", "CAF\xC3\xA9.LBL"},
-                                         {"a.b.c.txt", "ABC.LBL"}}) {
+                                         {"a.b.c.txt", "ABC.LBL"},
+                                         // Other scripts spelled as the titles are.
+                                         {"\xD0\x9A\xD0\xB8\xD0\xBD\xD0\xBE.txt", "KINO.LBL"},
+                                         {"宇多田ヒカル - First Love.txt", "UTADAHIK.LBL"},
+                                         // Never a name the command line takes for an option.
+                                         {"-(1988).txt", "(1988).LBL"},
+                                         {"-FIRSTLOVE.m3u", "FIRSTLOV.LBL"}}) {
     const Ran r = run({"import", playlist(c.playlistName, "TRACK 01 AUDIO\nINDEX 01 00:00:00\n")});
     EXPECT_EQ(r.status, 0) << c.playlistName << r.err;
     EXPECT_TRUE(fs::exists(dir.path() / c.file)) << c.file;
   }
-  // Nothing left of the name: the tape title, else --name is asked for.
-  Ran r = run({"import", playlist("\xD0\x9C\xD0\xB8\xD0\xBA\xD1\x81.txt", "Song\n"), "--title",
-               "Road Trip"});
+  // Nothing left of the name: the tape title, else the import is refused.
+  Ran r = run({"import", playlist("+++.txt", "Song\n"), "--title", "Road Trip"});
   EXPECT_EQ(r.status, 0) << r.err << r.out;
   EXPECT_TRUE(fs::exists(dir.path() / "ROADTRIP.LBL"));
-  r = run({"import", playlist("+++.txt", "Song\n")});
+  for (const char* name : {"+++.txt", "-.txt"}) {
+    r = run({"import", playlist(name, "Song\n")});
+    EXPECT_EQ(r.status, 1) << name;
+    EXPECT_EQ(r.err,
+              "vorlix import: the playlist's name has nothing a label name can hold, nor has the "
+              "tape title; nothing was written: give a name with --name\n");
+  }
+  r = run({"import", playlist("ok.txt", "Song\n"), "--name", "-X"});
   EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.err,
-            "vorlix import: the playlist's name has nothing a label name can hold, nor has the "
-            "tape title: give one with --name; try 'vorlix import --help'\n");
+  EXPECT_NE(r.err.find("a name starting with - would be read as an option"), std::string::npos);
+  r = run({"import", playlist("ok.txt", "Song\n"), "--lang", "xx"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("unknown language 'xx' for --lang"), std::string::npos);
 }
 
 TEST_F(ImportTest, AnyEntryAtTheNameCountsAsExisting) {

@@ -5,6 +5,7 @@
 
 #include "cli/import/AudioTracks.h"
 #include "cli/import/ImportLibraries.h"
+#include "cli/import/Languages.h"
 #include "cli/import/NearestCp437.h"
 #include "cli/import/Playlist.h"
 #include "cli/import/PlaylistFormats.h"
@@ -71,18 +72,17 @@ Playlist readPlaylist(const std::string& path,
 
 // The label's name: as given, else made from the playlist's or folder's name, else from the
 // tape title.
+// Empty when neither the name nor the tape title gives one.
 std::string labelName(const Arguments& args, const std::string& path, bool folder,
-                      const LabelRecord& record) {
+                      const LabelRecord& record, const std::string& language) {
   if (args.has("name")) return labelNameFor(*args.value("name"), "--name");
+  ImportLibraries& libraries = linkedImportLibraries();
   std::string name;
   if (path != "-")
-    name = labelNameFromName(folder ? folderName(path) : std::string(stemOf(fileNameOf(path))));
+    name = labelNameFromName(folder ? folderName(path) : std::string(stemOf(fileNameOf(path))),
+                             &libraries, language);
   if (name.empty() && !isBlank(record.titleLine1))
     name = labelNameFromName(cp437ToUtf8(record.titleLine1));
-  if (name.empty())
-    throw UsageError(std::string(path == "-" ? "standard input has" : "the playlist's name has") +
-                     " nothing a label name can hold, nor has the tape title: give one with "
-                     "--name");
   return name;
 }
 
@@ -175,12 +175,27 @@ int runImport(const Arguments& args, CommandContext& context) {
     throw UsageError("unknown encoding '" + shownSafely(*encoding, QuotedCharacters) +
                      "' ('iconv --list' shows the names)");
   if (args.has("name")) labelNameFor(*args.value("name"), "--name");
+  if (const auto language = args.value("lang")) {
+    if (!isKnownLanguage(*language))
+      throw UsageError("unknown language '" + shownSafely(*language, QuotedCharacters) +
+                       "' for --lang: give one of " + knownLanguagesText());
+    options.language = *language;
+  }
 
   Imported imported;
   if (!importedLabel(path, options, encoding, context, imported)) return ExitFailed;
   const LabelRecord& record = imported.label.record;
-  const std::string fileName =
-      labelName(args, path, imported.folder, record) + std::string(LabelFileExtension);
+  const std::string name = labelName(args, path, imported.folder, record, imported.label.language);
+  if (name.empty()) {
+    context.err << "vorlix import: "
+                << (path == "-"
+                        ? std::string("standard input has")
+                        : (imported.folder ? "the folder's name has" : "the playlist's name has"))
+                << " nothing a label name can hold, nor has the tape title; nothing was "
+                   "written: give a name with --name\n";
+    return ExitFailed;
+  }
+  const std::string fileName = name + std::string(LabelFileExtension);
 
   // Found as the recall finds it, without regard to case; whatever stands at the name, a
   // link that points nowhere too, is kept.
@@ -210,6 +225,10 @@ std::string labelNameFor(std::string_view given, std::string_view from) {
   const std::string_view name = withoutLabelExtension(trimBlanks(given));
   const std::string quotedName = "'" + shownSafely(given, QuotedCharacters) + "'";
   if (name.empty()) throw UsageError(std::string(from) + " gives an empty label name");
+  if (name.front() == '-')
+    throw UsageError(std::string(from) + " " + quotedName +
+                     " cannot be a label name: a name starting with - would be read as an "
+                     "option");
   const auto cp437 = utf8ToCp437(name);
   if (!cp437 || !std::all_of(cp437->begin(), cp437->end(),
                              [](char c) { return isDosNameChar(static_cast<unsigned char>(c)); }))
@@ -218,14 +237,20 @@ std::string labelNameFor(std::string_view given, std::string_view from) {
   return labelNameOf(*cp437).text;
 }
 
-std::string labelNameFromName(std::string_view name) {
+std::string labelNameFromName(std::string_view name, ImportLibraries* libraries,
+                              std::string_view language) {
   std::string kept;
-  const auto codePoints = decodeUtf8(name);
+  // Another script spelled in Latin letters, as the titles are.
+  const Cp437Text spelled = nearestCp437(name.substr(0, TextBytesRead), libraries, language);
+  const std::string utf8 = spelled.ok() ? cp437ToUtf8(spelled.text) : std::string(name);
+  const auto codePoints = decodeUtf8(utf8);
   if (!codePoints) return "";
   for (char32_t c : *codePoints) {
     std::string one;
     appendUtf8(one, c);
     const auto cp437 = utf8ToCp437(one);
+    // Never a name the command line would take for an option.
+    if (kept.empty() && one == "-") continue;
     if (cp437 && cp437->size() == 1 && isDosNameChar(static_cast<unsigned char>((*cp437)[0])) &&
         static_cast<unsigned char>((*cp437)[0]) < 0xB0)
       kept += *cp437;
