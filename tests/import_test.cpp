@@ -3,6 +3,7 @@
 #include "cli/Import.h"
 
 #include <gtest/gtest.h>
+#include <iconv.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -754,12 +755,12 @@ TEST_F(ImportTest, TextsOverTheirLimitsAreCutWithAWarningNamingEach) {
 TEST_F(ImportTest, APlaylistNotInUtf8IsReadAsWindows1252) {
   const std::string txt = playlist("old.txt",
                                    "\x93"
-                                   "Caf\xE9\x94\n");
+                                   "Caf\xE9\x94 del Mar - Se\xF1or\n");
   const Ran r = run({"import", txt});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err,
             "vorlix import: warning: " + txt + " is not UTF-8 text: it is read as Windows-1252\n");
-  EXPECT_EQ(label("OLD.LBL"), labelBytes("Side-1", "Side-2", {"\"Caf\x82\""}, {}));
+  EXPECT_EQ(label("OLD.LBL"), labelBytes("\"Caf\x82\" del Mar", "Side-2", {"Se\xA4or"}, {}));
 }
 
 TEST_F(ImportTest, AnExistingLabelIsReplacedOnlyWithForce) {
@@ -1019,8 +1020,9 @@ TEST_F(ImportTest, LegacyEncodingsThroughEncodingOrRefused) {
   const std::string russian = playlist("old.txt", "\xCA\xE8\xED\xEE - \xC7\xE2\xE5\xE7\xE4\xE0\n");
   Ran r = run({"import", russian});
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("it is not UTF-8 text and does not look like Windows-1252: give its "
-                       "encoding with --encoding"),
+  // Two words are too few to tell: the likely encodings are named.
+  EXPECT_NE(r.err.find("it is not UTF-8 text, and its encoding is not clear: it may be "
+                       "ISO-8859-2, Windows-1250, Windows-1251 or KOI8-R; give it with --encoding"),
             std::string::npos)
       << r.err;
   EXPECT_TRUE(labels().empty());
@@ -1032,6 +1034,47 @@ TEST_F(ImportTest, LegacyEncodingsThroughEncodingOrRefused) {
   r = run({"import", russian, "--encoding", "klingon"});
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.err.find("unknown encoding 'klingon'"), std::string::npos) << r.err;
+}
+
+// Text in the encodings playlists are written in, found by the detector.
+TEST(PlaylistParsing, EncodingsFoundAndSaid) {
+  struct Case {
+    const char* encoding;  // iconv's name
+    std::string text;      // UTF-8
+    std::string readAs;
+  };
+  const std::vector<Case> cases = {
+      {"ISO-8859-2",
+       "#EXTM3U\n#EXTINF:200,Czesław Niemen - Dziwny jest ten świat\nniemen.mp3\n"
+       "#EXTINF:180,Maryla Rodowicz - Małgośka\nmalgoska.mp3\n",
+       "ISO-8859-2"},
+      {"WINDOWS-1250",
+       "Czesław Niemen - Dziwny jest ten świat\nMaryla Rodowicz - Małgośka\n"
+       "Lady Pank - Mniej niż zero\nŹródło - Zażółć gęślą jaźń\n",
+       "Windows-1250"},
+      {"WINDOWS-1251", "Кино - Группа крови\nДДТ - Что такое осень\n", "Windows-1251"},
+      {"KOI8-R", "Кино - Группа крови\nДДТ - Что такое осень\n", "KOI8-R"},
+      {"SHIFT_JIS", "宇多田ヒカル - First Love\n椎名林檎 - 丸の内サディスティック\n", "Shift_JIS"},
+      {"EUC-JP", "宇多田ヒカル - First Love\n椎名林檎 - 丸の内サディスティック\n", "EUC-JP"},
+      {"WINDOWS-1252", "Café del Mar - Señor\nBjörk - Jóga\n", "Windows-1252"},
+  };
+  for (const Case& c : cases) {
+    std::string bytes;
+    iconv_t convert = iconv_open(c.encoding, "UTF-8");
+    ASSERT_NE(convert, reinterpret_cast<iconv_t>(-1));
+    bytes.resize(c.text.size() * 2);
+    char* in = const_cast<char*>(c.text.data());
+    std::size_t inLeft = c.text.size();
+    char* out = bytes.data();
+    std::size_t outLeft = bytes.size();
+    ASSERT_NE(iconv(convert, &in, &inLeft, &out, &outLeft), static_cast<std::size_t>(-1));
+    iconv_close(convert);
+    bytes.resize(bytes.size() - outLeft);
+    std::string readAs;
+    EXPECT_EQ(playlistText(bytes, std::nullopt, readAs, &linkedImportLibraries()), c.text)
+        << c.encoding;
+    EXPECT_EQ(readAs, c.readAs);
+  }
 }
 
 // --- Names, files and refusals ---

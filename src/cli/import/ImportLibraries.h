@@ -52,6 +52,9 @@ class ImportLibraries {
   // ("Latin-ASCII"); the text as it is when a transform cannot be had.
   virtual std::string latin(std::string_view utf8, std::string_view language) = 0;
   virtual std::string ascii(std::string_view utf8) = 0;
+  // The encoding uchardet finds text that is not UTF-8 to be in, by its iconv name
+  // ("WINDOWS-1251", "SHIFT_JIS"); empty when it finds none.
+  virtual std::string detectedEncoding(std::string_view bytes) = 0;
   // The root element of an XML document; throws PlaylistError for one that is not well formed
   // or nested deeper than a playlist ever is.
   virtual XmlElement xml(std::string_view text) = 0;

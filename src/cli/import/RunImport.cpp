@@ -64,7 +64,7 @@ Playlist readPlaylist(const std::string& path,
   if (folderFiles) return folderPlaylist(path, *folderFiles, libraries);
   const std::string bytes = context.readFile(path);
   std::string readAs;
-  const std::string text = playlistText(bytes, encoding, readAs);
+  const std::string text = playlistText(bytes, encoding, readAs, &libraries);
   if (!readAs.empty() && !encoding)
     notes.push_back(shown(path) + " is not UTF-8 text: it is read as " + readAs);
   return parsePlaylist(playlistFormat(path == "-" ? "" : fileNameOf(path), text), text, libraries);

@@ -18,6 +18,7 @@ class LinkedLibraries : public ImportLibraries {
   bool isAudioFileName(std::string_view fileName) override;
   std::string latin(std::string_view utf8, std::string_view language) override;
   std::string ascii(std::string_view utf8) override;
+  std::string detectedEncoding(std::string_view bytes) override;
   XmlElement xml(std::string_view text) override;
   std::vector<std::vector<std::string>> csv(std::string_view text, char delimiter) override;
 
