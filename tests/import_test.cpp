@@ -1156,6 +1156,31 @@ TEST_F(ImportTest, OnlyRegularFilesAreRead) {
   EXPECT_EQ(labels(), std::vector<std::string>{"ODD.LBL"});
 }
 
+// An audio file is opened first, without waiting, and what was opened is what is read: a pipe
+// where a file is named (as when a file is swapped for one after a look at it) is never
+// waited on, and a file whose first bytes are no audio is none, however large.
+TEST_F(ImportTest, AnAudioFileIsReadFromWhatWasOpened) {
+  ImportLibraries& libraries = linkedImportLibraries();
+  const fs::path music = dir.path() / "music";
+  fs::create_directory(music);
+  ASSERT_EQ(::mkfifo((music / "01 pipe.mp3").c_str(), 0600), 0);
+  {
+    std::ofstream fake(music / "02 fake.mp3");
+    fake << std::string(1 << 20, 'x');
+  }
+  makeAudio(music / "03 real.flac", 2, {"TITLE=Real"});
+  EXPECT_FALSE(libraries.audioFile((music / "01 pipe.mp3").string()));
+  EXPECT_FALSE(libraries.audioFile((music / "02 fake.mp3").string()));
+  const auto real = libraries.audioFile((music / "03 real.flac").string());
+  ASSERT_TRUE(real);
+  EXPECT_EQ(real->title, "Real");
+
+  const Ran r = run({"import", music.string(), "--name", "m"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("02 fake.mp3 is not an audio file Vorlix can read"), std::string::npos);
+  EXPECT_EQ(label("M.LBL"), labelBytes("Side-1", "Side-2", {"Real"}, {}));
+}
+
 // A warning quotes at most a line's first 60 characters, and twenty warnings of a kind are
 // enough.
 TEST_F(ImportTest, WarningsInBounds) {
