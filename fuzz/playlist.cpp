@@ -145,7 +145,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const LabelRefused&) {
     // Cutting leaves nothing to refuse but text the card cannot print, or a tape on which no
     // track fits.
-    const TapeFill fill = fillSides(playlist, options.tape);
+    const TapeFill fill = fillSides(playlist, tapeToFill(playlist, options.tape).tape);
     if (options.cut && !(fill.sides[0].empty() && fill.sides[1].empty())) {
       bool lacking = false;
       for (const Track& track : playlist.tracks)

@@ -25,6 +25,7 @@
 #include "platform/HostFiles.h"
 #include "platform/PosixDisk.h"
 #include "support/CommandRun.h"
+#include "support/ImportFixtures.h"
 #include "support/Rig.h"
 
 namespace vorlix::test {
@@ -36,20 +37,6 @@ std::string fixture(const std::string& name) {
   return std::string(VORLIX_FIXTURES) + "/" + name;
 }
 
-// The bytes of a label file, built line by line: the song lines given, the rest of slots
-// 1-16 blank, slot 17 empty.
-std::string labelBytes(const std::string& artist1, const std::string& artist2,
-                       const std::vector<std::string>& side1, const std::vector<std::string>& side2,
-                       const std::string& title1 = " ", const std::string& title2 = " ") {
-  std::string bytes = artist1 + "\r\n" + artist2 + "\r\n";
-  for (const auto* side : {&side1, &side2}) {
-    for (std::size_t slot = 0; slot < 16; ++slot)
-      bytes += (slot < side->size() ? (*side)[slot] : " ") + "\r\n";
-    bytes += "\r\n";
-  }
-  return bytes + title1 + "\r\n" + title2 + "\r\n";
-}
-
 // Plain-text playlists of n titles "Song 1", "Song 2", ...
 std::string numberedSongs(int from, int to) {
   std::string text;
@@ -57,34 +44,8 @@ std::string numberedSongs(int from, int to) {
   return text;
 }
 
-// What a test compares of a track.
-struct Brief {
-  std::string artist;
-  std::string title;
-  std::optional<std::int64_t> milliseconds;
-  int line;
-  bool operator==(const Brief&) const = default;
-};
-std::ostream& operator<<(std::ostream& out, const Brief& b) {
-  return out << "{" << b.artist << " | " << b.title << " | "
-             << (b.milliseconds ? std::to_string(*b.milliseconds) : "?") << " | " << b.line << "}";
-}
-std::vector<Brief> briefly(const Playlist& p) {
-  std::vector<Brief> out;
-  for (const Track& t : p.tracks) out.push_back({t.artist, t.title, t.milliseconds, t.line});
-  return out;
-}
-
 Playlist read(std::string_view text, std::string_view fileName = "") {
   return parsePlaylist(playlistFormat(fileName, text), text, linkedImportLibraries());
-}
-
-// A short audio file made by sox: a tone of `seconds`, with these tags ("TITLE=...").
-void makeAudio(const fs::path& path, double seconds, const std::vector<std::string>& tags = {}) {
-  std::string command = VORLIX_SOX " -q -n -r 8000 -c 1";
-  for (const std::string& tag : tags) command += " --comment '" + tag + "'";
-  command += " '" + path.string() + "' synth " + std::to_string(seconds) + " sine 440";
-  ASSERT_EQ(std::system(command.c_str()), 0) << command;
 }
 
 // The command line as main() runs it, with the current directory a temporary one.
@@ -623,7 +584,15 @@ TEST_F(ImportTest, M3uFixtureWithMixedArtistsAndTheReport) {
                        "dith Piaf - La Vie en rose       3:36\n"
                        "Side 2: Side-2 (0 tracks, 30:00 left)\n"
                        "Tape title: Road Trip '86\n");
-  EXPECT_EQ(r.err, "");
+  // The audio files are not beside the fixture.
+  EXPECT_EQ(r.err,
+            "vorlix import: warning: 3 of the 3 files the playlist names are not there "
+            "(relative paths start from " VORLIX_FIXTURES
+            "), so their lengths and tags are unknown; move the playlist beside its files or "
+            "mend its paths:\n"
+            "  line 3: Music/Queen/01 Bohemian Rhapsody.mp3\n"
+            "  line 5: Music/Bowie/Under Pressure.mp3\n"
+            "  line 7: Music/Piaf/la-vie-en-rose.flac\n");
 }
 
 TEST_F(ImportTest, CueFixturesSharedArtistBomAndCrlf) {
@@ -635,7 +604,8 @@ TEST_F(ImportTest, CueFixturesSharedArtistBomAndCrlf) {
                                             "I'm in Love with My Car"},
                                            {}, "Side A", "Side B"));
   // The last track runs to the end of opera.flac, which is not there.
-  EXPECT_NE(r.out.find("Side 1: Queen (3 tracks, 4:51 and 1 of unknown length)\n"),
+  EXPECT_NE(r.out.find("Side 1: Queen (3 tracks, 4:51 and 1 of unknown length, at most 18:09 "
+                       "left)\n"),
             std::string::npos)
       << r.out;
   EXPECT_NE(r.out.find("   2  Lazing on a Sunday Afternoon      1:08\n"), std::string::npos)
@@ -887,7 +857,7 @@ TEST_F(ImportTest, AFolderOfAudioFilesInTheOrderOfTheirTrackNumbers) {
   ASSERT_EQ(listed.status, 0) << listed.err;
   EXPECT_EQ(label("LIST.LBL"),
             labelBytes("The Beatles", "Side-2", {"Something", "Come Together"}, {}));
-  EXPECT_NE(listed.out.find("(2 tracks, 0:04)"), std::string::npos) << listed.out;
+  EXPECT_NE(listed.out.find("(2 tracks, 0:04, 22:56 left)"), std::string::npos) << listed.out;
 
   const fs::path empty = dir.path() / "empty";
   fs::create_directories(empty);
@@ -1194,8 +1164,9 @@ TEST_F(ImportTest, WarningsInBounds) {
   for (int n = 0; n < 25; ++n) m3u += "#EXTINF:3x,Song\na.mp3\n";
   r = run({"import", playlist("odd.m3u", m3u), "--cut"});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 21) << r.err;
-  EXPECT_NE(r.err.find("warning: and 5 more warnings like these\n"), std::string::npos) << r.err;
+  // Twenty, the first that a.mp3 is not there (two lines), then how many more.
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 22) << r.err;
+  EXPECT_NE(r.err.find("warning: and 6 more warnings like these\n"), std::string::npos) << r.err;
 }
 
 }  // namespace

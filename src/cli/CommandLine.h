@@ -44,8 +44,8 @@ struct CommandContext {
   std::function<RenderReport(std::string_view bytes, const std::string& pdf, bool factory)> render;
   // The PDF that a printer of printerFor wrote, when it is the virtual printer into a file.
   std::function<std::optional<std::string>(const Printer& printer)> pdfOf;
-  // The names of the regular files in a directory, or nothing when the path is not one;
-  // throws std::runtime_error when it cannot be read.
+  // The names of the regular files in a directory and of its sub-directories ("CD1/"), or
+  // nothing when the path is not one; throws std::runtime_error when it cannot be read.
   std::function<std::optional<std::vector<std::string>>(const std::string& path)> folderFiles;
   // Runs `vorlix import` (cli/import/RunImport.h): in the program, its helper of its own, so
   // that the full-screen program never carries the import and its libraries.

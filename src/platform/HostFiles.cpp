@@ -84,8 +84,12 @@ std::optional<std::vector<std::string>> hostFolderFiles(const std::string& path)
   while (const dirent* entry = ::readdir(dir.get())) {
     const std::string name = entry->d_name;
     struct stat file {};
-    if (::fstatat(::dirfd(dir.get()), name.c_str(), &file, 0) == 0 && S_ISREG(file.st_mode))
-      names.push_back(name);
+    if (name != "." && name != ".." && ::fstatat(::dirfd(dir.get()), name.c_str(), &file, 0) == 0) {
+      if (S_ISREG(file.st_mode))
+        names.push_back(name);
+      else if (S_ISDIR(file.st_mode))
+        names.push_back(name + "/");
+    }
     errno = 0;
   }
   if (errno != 0) cannotRead(path, std::strerror(errno));

@@ -19,8 +19,9 @@ inline constexpr std::size_t HostFileLimit = 16 * 1024 * 1024;
 // larger than `limit`.
 std::string readHostFile(const std::string& path, std::size_t limit = HostFileLimit);
 
-// The names of the regular files in a directory (links to them included), or nothing when the
-// path is not a directory; throws std::runtime_error when the directory cannot be read.
+// The names of the regular files in a directory (links to them included) and of its
+// sub-directories, each with a '/' after it, or nothing when the path is not a directory; throws
+// std::runtime_error when the directory cannot be read.
 std::optional<std::vector<std::string>> hostFolderFiles(const std::string& path);
 
 }  // namespace vorlix

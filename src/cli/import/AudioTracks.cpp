@@ -4,9 +4,11 @@
 #include <array>
 #include <cctype>
 #include <climits>
+#include <filesystem>
 #include <map>
 #include <optional>
 
+#include "cli/SafeText.h"
 #include "cli/import/ImportLibraries.h"
 #include "cli/import/TrackNames.h"
 
@@ -60,35 +62,82 @@ class AudioCache {
   std::map<std::string, std::optional<AudioFile>> files_;
 };
 
-// A CUE sheet's FILE, or a file of the same name with another audio extension beside it
-// (an image ripped as WAV and kept as FLAC).
-const std::optional<AudioFile>& cueAudio(AudioCache& cache, const std::string& path) {
-  const auto& named = cache[path];
-  if (named) return named;
-  const auto dot = path.rfind('.');
-  const auto slash = path.rfind('/');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return named;
+bool isThere(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::exists(path, error);
+}
+
+// The file a playlist's entry names, as a path from the playlist's folder: the entry as it is,
+// else percent-decoded (a relative URL, "My%20Song.mp3"), else a file of the same name with
+// another audio extension (an image ripped as WAV and kept as FLAC). Nothing when none is
+// there; nothing either, but no file missing, for an entry that is no local file (a URL).
+struct FileNamed {
+  std::string path;  // empty when the entry names no file here
+  bool missing = false;
+};
+
+FileNamed fileNamed(const std::string& folder, const std::string& location) {
+  const std::string local = localPathOf(location);
+  if (local.empty()) {
+    // A path of another system (C:\Music\..., \\server\...) is a file that is not here.
+    const bool url = location.find("://") != std::string::npos;
+    return {"", !url};
+  }
+  std::vector<std::string> candidates = {joined(folder, local)};
+  if (const std::string decoded = joined(folder, percentDecoded(local));
+      decoded != candidates.front())
+    candidates.push_back(decoded);
+  for (const std::string& path : candidates)
+    if (isThere(path)) return {path, false};
   static constexpr std::array<std::string_view, 7> others = {"flac", "wav", "ape", "wv",
                                                              "mp3",  "ogg", "m4a"};
-  for (std::string_view extension : others) {
-    const auto& other = cache[path.substr(0, dot + 1) + std::string(extension)];
-    if (other) return other;
+  for (const std::string& path : candidates) {
+    const auto dot = path.rfind('.');
+    const auto slash = path.rfind('/');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) continue;
+    for (std::string_view extension : others) {
+      const std::string other = path.substr(0, dot + 1) + std::string(extension);
+      if (isThere(other)) return {other, false};
+    }
   }
-  return named;
+  return {"", true};
+}
+
+// "3 of the 12 files the playlist names are not there ...", each named once.
+std::string missingFiles(const std::vector<const Track*>& missing, std::size_t named,
+                         const std::string& folder) {
+  constexpr std::size_t Listed = 20;
+  std::string text =
+      (missing.size() == 1 ? "1 of the " : std::to_string(missing.size()) + " of the ") +
+      std::to_string(named) + (named == 1 ? " file" : " files") + " the playlist names " +
+      (missing.size() == 1 ? "is" : "are") + " not there (relative paths start from " +
+      shownSafely(folder, 60) +
+      "), so their lengths and tags are unknown; move the playlist beside its "
+      "files or mend its paths:";
+  for (std::size_t n = 0; n < missing.size() && n < Listed; ++n)
+    text += "\n  line " + std::to_string(missing[n]->line) + ": " +
+            shownSafely(missing[n]->location, 60);
+  if (missing.size() > Listed)
+    text += "\n  and " + std::to_string(missing.size() - Listed) + " more";
+  return text;
 }
 
 }  // namespace
 
-void completeFromAudioFiles(Playlist& playlist, const std::string& folder,
-                            ImportLibraries& libraries) {
+std::size_t completeFromAudioFiles(Playlist& playlist, const std::string& folder,
+                                   ImportLibraries& libraries) {
   AudioCache cache(libraries);
+  std::map<std::string, bool> seen;  // each location once: whether it is there
+  std::vector<const Track*> missing;
   for (Track& track : playlist.tracks) {
+    if (track.location.empty()) continue;
+    const FileNamed file = fileNamed(folder, track.location);
+    if (seen.emplace(track.location, !file.missing).second && file.missing)
+      missing.push_back(&track);
+    if (file.path.empty()) continue;
     const bool wantsLength = !track.milliseconds;
     if (!wantsLength && !track.namedAfterFile) continue;
-    const std::string local = localPathOf(track.location);
-    if (local.empty()) continue;
-    const std::string path = joined(folder, local);
-    const std::optional<AudioFile>& audio = track.startInFile ? cueAudio(cache, path) : cache[path];
+    const std::optional<AudioFile>& audio = cache[file.path];
     if (!audio) continue;
     if (wantsLength && audio->milliseconds) {
       const std::int64_t from = track.startInFile.value_or(0);
@@ -103,6 +152,10 @@ void completeFromAudioFiles(Playlist& playlist, const std::string& folder,
       track.namedAfterFile = false;
     }
   }
+  // First, as it tells why lengths and names may be wanting.
+  if (!missing.empty())
+    playlist.warnings.insert(playlist.warnings.begin(), missingFiles(missing, seen.size(), folder));
+  return missing.size();
 }
 
 Playlist folderPlaylist(const std::string& folder, const std::vector<std::string>& names,
@@ -140,6 +193,7 @@ Playlist folderPlaylist(const std::string& folder, const std::vector<std::string
     track.line = static_cast<int>(i) + 1;
     track.location = f.name;
     track.milliseconds = f.audio.milliseconds;
+    track.disc = f.audio.disc;
     if (f.audio.title.empty()) {
       splitArtistTitle(nameFromFile(f.name), track.artist, track.title);
       if (!f.audio.artist.empty()) track.artist = f.audio.artist;
@@ -164,6 +218,59 @@ Playlist folderPlaylist(const std::string& folder, const std::vector<std::string
   playlist.title = shared(&AudioFile::album);
   playlist.albumArtist = shared(&AudioFile::albumArtist);
   return playlist;
+}
+
+int discOfFolder(std::string_view name) {
+  std::string lower;
+  for (char c : name)
+    if (c != '/') lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (std::string_view word : {"disc", "disk", "cd"}) {
+    for (std::size_t at = lower.find(word); at != std::string::npos;
+         at = lower.find(word, at + 1)) {
+      if (at > 0 && std::isalnum(static_cast<unsigned char>(lower[at - 1]))) continue;
+      std::size_t digits = at + word.size();
+      while (digits < lower.size() &&
+             std::string_view(" _.-").find(lower[digits]) != std::string_view::npos)
+        ++digits;
+      int disc = 0;
+      std::size_t end = digits;
+      while (end < lower.size() && std::isdigit(static_cast<unsigned char>(lower[end])) &&
+             end - digits < 3)
+        disc = disc * 10 + (lower[end++] - '0');
+      if (end > digits &&
+          (end == lower.size() || !std::isalnum(static_cast<unsigned char>(lower[end]))))
+        return disc;
+    }
+  }
+  return 0;
+}
+
+Playlist discsPlaylist(const std::string& folder, std::vector<DiscFolder> discs,
+                       ImportLibraries& libraries) {
+  std::stable_sort(discs.begin(), discs.end(),
+                   [](const DiscFolder& a, const DiscFolder& b) { return a.disc < b.disc; });
+  Playlist whole;
+  whole.fromFolder = true;
+  for (std::size_t n = 0; n < discs.size(); ++n) {
+    const DiscFolder& d = discs[n];
+    Playlist disc = folderPlaylist(joined(folder, d.name), d.names, libraries);
+    for (Track& t : disc.tracks) {
+      t.location = d.name + t.location;
+      t.line = static_cast<int>(whole.tracks.size()) + 1;
+      t.disc = static_cast<int>(n) + 1;
+      whole.tracks.push_back(std::move(t));
+    }
+    for (std::string& w : disc.warnings) whole.warnings.push_back(d.name + w);
+    // What every disc shares.
+    if (n == 0) {
+      whole.title = disc.title;
+      whole.albumArtist = disc.albumArtist;
+    } else {
+      if (disc.title != whole.title) whole.title.clear();
+      if (disc.albumArtist != whole.albumArtist) whole.albumArtist.clear();
+    }
+  }
+  return whole;
 }
 
 }  // namespace vorlix

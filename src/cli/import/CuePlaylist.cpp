@@ -1,8 +1,10 @@
 // CUE sheets: TRACK, TITLE, PERFORMER (the sheet's own is every track's default and the album
-// artist) and INDEX 01; a track runs until the next track's INDEX 01 in the same file, the last
-// in a file to that file's end.
+// artist), FILE and INDEX.
 #include <array>
 #include <charconv>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "cli/import/Playlist.h"
 #include "cli/import/PlaylistLines.h"
@@ -50,15 +52,57 @@ std::optional<std::int64_t> cueFrames(std::string_view time) {
   return (parts[0] * 60 + parts[1]) * 75 + parts[2];
 }
 
+std::string cueTime(std::int64_t frames) {
+  const auto two = [](std::int64_t n) { return (n < 10 ? "0" : "") + std::to_string(n); };
+  return two(frames / 75 / 60) + ":" + two(frames / 75 % 60) + ":" + two(frames % 75);
+}
+
+struct CueTrack {
+  Track track;
+  bool hasPerformer = false;
+  bool audio = true;
+  std::string number;  // as the TRACK command gives it
+  // The FILE its INDEX 01 is in (the one of its TRACK command until then), as a count of the
+  // FILE commands so far, and that INDEX in frames.
+  std::size_t file = 0;
+  std::optional<std::int64_t> start;
+  int startLine = 0;
+  // Its pregap's INDEX 00 and the FILE that is in.
+  std::optional<std::int64_t> pregap;
+  std::size_t pregapFile = 0;
+};
+
+// Each track runs from its INDEX 01 to the next track's INDEX 01 in the same file, or to the end
+// of its file, which the audio file tells. So in every layout a ripper writes - one file, a file
+// a track with the gaps appended to the end of the previous file, left out or at the start of
+// the next file - the tracks' lengths add up to the audio. The first track of a file begins at
+// its pregap when that is in the same file.
+void cueLengths(std::vector<CueTrack>& tracks, Playlist& playlist) {
+  for (std::size_t i = 0; i < tracks.size(); ++i) {
+    CueTrack& t = tracks[i];
+    if (!t.start) continue;
+    std::int64_t begin = *t.start;
+    const bool firstInFile = i == 0 || tracks[i - 1].file != t.file;
+    if (firstInFile && t.pregap && t.pregapFile == t.file && *t.pregap < begin) begin = *t.pregap;
+    const CueTrack* next = i + 1 < tracks.size() ? &tracks[i + 1] : nullptr;
+    if (!next || next->file != t.file) {
+      // The last track of its file runs to the file's end.
+      t.track.startInFile = begin * 1000 / 75;
+    } else if (next->start && *next->start > begin) {
+      t.track.milliseconds = (*next->start - begin) * 1000 / 75;
+    } else if (next->start && t.audio) {
+      playlist.warnings.push_back(lineNumbered(
+          next->startLine, "track " + next->number + " begins at " + cueTime(*next->start) +
+                               ", not after track " + t.number + " (line " +
+                               std::to_string(t.startLine) + ", at " + cueTime(begin) +
+                               "): the INDEX times of a file run forward; the length of track " +
+                               t.number + " is taken as unknown"));
+    }
+  }
+}
+
 Playlist parseCueLines(const std::vector<std::string_view>& lines) {
   Playlist playlist;
-  struct CueTrack {
-    Track track;
-    bool hasPerformer = false;
-    int file = 0;
-    std::optional<std::int64_t> start;  // INDEX 01, in frames
-    bool audio = true;
-  };
   std::vector<CueTrack> tracks;
   std::vector<std::string> files;
   int number = 0;
@@ -72,14 +116,15 @@ Playlist parseCueLines(const std::vector<std::string_view>& lines) {
     } else if (startsWithWord(line, "TRACK")) {
       CueTrack next;
       next.track.line = number;
-      next.file = static_cast<int>(files.size());
+      next.file = files.size();
       if (!files.empty()) next.track.location = files.back();
       const std::string_view fields = trimBlanks(rest);
       const auto gap = fields.find_first_of(" \t");
       const std::string_view type =
           gap == std::string_view::npos ? "" : trimBlanks(fields.substr(gap));
       next.audio = type.empty() || startsWithWord(type, "AUDIO");
-      next.track.title = "Track " + std::string(fields.substr(0, gap));
+      next.number = std::string(fields.substr(0, gap));
+      next.track.title = "Track " + next.number;
       tracks.push_back(std::move(next));
     } else if (startsWithWord(line, "TITLE")) {
       (tracks.empty() ? playlist.title : tracks.back().track.title) = cueValue(rest);
@@ -100,21 +145,22 @@ Playlist parseCueLines(const std::vector<std::string_view>& lines) {
       const auto frames = cueFrames(trimBlanks(fields.substr(gap)));
       if (!frames)
         throw PlaylistError(number, lineNumbered(number, "an INDEX time is not mm:ss:ff"));
-      if (index == 1) tracks.back().start = frames;
+      CueTrack& t = tracks.back();
+      if (index == 0) {
+        t.pregap = frames;
+        t.pregapFile = files.size();
+      } else if (index == 1) {
+        t.start = frames;
+        t.startLine = number;
+        t.file = files.size();
+        if (!files.empty()) t.track.location = files.back();
+      }
     }
   }
-  for (std::size_t i = 0; i < tracks.size(); ++i) {
-    CueTrack& t = tracks[i];
+  cueLengths(tracks, playlist);
+  for (CueTrack& t : tracks) {
     if (!t.audio) continue;
     if (!t.hasPerformer) t.track.artist = playlist.albumArtist;
-    const CueTrack* next = i + 1 < tracks.size() ? &tracks[i + 1] : nullptr;
-    if (next && next->file == t.file) {
-      if (t.start && next->start && *next->start > *t.start)
-        t.track.milliseconds = (*next->start - *t.start) * 1000 / 75;
-    } else if (t.start) {
-      // The last track of its file runs to the file's end.
-      t.track.startInFile = *t.start * 1000 / 75;
-    }
     playlist.tracks.push_back(std::move(t.track));
   }
   return playlist;

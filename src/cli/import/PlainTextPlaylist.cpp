@@ -1,11 +1,17 @@
 // Plain text: one title a line, "Artist - Title" split, a length at the end ("3:45", "(3:45)",
 // "[3:45]") and numbering at the start ("1.", "01 ", "A1") read as such; blank lines skipped; a
-// line of --- or "Side B" (or "B:") between the sides.
+// line of --- or "Side B" (or "B:") between the sides, as a record's "B1" does; in a numbered or
+// timed list, a heading before the tracks is the tape's title and one over a block of them
+// divides the sides.
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <deque>
 #include <optional>
+#include <string>
+#include <vector>
 
+#include "cli/SafeText.h"
 #include "cli/import/Playlist.h"
 #include "cli/import/PlaylistLines.h"
 #include "cli/import/TrackNames.h"
@@ -66,28 +72,77 @@ std::optional<std::int64_t> trailingLength(std::string_view& line) {
   return ms;
 }
 
+// A line with its tabs as blanks: a track list copied from a web page ("A1<TAB>Money<TAB>6:30").
+std::string_view untabbed(std::string_view line, std::deque<std::string>& kept) {
+  if (line.find('\t') == std::string_view::npos) return line;
+  std::string& out = kept.emplace_back();
+  for (char c : line) {
+    if (c != '\t')
+      out += c;
+    else if (!out.empty() && out.back() != ' ')
+      out += ' ';
+  }
+  return trimBlanks(out);
+}
+
+struct Entry {
+  std::string_view text;
+  int line = 0;
+  Track track;
+  bool marked = false;  // numbered, timed or a file: what a list's tracks are
+  char recordSide = 0;  // 'A' or 'B' for a record's "A1", "B2"
+};
+
+// The entries read as tracks: numbering, a length, a file, "Artist - Title".
+void readEntries(std::vector<Entry>& entries) {
+  // Numbering is read as numbering where it is plain ("1.", "A1") or where most lines have it:
+  // "99 Luftballons" alone in a list keeps its number.
+  const auto bare = std::count_if(entries.begin(), entries.end(), [](const Entry& e) {
+    return leadingTrackNumber(e.text, true) > 0;
+  });
+  const bool numberedList = bare >= 2 && static_cast<std::size_t>(bare) * 2 >= entries.size();
+  for (Entry& e : entries) {
+    Track& track = e.track;
+    track.line = e.line;
+    std::string_view text = e.text;
+    const char first = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+    const std::size_t numbering = leadingTrackNumber(text, numberedList);
+    if (numbering > 0 && text.size() > 1 && std::isdigit(static_cast<unsigned char>(text[1])) &&
+        (first == 'A' || first == 'B'))
+      e.recordSide = first;
+    if (looksLikeAudioFileName(text)) {
+      track.location = std::string(text);
+      nameTrackAfterFile(track, text);
+      e.marked = true;
+    } else {
+      text.remove_prefix(numbering);
+      track.milliseconds = trailingLength(text);
+      splitArtistTitle(text, track.artist, track.title);
+      e.marked = numbering > 0 || track.milliseconds;
+    }
+  }
+}
+
 Playlist parsePlainTextLines(const std::vector<std::string_view>& lines) {
   Playlist playlist;
-  struct Entry {
-    std::string_view text;
-    int line;
-  };
   std::vector<Entry> entries;
+  std::deque<std::string> untabbedLines;
   int number = 0;
   int breakLine = 0;
+  std::optional<std::size_t> divisionAt;  // the entry that begins side 2
   const auto divide = [&](int at) {
-    if (playlist.side1Tracks)
+    if (divisionAt)
       throw PlaylistError(
           at, lineNumbered(at,
                            "a second division of the sides, but a tape has two (the first "
                            "is on line " +
                                std::to_string(breakLine) + ")"));
-    playlist.side1Tracks = entries.size();
+    divisionAt = entries.size();
     breakLine = at;
   };
   for (std::string_view raw : lines) {
     ++number;
-    const std::string_view line = trimBlanks(raw);
+    const std::string_view line = untabbed(trimBlanks(raw), untabbedLines);
     if (line.empty()) continue;
     if (line.size() >= 3 && line.find_first_not_of('-') == std::string_view::npos) {
       divide(number);
@@ -97,37 +152,45 @@ Playlist parsePlainTextLines(const std::vector<std::string_view>& lines) {
       if (side == 2 && !entries.empty()) divide(number);
       continue;
     }
-    entries.push_back({line, number});
+    Entry entry;
+    entry.text = line;
+    entry.line = number;
+    entries.push_back(std::move(entry));
   }
-  // Numbering is read as numbering where it is plain ("1.", "A1") or where most lines have it:
-  // "99 Luftballons" alone in a list keeps its number.
-  const auto bare = std::count_if(entries.begin(), entries.end(), [](const Entry& e) {
-    return leadingTrackNumber(e.text, true) > 0;
-  });
-  const bool numberedList = bare >= 2 && static_cast<std::size_t>(bare) * 2 >= entries.size();
-  // Record sides numbered A1, A2, …, B1: side B begins at its first track.
+  readEntries(entries);
+
+  // In a list whose tracks are numbered or timed, a line that is neither is a heading, not a
+  // song: before the first track, the tape's title; over a block of tracks, side 2's heading.
+  const auto marked =
+      std::count_if(entries.begin(), entries.end(), [](const Entry& e) { return e.marked; });
+  const bool headed = marked >= 2 && static_cast<std::size_t>(marked) * 2 > entries.size();
+  std::vector<bool> markedAfter(entries.size() + 1, false);
+  for (std::size_t i = entries.size(); i-- > 0;)
+    markedAfter[i] = markedAfter[i + 1] || entries[i].marked;
+  bool anyTrack = false, sideA = false;
   std::optional<std::size_t> firstOfSideB;
-  bool sideA = false;
-  for (const Entry& e : entries) {
-    Track track;
-    track.line = e.line;
-    std::string_view text = e.text;
-    const char first = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
-    const std::size_t numbering = leadingTrackNumber(text, numberedList);
-    if (numbering > 0 && text.size() > 1 && std::isdigit(static_cast<unsigned char>(text[1]))) {
-      if (first == 'A') sideA = true;
-      if (first == 'B' && sideA && !firstOfSideB) firstOfSideB = playlist.tracks.size();
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    Entry& e = entries[i];
+    if (divisionAt == i) playlist.side1Tracks = playlist.tracks.size();
+    if (headed && !e.marked && markedAfter[i + 1]) {
+      if (!anyTrack && playlist.title.empty()) {
+        playlist.title = std::string(e.text);
+      } else if (anyTrack && !divisionAt) {
+        divisionAt = i;
+        playlist.side1Tracks = playlist.tracks.size();
+      } else if (divisionAt != i) {
+        playlist.warnings.push_back(lineNumbered(e.line, "'" + shownSafely(e.text, 60) +
+                                                             "' is taken as a heading, not a "
+                                                             "song: it is left out"));
+      }
+      continue;
     }
-    if (looksLikeAudioFileName(text)) {
-      track.location = std::string(text);
-      nameTrackAfterFile(track, text);
-    } else {
-      text.remove_prefix(numbering);
-      track.milliseconds = trailingLength(text);
-      splitArtistTitle(text, track.artist, track.title);
-    }
-    playlist.tracks.push_back(std::move(track));
+    anyTrack = true;
+    if (e.recordSide == 'A') sideA = true;
+    if (e.recordSide == 'B' && sideA && !firstOfSideB) firstOfSideB = playlist.tracks.size();
+    playlist.tracks.push_back(std::move(e.track));
   }
+  if (divisionAt == entries.size()) playlist.side1Tracks = playlist.tracks.size();
   if (!playlist.side1Tracks && firstOfSideB) playlist.side1Tracks = firstOfSideB;
   return playlist;
 }

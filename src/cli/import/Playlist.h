@@ -23,6 +23,7 @@ struct Track {
   bool namedAfterFile = false;  // the name was made from the file's: its tags come first
   // A CUE sheet's track that runs to the end of its file (the last one in it), from here.
   std::optional<std::int64_t> startInFile;
+  int disc = 0;  // of an album of several discs, from 1; 0 when not known
 };
 
 struct Playlist {

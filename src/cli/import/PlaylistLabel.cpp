@@ -207,6 +207,45 @@ std::string clockTime(std::int64_t milliseconds) {
   return std::to_string(seconds / 60) + (s < 10 ? ":0" : ":") + std::to_string(s);
 }
 
+namespace {
+
+// Where an album of two discs divides, when each disc fits on a side of the tape.
+std::optional<std::size_t> discDivision(const Playlist& playlist,
+                                        const std::optional<TapeLength>& tape) {
+  const auto& tracks = playlist.tracks;
+  if (!tape || tracks.empty() || tracks.front().disc != 1) return std::nullopt;
+  std::size_t firstOfTwo = tracks.size();
+  std::array<std::int64_t, 2> time{};
+  for (std::size_t i = 0; i < tracks.size(); ++i) {
+    const int disc = tracks[i].disc;
+    if (disc != 1 && disc != 2) return std::nullopt;
+    if (disc == 2 && firstOfTwo == tracks.size()) firstOfTwo = i;
+    if (disc == 1 && firstOfTwo != tracks.size()) return std::nullopt;  // not in disc order
+    time[static_cast<std::size_t>(disc - 1)] += tracks[i].milliseconds.value_or(0);
+  }
+  const std::size_t second = tracks.size() - firstOfTwo;
+  if (firstOfTwo == tracks.size() || firstOfTwo > TracksPerSide || second > TracksPerSide ||
+      time[0] > tape->sideMilliseconds || time[1] > tape->sideMilliseconds)
+    return std::nullopt;
+  return firstOfTwo;
+}
+
+}  // namespace
+
+TapeToFill tapeToFill(const Playlist& playlist, const std::optional<TapeLength>& given) {
+  if (given) return {given, false, false};
+  if (std::none_of(playlist.tracks.begin(), playlist.tracks.end(),
+                   [](const Track& t) { return t.milliseconds.has_value(); }))
+    return {};
+  std::optional<TapeLength> tape;
+  for (int minutes : StandardCassettes) {
+    tape = parseTapeLength("C" + std::to_string(minutes));
+    const TapeFill fill = fillSides(playlist, tape);
+    if (fill.leftOver.empty() && fill.tooLong.empty()) return {tape, true, false};
+  }
+  return {tape, false, true};
+}
+
 TapeFill fillSides(const Playlist& playlist, const std::optional<TapeLength>& tape) {
   TapeFill fill;
   const auto& tracks = playlist.tracks;
@@ -225,8 +264,9 @@ TapeFill fillSides(const Playlist& playlist, const std::optional<TapeLength>& ta
     running[side] += length(i);
   };
 
-  if (playlist.side1Tracks) {
-    const std::size_t divide = std::min(*playlist.side1Tracks, tracks.size());
+  if (const auto division =
+          playlist.side1Tracks ? playlist.side1Tracks : discDivision(playlist, tape)) {
+    const std::size_t divide = std::min(*division, tracks.size());
     for (std::size_t side = 0; side < 2; ++side) {
       const std::size_t from = side == 0 ? 0 : divide;
       const std::size_t to = side == 0 ? divide : tracks.size();
@@ -327,10 +367,27 @@ LabelTexts convertedTexts(const Playlist& playlist, const LabelOptions& options,
   return texts;
 }
 
+constexpr const char* NoCassetteHoldsThem =
+    "no cassette sold (C46, C60, C90, C120) holds every track: they are fitted to a C120, as "
+    "--tape C120 would";
+
+// The options with the tape the sides are filled for: as given, else the shortest standard
+// cassette that holds every track, else (when none does) the longest, as if it were given.
+LabelOptions withTape(const Playlist& playlist, const LabelOptions& options, PlaylistLabel& label) {
+  const TapeToFill fill = tapeToFill(playlist, options.tape);
+  if (fill.fitsNone) label.warnings.push_back(NoCassetteHoldsThem);
+  LabelOptions fitted = options;
+  fitted.tape = fill.tape;
+  label.tape = fill.tape;
+  label.tapeChosen = fill.chosen;
+  return fitted;
+}
+
 // What does not fit on the tape refused, or with --cut left out with a warning; a tape on which
 // nothing fits refused.
 void checkFill(const TapeFill& fill, const Playlist& playlist, const LabelOptions& options,
-               const std::vector<ConvertedTrack>& converted, std::vector<std::string>& warnings) {
+               bool fitsNone, const std::vector<ConvertedTrack>& converted,
+               std::vector<std::string>& warnings) {
   const std::string limits = limitsText(fill, options.tape);
   if (!fill.tooLong.empty() || !fill.leftOver.empty()) {
     std::string groups;
@@ -345,6 +402,8 @@ void checkFill(const TapeFill& fill, const Playlist& playlist, const LabelOption
       throw LabelRefused(
           "nothing was written: not every track fits on the tape; leave out "
           "what does not with --cut" +
+          (fitsNone ? std::string(" or give a longer --tape (") + NoCassetteHoldsThem + ")"
+                    : std::string()) +
           groups);
     warnings.push_back("left out, as they do not fit on the tape:" + groups);
   }
@@ -475,13 +534,15 @@ PlaylistLabel makePlaylistLabel(const Playlist& playlist, const LabelOptions& op
                                 ImportLibraries* libraries) {
   PlaylistLabel label;
   label.language = languageOf(playlist, options);
-  const TapeFill fill = fillSides(playlist, options.tape);
+  const LabelOptions fitted = withTape(playlist, options, label);
+  const TapeFill fill = fillSides(playlist, fitted.tape);
   const LabelTexts texts =
       convertedTexts(playlist, options, fill, libraries, label.language, label.warnings);
-  checkFill(fill, playlist, options, texts.tracks, label.warnings);
+  checkFill(fill, playlist, fitted, label.tape && !label.tapeChosen && !options.tape, texts.tracks,
+            label.warnings);
   for (std::size_t side = 0; side < 2; ++side)
     buildSide({side, fill.sides[side], "side " + std::to_string(side + 1)}, playlist, texts, fill,
-              options, label);
+              fitted, label);
   nameTape(texts.titleLines, label);
   return label;
 }

@@ -37,8 +37,22 @@ struct TapeFill {
 // order. Whatever follows side 2 is left over. A track of unknown length takes its place and
 // counts as nothing; a track longer than a whole side goes on no side and the tracks after it
 // are placed as if it were not there. A playlist that divides the sides itself keeps its
-// division, each side cut off where it stops fitting.
+// division, each side cut off where it stops fitting; an album of two discs goes one disc to a
+// side when each fits on its side.
 TapeFill fillSides(const Playlist& playlist, const std::optional<TapeLength>& tape);
+
+// The cassettes sold, shortest first: what the import fits to when no tape is given.
+inline constexpr std::array<int, 4> StandardCassettes = {46, 60, 90, 120};
+
+// The tape the sides are filled for: the one given, else the shortest cassette sold on which
+// every track fits (chosen), else the longest, as if it were given (fitsNone); none when no
+// track's length is known, as then there is nothing to fit by.
+struct TapeToFill {
+  std::optional<TapeLength> tape;
+  bool chosen = false;
+  bool fitsNone = false;
+};
+TapeToFill tapeToFill(const Playlist& playlist, const std::optional<TapeLength>& given);
 
 struct LabelOptions {
   std::optional<TapeLength> tape;
@@ -52,6 +66,10 @@ struct LabelOptions {
 // was cut), and the two sides as the report shows them. All text out is UTF-8.
 struct PlaylistLabel {
   LabelRecord record;
+  // The tape the sides were filled for: as given, else the shortest cassette that holds every
+  // track (tapeChosen), else none when no length is known.
+  std::optional<TapeLength> tape;
+  bool tapeChosen = false;
   std::vector<std::string> warnings;
   std::string sidesReport;
   std::string language;  // as given, or guessed from the playlist's texts

@@ -56,18 +56,100 @@ std::string shown(const std::string& path) {
   return path == "-" ? "standard input" : shownSafely(path);
 }
 
-// The playlist a path names: a folder's audio files, or a playlist file in any format.
-Playlist readPlaylist(const std::string& path,
-                      const std::optional<std::vector<std::string>>& folderFiles,
-                      const std::optional<std::string>& encoding, CommandContext& context,
-                      ImportLibraries& libraries, std::vector<std::string>& notes) {
-  if (folderFiles) return folderPlaylist(path, *folderFiles, libraries);
+// A playlist file read and the files it names looked at; how many of those are not there.
+Playlist readPlaylistFile(const std::string& path, const std::optional<std::string>& encoding,
+                          CommandContext& context, ImportLibraries& libraries,
+                          std::vector<std::string>& notes, std::size_t& missing) {
   const std::string bytes = context.readFile(path);
   std::string readAs;
   const std::string text = playlistText(bytes, encoding, readAs, &libraries);
   if (!readAs.empty() && !encoding)
     notes.push_back(shown(path) + " is not UTF-8 text: it is read as " + readAs);
-  return parsePlaylist(playlistFormat(path == "-" ? "" : fileNameOf(path), text), text, libraries);
+  Playlist playlist =
+      parsePlaylist(playlistFormat(path == "-" ? "" : fileNameOf(path), text), text, libraries);
+  missing = completeFromAudioFiles(playlist, folderOf(path), libraries);
+  return playlist;
+}
+
+std::string joinedPath(const std::string& folder, const std::string& name) {
+  return folder.ends_with("/") ? folder + name : folder + "/" + name;
+}
+
+// "A/, B/ and C/", each escaped.
+std::string folderList(const std::vector<DiscFolder>& folders) {
+  std::string list;
+  for (std::size_t i = 0; i < folders.size() && i < 5; ++i)
+    list += (i == 0 ? "" : ", ") + shownSafely(folders[i].name, QuotedCharacters);
+  return folders.size() > 5 ? list + ", ..." : list;
+}
+
+// A folder: read through its CUE sheet when it holds one with the audio it names; its audio
+// files; or, when it holds none, the discs of an album in its sub-folders.
+Playlist readFolder(const std::string& folder, const std::vector<std::string>& names,
+                    CommandContext& context, ImportLibraries& libraries,
+                    std::vector<std::string>& notes) {
+  std::vector<std::string> sheets;
+  for (const std::string& name : names)
+    if (name.size() > 4 && name.find('/') == std::string::npos &&
+        std::string_view(name).substr(name.size() - 4) == ".cue")
+      sheets.push_back(name);
+  if (sheets.size() == 1) {
+    std::vector<std::string> sheetNotes;
+    std::size_t missing = 0;
+    Playlist sheet = readPlaylistFile(joinedPath(folder, sheets.front()), std::nullopt, context,
+                                      libraries, sheetNotes, missing);
+    if (missing == 0 && !sheet.tracks.empty()) {
+      notes.insert(notes.end(), sheetNotes.begin(), sheetNotes.end());
+      notes.push_back(shown(folder) + " is read through its CUE sheet " +
+                      shownSafely(sheets.front(), QuotedCharacters));
+      return sheet;
+    }
+  }
+  const bool audio = std::any_of(names.begin(), names.end(), [&](const std::string& name) {
+    return libraries.isAudioFileName(name);
+  });
+  if (!audio) {
+    std::vector<DiscFolder> withAudio;
+    std::size_t folders = 0;
+    for (const std::string& name : names) {
+      if (!name.ends_with("/")) continue;
+      ++folders;
+      auto inside = context.folderFiles(joinedPath(folder, name.substr(0, name.size() - 1)));
+      if (!inside || std::none_of(inside->begin(), inside->end(), [&](const std::string& n) {
+            return libraries.isAudioFileName(n);
+          }))
+        continue;
+      withAudio.push_back({name, discOfFolder(name), std::move(*inside)});
+    }
+    std::vector<int> discs;
+    for (const DiscFolder& d : withAudio) discs.push_back(d.disc);
+    std::sort(discs.begin(), discs.end());
+    const bool album = withAudio.size() >= 2 && discs.front() > 0 &&
+                       std::adjacent_find(discs.begin(), discs.end()) == discs.end();
+    if (album) return discsPlaylist(folder, std::move(withAudio), libraries);
+    if (withAudio.size() == 1)
+      throw PlaylistError(0, "it holds no audio file itself: the audio is in its sub-folder " +
+                                 folderList(withAudio) + ": name that folder");
+    if (!withAudio.empty())
+      throw PlaylistError(0, "the audio is in " + std::to_string(withAudio.size()) +
+                                 " sub-folders (" + folderList(withAudio) +
+                                 "), which are not the discs of one album: name one");
+    if (folders > 0)
+      throw PlaylistError(0, "it holds no audio file, only " + std::to_string(folders) +
+                                 (folders == 1 ? " sub-folder" : " sub-folders") +
+                                 " with none either: name the folder of one album");
+  }
+  return folderPlaylist(folder, names, libraries);
+}
+
+// The playlist a path names: a folder, or a playlist file in any format.
+Playlist readPlaylist(const std::string& path,
+                      const std::optional<std::vector<std::string>>& folderFiles,
+                      const std::optional<std::string>& encoding, CommandContext& context,
+                      ImportLibraries& libraries, std::vector<std::string>& notes) {
+  if (folderFiles) return readFolder(path, *folderFiles, context, libraries, notes);
+  std::size_t missing = 0;
+  return readPlaylistFile(path, encoding, context, libraries, notes, missing);
 }
 
 // The label's name: as given, else made from the playlist's or folder's name, else from the
@@ -105,7 +187,6 @@ bool importedLabel(const std::string& path, const LabelOptions& options,
     if (imported.folder && encoding)
       throw UsageError("--encoding is for a playlist's text, not a folder");
     imported.playlist = readPlaylist(path, files, encoding, context, libraries, imported.notes);
-    if (!files) completeFromAudioFiles(imported.playlist, folderOf(path), libraries);
     if (imported.playlist.tracks.empty()) {
       context.err << "vorlix import: " << shown(path) << " holds no tracks; nothing was written\n";
       return false;
@@ -128,8 +209,8 @@ bool importedLabel(const std::string& path, const LabelOptions& options,
 }
 
 // The warnings, then what was written and the sides.
-void report(const std::string& path, const LabelOptions& options, const std::string& fileName,
-            Imported& imported, CommandContext& context) {
+void report(const std::string& path, const std::string& fileName, Imported& imported,
+            CommandContext& context) {
   // What reading noticed, line by line, at most ListedWarnings of it.
   constexpr std::size_t ListedWarnings = 20;
   for (std::size_t i = 0; i < imported.playlist.warnings.size() && i < ListedWarnings; ++i)
@@ -143,9 +224,13 @@ void report(const std::string& path, const LabelOptions& options, const std::str
   for (const std::string& warning : imported.notes)
     context.err << "vorlix import: warning: " << warning << "\n";
   context.out << "Wrote " << cp437ToUtf8(fileName) << " from " << shown(path);
-  if (options.tape)
-    context.out << " for a " << options.tape->name << " ("
-                << clockTime(options.tape->sideMilliseconds) << " a side)";
+  if (const auto& tape = imported.label.tape) {
+    context.out << " for a " << tape->name << " (" << clockTime(tape->sideMilliseconds)
+                << " a side";
+    if (imported.label.tapeChosen)
+      context.out << ", the shortest cassette that holds every track; --tape chooses another";
+    context.out << ")";
+  }
   context.out << ".\n\n" << imported.label.sidesReport;
 }
 
@@ -217,7 +302,7 @@ int runImport(const Arguments& args, CommandContext& context) {
     return ExitFailed;
   }
 
-  report(path, options, fileName, imported, context);
+  report(path, fileName, imported, context);
   return ExitDone;
 }
 
