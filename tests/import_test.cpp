@@ -1151,6 +1151,29 @@ TEST_F(ImportTest, AnAudioFileIsReadFromWhatWasOpened) {
   EXPECT_EQ(label("M.LBL"), labelBytes("Side-1", "Side-2", {"Real"}, {}));
 }
 
+// A playlist keeps no more tracks than can reach a label, and counts the rest, whatever its
+// format: the refusal still says how many do not fit.
+TEST_F(ImportTest, TracksPastThoseKeptAreCounted) {
+  const int count = static_cast<int>(TracksKept) + 500;
+  std::string m3u = "#EXTM3U\n";
+  std::string csv = "Track Name,Artist Name(s)\n";
+  for (int n = 1; n <= count; ++n) {
+    m3u += "#EXTINF:60,Band - Song " + std::to_string(n) + "\nsong.mp3\n";
+    csv += "Song " + std::to_string(n) + ",Band\n";
+  }
+  const std::string past = std::to_string(count - 32) + " tracks past the end of the tape";
+  for (const std::string& file : {playlist("many.txt", numberedSongs(1, count)),
+                                  playlist("many.m3u", m3u), playlist("many.csv", csv)}) {
+    Ran r = run({"import", file, "--tape", "C120"});
+    EXPECT_EQ(r.status, 1) << file;
+    EXPECT_NE(r.err.find(past), std::string::npos) << file << r.err;
+    EXPECT_NE(r.err.find("and " + std::to_string(count - 32 - 20) + " more"), std::string::npos)
+        << r.err;
+    r = run({"import", file, "--tape", "C120", "--cut", "--force"});
+    EXPECT_EQ(r.status, 0) << r.err;
+  }
+}
+
 // A warning quotes at most a line's first 60 characters, and twenty warnings of a kind are
 // enough.
 TEST_F(ImportTest, WarningsInBounds) {

@@ -88,13 +88,16 @@ Playlist parseCsvPlaylist(std::string_view text, ImportLibraries& libraries) {
                         "line 1: a CSV playlist needs a header row that names the title "
                         "column (such as \"Track Name\" or \"Title\")");
   std::vector<std::vector<std::string>> records;
+  std::size_t notKept = 0;
   try {
-    records = libraries.csv(text, *delimiter);
+    // The header and the tracks a playlist keeps; the rest are counted.
+    records = libraries.csv(text, *delimiter, TracksKept + 1, notKept);
   } catch (const std::runtime_error& bad) {
     throw PlaylistError(
         0, std::string("it is not CSV as the header row begins it (") + bad.what() + ")");
   }
   Playlist playlist;
+  playlist.tracksNotKept = notKept;
   if (records.empty()) return playlist;
   std::vector<std::string> header;
   for (const std::string& cell : records.front()) header.push_back(column(cell));
@@ -140,7 +143,7 @@ Playlist parseCsvPlaylist(std::string_view text, ImportLibraries& libraries) {
       track.milliseconds = milliseconds ? millisecondsGiven(value, line, playlist)
                                         : lengthGiven(value, line, playlist);
     }
-    playlist.tracks.push_back(std::move(track));
+    addTrack(playlist, std::move(track));
   }
   return playlist;
 }

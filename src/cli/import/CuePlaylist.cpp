@@ -161,7 +161,7 @@ Playlist parseCueLines(const std::vector<std::string_view>& lines) {
   for (CueTrack& t : tracks) {
     if (!t.audio) continue;
     if (!t.hasPerformer) t.track.artist = playlist.albumArtist;
-    playlist.tracks.push_back(std::move(t.track));
+    addTrack(playlist, std::move(t.track));
   }
   return playlist;
 }

@@ -58,8 +58,11 @@ class ImportLibraries {
   // The root element of an XML document; throws PlaylistError for one that is not well formed
   // or nested deeper than a playlist ever is.
   virtual XmlElement xml(std::string_view text) = 0;
-  // CSV records of fields; throws std::runtime_error for text that is not CSV.
-  virtual std::vector<std::vector<std::string>> csv(std::string_view text, char delimiter) = 0;
+  // CSV records of fields, at most `recordsKept` of them, the rest counted in `notKept`;
+  // throws std::runtime_error for text that is not CSV.
+  virtual std::vector<std::vector<std::string>> csv(std::string_view text, char delimiter,
+                                                    std::size_t recordsKept,
+                                                    std::size_t& notKept) = 0;
 };
 
 }  // namespace vorlix

@@ -1,5 +1,6 @@
 #include "cli/import/Playlist.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "cli/import/PlaylistLines.h"
@@ -9,9 +10,20 @@
 
 namespace vorlix {
 
+void addTrack(Playlist& playlist, Track&& track) {
+  if (playlist.tracks.size() < TracksKept)
+    playlist.tracks.push_back(std::move(track));
+  else
+    ++playlist.tracksNotKept;
+}
+
 // The lines of a text, each without its line end (13 10, a lone 10 or a lone 13).
 std::vector<std::string_view> linesOf(std::string_view text) {
   std::vector<std::string_view> lines;
+  // As many as there are line ends at most, so the list is made once, not grown.
+  lines.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n') +
+                                         std::count(text.begin(), text.end(), '\r')) +
+                1);
   std::size_t start = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] != '\n' && text[i] != '\r') continue;

@@ -106,15 +106,15 @@ std::string tracksText(std::size_t n) {
 
 // The tracks, one a line, at most ListedTracks of them and then how many more.
 std::string listOf(const std::vector<std::size_t>& which, const Playlist& playlist,
-                   const std::vector<ConvertedTrack>& converted) {
+                   const std::vector<ConvertedTrack>& converted, std::size_t unlisted = 0) {
   std::string list;
   for (std::size_t n = 0; n < which.size() && n < ListedTracks; ++n) {
     const std::size_t i = which[n];
     list += "\n  " + entryOf(playlist, playlist.tracks[i]) + ": " +
             cp437ToUtf8(trackName(converted[i])) + " (" + trackLength(playlist.tracks[i]) + ")";
   }
-  if (which.size() > ListedTracks)
-    list += "\n  and " + std::to_string(which.size() - ListedTracks) + " more";
+  const std::size_t more = which.size() - std::min(which.size(), ListedTracks) + unlisted;
+  if (more > 0) list += "\n  and " + std::to_string(more) + " more";
   return list;
 }
 
@@ -241,7 +241,8 @@ TapeToFill tapeToFill(const Playlist& playlist, const std::optional<TapeLength>&
   for (int minutes : StandardCassettes) {
     tape = parseTapeLength("C" + std::to_string(minutes));
     const TapeFill fill = fillSides(playlist, tape);
-    if (fill.leftOver.empty() && fill.tooLong.empty()) return {tape, true, false};
+    if (fill.leftOver.empty() && fill.tooLong.empty() && fill.notKept == 0)
+      return {tape, true, false};
   }
   return {tape, false, true};
 }
@@ -250,6 +251,7 @@ TapeFill fillSides(const Playlist& playlist, const std::optional<TapeLength>& ta
   TapeFill fill;
   const auto& tracks = playlist.tracks;
   fill.timed = tape.has_value();
+  fill.notKept = playlist.tracksNotKept;
   std::array<std::int64_t, 2> running{};
   const auto length = [&](std::size_t i) { return tracks[i].milliseconds.value_or(0); };
   const auto tooLong = [&](std::size_t i) {
@@ -389,15 +391,16 @@ void checkFill(const TapeFill& fill, const Playlist& playlist, const LabelOption
                bool fitsNone, const std::vector<ConvertedTrack>& converted,
                std::vector<std::string>& warnings) {
   const std::string limits = limitsText(fill, options.tape);
-  if (!fill.tooLong.empty() || !fill.leftOver.empty()) {
+  if (!fill.tooLong.empty() || !fill.leftOver.empty() || fill.notKept > 0) {
     std::string groups;
     if (!fill.tooLong.empty())
       groups += "\n" + tracksText(fill.tooLong.size()) + " longer than a side of the " +
                 options.tape->name + " (" + clockTime(options.tape->sideMilliseconds) +
                 "):" + listOf(fill.tooLong, playlist, converted);
-    if (!fill.leftOver.empty())
-      groups += "\n" + tracksText(fill.leftOver.size()) + " past the end of the tape (" + limits +
-                "):" + listOf(fill.leftOver, playlist, converted);
+    if (!fill.leftOver.empty() || fill.notKept > 0)
+      groups += "\n" + tracksText(fill.leftOver.size() + fill.notKept) +
+                " past the end of the tape (" + limits +
+                "):" + listOf(fill.leftOver, playlist, converted, fill.notKept);
     if (!options.cut)
       throw LabelRefused(
           "nothing was written: not every track fits on the tape; leave out "

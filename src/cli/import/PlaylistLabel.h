@@ -30,6 +30,7 @@ struct TapeFill {
   std::vector<std::size_t> leftOver;  // past the end of the tape, in playlist order
   std::vector<std::size_t> tooLong;   // longer than a whole side: they fit on no side
   bool timed = false;                 // filled by running time against the tape's sides
+  std::size_t notKept = 0;            // past the end too: the tracks past those a playlist keeps
 };
 
 // Tracks go onto side 1 in the playlist's order until the next would run past the side's

@@ -56,6 +56,12 @@ const char* binaryKind(std::string_view bytes) {
   throw PlaylistError(0, what);
 }
 
+[[noreturn]] void nulBytes() {
+  throw PlaylistError(0,
+                      "it holds NUL bytes, so it is not text (UTF-16 without a byte-order "
+                      "mark, or data); save it as UTF-8");
+}
+
 // Bytes in an encoding iconv knows, as UTF-8; nothing when they are not of that encoding.
 std::optional<std::string> converted(std::string_view bytes, const std::string& from,
                                      std::size_t& badAt) {
@@ -107,7 +113,7 @@ std::string windows1252ToUtf8(std::string_view bytes) {
 }
 
 std::string repairedUtf8(std::string_view text) {
-  if (decodeUtf8(text)) return std::string(text);
+  if (isUtf8(text)) return std::string(text);
   std::string out;
   std::size_t i = 0;
   while (i < text.size()) {
@@ -275,11 +281,8 @@ std::string playlistText(std::string_view bytes, const std::optional<std::string
     readAs = "UTF-16";
   } else {
     if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
-    if (bytes.find('\0') != std::string_view::npos)
-      throw PlaylistError(0,
-                          "it holds NUL bytes, so it is not text (UTF-16 without a byte-order "
-                          "mark, or data); save it as UTF-8");
-    if (decodeUtf8(bytes)) {
+    if (bytes.find('\0') != std::string_view::npos) nulBytes();
+    if (isUtf8(bytes)) {
       text = std::string(bytes);
     } else if (libraries) {
       text = detectedText(bytes, *libraries, readAs);
@@ -297,6 +300,21 @@ std::string playlistText(std::string_view bytes, const std::optional<std::string
     throw PlaylistError(0, "it holds NUL characters, so it is not a playlist's text");
   if (mostlyControls(text)) notAPlaylist("binary data");
   return text;
+}
+
+std::string playlistText(std::string&& bytes, const std::optional<std::string>& encoding,
+                         std::string& readAs, ImportLibraries* libraries) {
+  // UTF-8 as it is, the commonest case, is kept rather than copied: a playlist of 16 MB is
+  // then held once.
+  const bool plain = !encoding && !bytes.starts_with("\xEF\xBB\xBF") &&
+                     !bytes.starts_with("\xFF\xFE") && !bytes.starts_with("\xFE\xFF") &&
+                     isUtf8(bytes);
+  if (!plain) return playlistText(std::string_view(bytes), encoding, readAs, libraries);
+  readAs.clear();
+  if (const char* kind = binaryKind(bytes)) notAPlaylist(kind);
+  if (bytes.find('\0') != std::string::npos) nulBytes();
+  if (mostlyControls(bytes)) notAPlaylist("binary data");
+  return std::move(bytes);
 }
 
 }  // namespace vorlix

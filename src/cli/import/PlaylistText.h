@@ -17,6 +17,9 @@ class ImportLibraries;
 // an audio file) and for text whose encoding is not clear, naming the likely ones.
 std::string playlistText(std::string_view bytes, const std::optional<std::string>& encoding,
                          std::string& readAs, ImportLibraries* libraries = nullptr);
+// The same, keeping the bytes themselves when they are UTF-8 already.
+std::string playlistText(std::string&& bytes, const std::optional<std::string>& encoding,
+                         std::string& readAs, ImportLibraries* libraries = nullptr);
 
 // Whether bytes that are not UTF-8 look like Windows-1252 text: no byte Windows-1252 leaves
 // undefined, no run of three bytes or more above 127 (a word of Cyrillic, Greek or Hebrew

@@ -60,9 +60,8 @@ std::string shown(const std::string& path) {
 Playlist readPlaylistFile(const std::string& path, const std::optional<std::string>& encoding,
                           CommandContext& context, ImportLibraries& libraries,
                           std::vector<std::string>& notes, std::size_t& missing) {
-  const std::string bytes = context.readFile(path);
   std::string readAs;
-  const std::string text = playlistText(bytes, encoding, readAs, &libraries);
+  const std::string text = playlistText(context.readFile(path), encoding, readAs, &libraries);
   if (!readAs.empty() && !encoding)
     notes.push_back(shown(path) + " is not UTF-8 text: it is read as " + readAs);
   Playlist playlist =

@@ -48,7 +48,7 @@ Playlist xspf(const XmlElement& root) {
     nameTrack(track, textOf(t->child("title")), textOf(t->child("creator")));
     if (const XmlElement* d = t->child("duration"))
       track.milliseconds = millisecondsGiven(textOf(d), d->line, playlist);
-    playlist.tracks.push_back(std::move(track));
+    addTrack(playlist, std::move(track));
   }
   return playlist;
 }
@@ -64,7 +64,7 @@ Playlist wpl(const XmlElement& root) {
     track.location = m->attribute("src");
     nameTrack(track, m->attribute("trackTitle"), m->attribute("trackArtist"));
     track.milliseconds = millisecondsGiven(m->attribute("duration"), m->line, playlist);
-    playlist.tracks.push_back(std::move(track));
+    addTrack(playlist, std::move(track));
   }
   return playlist;
 }
@@ -81,7 +81,7 @@ Playlist asx(const XmlElement& root) {
     nameTrack(track, textOf(e->child("title")), textOf(e->child("author")));
     if (const XmlElement* d = e->child("duration"))
       track.milliseconds = lengthGiven(d->attribute("value"), d->line, playlist);
-    playlist.tracks.push_back(std::move(track));
+    addTrack(playlist, std::move(track));
   }
   return playlist;
 }

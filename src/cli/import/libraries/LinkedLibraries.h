@@ -20,7 +20,8 @@ class LinkedLibraries : public ImportLibraries {
   std::string ascii(std::string_view utf8) override;
   std::string detectedEncoding(std::string_view bytes) override;
   XmlElement xml(std::string_view text) override;
-  std::vector<std::vector<std::string>> csv(std::string_view text, char delimiter) override;
+  std::vector<std::vector<std::string>> csv(std::string_view text, char delimiter,
+                                            std::size_t recordsKept, std::size_t& notKept) override;
 
  private:
   std::optional<std::vector<std::string>> extensions_;
