@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <new>
 
 #include "cli/import/AudioTracks.h"
 #include "cli/import/ImportLibraries.h"
@@ -202,6 +203,11 @@ bool importedLabel(const std::string& path, const LabelOptions& options,
     throw;
   } catch (const std::runtime_error& failure) {
     context.err << "vorlix import: " << failure.what() << "\n";
+    return false;
+  } catch (const std::bad_alloc&) {
+    context.err << "vorlix import: " << shown(path)
+                << " is too large to read in the memory this system gives Vorlix; nothing was "
+                   "written\n";
     return false;
   }
   return true;
