@@ -25,6 +25,8 @@ packages=(
   # The fuzz targets (clang and its libFuzzer runtime) and the benchmarks, which `make test`
   # builds too, so that neither can rot.
   clang libclang-rt-14-dev libbenchmark-dev valgrind
+  # GNU time measures the import's worst cases in the benchmarks.
+  time
   "$@"
 )
 missing=()
