@@ -143,7 +143,7 @@ bool isOpenWord(std::string_view word) {
 }
 
 // The text without what it may not end on; the text as it was when nothing would be left.
-std::string withoutHangingEnd(std::string_view text) {
+std::string withoutHanging(std::string_view text) {
   std::string_view kept = trimmed(text);
   for (;;) {
     const std::string_view before = kept;
@@ -166,13 +166,13 @@ std::optional<std::string> atWord(std::string_view text, std::size_t room) {
   std::size_t cut = room;
   while (cut > 0 && !isBlank(text[cut])) --cut;
   if (cut == 0) return std::nullopt;
-  std::string kept = withoutHangingEnd(text.substr(0, cut));
+  std::string kept = withoutHanging(text.substr(0, cut));
   if (kept.size() > room || endsHanging(kept)) return std::nullopt;
   return kept;
 }
 
 // The first artist of a joined list ("A;B", "A / B", "A, B & C"), or nothing.
-std::optional<std::string> firstArtist(std::string_view artist) {
+std::optional<std::string> firstOfArtists(std::string_view artist) {
   std::size_t at = artist.find_first_of(";/");
   if (const auto comma = artist.find(", "); comma != std::string_view::npos)
     at = std::min(at, comma);
@@ -215,6 +215,14 @@ std::string_view undecorated(std::string_view title) {
 
 }  // namespace
 
+std::string withoutHangingEnd(std::string_view text) {
+  return withoutHanging(text);
+}
+
+std::optional<std::string> firstArtist(std::string_view artist) {
+  return firstOfArtists(artist);
+}
+
 bool endsHanging(std::string_view line) {
   line = trimmed(line);
   if (line.empty()) return false;
@@ -233,7 +241,7 @@ ShortenedLine shortenSongLine(const SongText& song, std::size_t limit) {
 
   ShortenedLine line{"", true, true};
   // The first of a list of artists, and the whole title.
-  const std::optional<std::string> first = firstArtist(song.artist);
+  const std::optional<std::string> first = firstOfArtists(song.artist);
   if (first && joined(*first, title).size() <= limit) {
     line.text = joined(*first, title);
     return line;
@@ -255,7 +263,7 @@ ShortenedLine shortenSongLine(const SongText& song, std::size_t limit) {
     line.text = artist;
     return line;
   }
-  line.text = withoutHangingEnd(cutAtWord(plain, limit));
+  line.text = withoutHanging(cutAtWord(plain, limit));
   return line;
 }
 
@@ -302,7 +310,7 @@ ShortenedLine keepingDifference(const SongText& song, std::size_t from, std::siz
   if (auto kept = atWord(tail, limit - std::min(limit, artistPart.size())))
     line.text = artistPart + *kept;
   else
-    line.text = withoutHangingEnd(cutAtWord(std::string(tail), limit));
+    line.text = withoutHanging(cutAtWord(std::string(tail), limit));
   return line;
 }
 

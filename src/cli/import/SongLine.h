@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,5 +37,12 @@ std::vector<ShortenedLine> sideSongLines(const std::vector<SongText>& songs, std
 // Whether a song line breaks the rules above: ends in an open bracket, a separator or a word
 // that needs the next. For the checks that every line obeys them.
 bool endsHanging(std::string_view line);
+
+// The text without what it may not end on; the text itself (trimmed) when nothing would be
+// left.
+std::string withoutHangingEnd(std::string_view text);
+
+// The first artist of a joined list ("A;B", "A / B", "A, B & C"), or nothing.
+std::optional<std::string> firstArtist(std::string_view artist);
 
 }  // namespace vorlix
