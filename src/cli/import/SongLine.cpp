@@ -28,13 +28,15 @@ std::string_view trimmed(std::string_view s) {
   return s;
 }
 
-// Words that a version or credit part is made of, as the start of a word in lower case.
-constexpr std::array<std::string_view, 31> VersionWords = {
-    "remaster",   "edit",   "version",   "mono",        "stereo",   "live",         "feat",
-    "ft.",        "ft ",    "featuring", "with ",       "remix",    "mix",          "from ",
+// Words that a version or credit part is made of, as the start of a word in lower case; and
+// those that make one only at its start ("with Guest", "From \"Film\" Soundtrack"), which
+// in the middle of a title are words of it.
+constexpr std::array<std::string_view, 21> VersionWords = {
+    "remaster",   "edit",   "version",   "mono",        "stereo",   "remix",        "mix",
     "soundtrack", "deluxe", "bonus",     "demo",        "acoustic", "instrumental", "extended",
-    "single",     "radio",  "re-record", "anniversary", "ost",      "explicit",     "unplugged",
-    "taken from", "prod.",  "rework"};
+    "single",     "radio",  "re-record", "anniversary", "ost",      "explicit",     "unplugged"};
+constexpr std::array<std::string_view, 8> LeadingVersionWords = {
+    "feat", "ft.", "ft ", "featuring", "with ", "from ", "live", "prod."};
 
 bool isYear(std::string_view word) {
   return word.size() == 4 && (word.starts_with("19") || word.starts_with("20")) &&
@@ -47,6 +49,8 @@ bool isYear(std::string_view word) {
 bool isVersionText(std::string_view text) {
   const std::string lower = lowerAscii(trimmed(text)) + " ";
   if (lower.size() == 5 && isYear(std::string_view(lower).substr(0, 4))) return true;
+  for (std::string_view word : LeadingVersionWords)
+    if (lower.starts_with(word)) return true;
   for (std::string_view word : VersionWords) {
     for (std::size_t at = lower.find(word); at != std::string::npos;
          at = lower.find(word, at + 1)) {
@@ -119,17 +123,14 @@ bool isSeparator(char c) {
   return c == '-' || c == '&' || c == ',' || c == ';' || c == '/' || c == ':' || c == '+';
 }
 
-// Where an unclosed bracket or quote opens, or npos.
+// Where an unclosed bracket opens, or npos.
 std::size_t unclosedBracket(std::string_view text) {
   std::vector<std::size_t> open;
-  std::size_t quote = std::string_view::npos;
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '(' || text[i] == '[') open.push_back(i);
     if ((text[i] == ')' || text[i] == ']') && !open.empty()) open.pop_back();
-    if (text[i] == '"') quote = quote == std::string_view::npos ? i : std::string_view::npos;
   }
-  const std::size_t bracket = open.empty() ? std::string_view::npos : open.front();
-  return std::min(bracket, quote);
+  return open.empty() ? std::string_view::npos : open.front();
 }
 
 std::string_view lastWord(std::string_view text) {
@@ -200,7 +201,8 @@ std::string withoutVersions(std::string_view artist, std::string_view title, std
     const std::size_t end = n == 0 ? title.size() : parts[n - 1].from;
     kept.erase(parts[n].from, end - parts[n].from);
   }
-  return std::string(trimmed(kept));
+  // What is left ends as a line may: "Song of - Live" is "Song".
+  return kept.size() < title.size() ? withoutHanging(kept) : std::string(trimmed(kept));
 }
 
 // A title without the quotes around it and the "..." after it, which only decorate it.
@@ -254,7 +256,9 @@ ShortenedLine shortenSongLine(const SongText& song, std::size_t limit) {
     }
   } else if (artist.size() + 3 < limit) {
     // The whole artist and as much of the title as fits at a word.
-    if (auto kept = atWord(title, limit - artist.size() - 3)) {
+    // A title cut to a word that needs the next is no title: "Queen - feat." is "Queen".
+    if (auto kept = atWord(title, limit - artist.size() - 3);
+        kept && !endsHanging(joined(artist, *kept))) {
       line.text = joined(artist, *kept);
       return line;
     }
@@ -288,30 +292,31 @@ std::size_t distinctFrom(std::string_view title, std::string_view other) {
   return word;
 }
 
-// A line of the shared part cut short and the part that tells it apart kept whole.
-ShortenedLine keepingDifference(const SongText& song, std::size_t from, std::size_t limit) {
+// A line of the shared part cut short and the part that tells it apart kept whole, the artist
+// whole; nothing where the part does not fit so.
+std::optional<ShortenedLine> keepingDifference(const SongText& song, std::size_t from,
+                                               std::size_t limit) {
   const std::string_view title(song.title);
   std::string_view head = trimmed(title.substr(0, from));
   while (!head.empty() && (isSeparator(head.back()) || isBlank(head.back()))) head.remove_suffix(1);
   const std::string_view tail = trimmed(title.substr(from));
   const std::string mark = tail.starts_with("(") ? " " : ": ";
   const std::string artistPart = song.artist.empty() ? "" : song.artist + " - ";
-  ShortenedLine line{"", true, true};
+  if (tail.empty() || artistPart.size() >= limit) return std::nullopt;
+  std::string text;
   if (artistPart.size() + tail.size() <= limit) {
     const std::size_t room = limit - artistPart.size() - tail.size();
-    if (room > mark.size())
-      if (auto kept = atWord(head, room - mark.size())) {
-        line.text = artistPart + *kept + mark + std::string(tail);
-        return line;
-      }
-    line.text = artistPart + std::string(tail);
-    return line;
+    const auto kept = room > mark.size() ? atWord(head, room - mark.size()) : std::nullopt;
+    text = artistPart + (kept ? *kept + mark : std::string()) + std::string(tail);
+  } else if (auto kept = atWord(tail, limit - artistPart.size())) {
+    text = artistPart + *kept;
+  } else {
+    return std::nullopt;
   }
-  if (auto kept = atWord(tail, limit - std::min(limit, artistPart.size())))
-    line.text = artistPart + *kept;
-  else
-    line.text = withoutHanging(cutAtWord(std::string(tail), limit));
-  return line;
+  text = withoutHanging(text);
+  if (text.size() > limit || endsHanging(text) || !text.starts_with(artistPart))
+    return std::nullopt;
+  return ShortenedLine{text, true, true};
 }
 
 }  // namespace
@@ -329,8 +334,9 @@ std::vector<ShortenedLine> sideSongLines(const std::vector<SongText>& songs, std
       if (alone[other].text != alone[k].text ||
           joined(songs[other].artist, songs[other].title) == whole)
         continue;
-      lines[k] =
-          keepingDifference(songs[k], distinctFrom(songs[k].title, songs[other].title), limit);
+      if (auto apart =
+              keepingDifference(songs[k], distinctFrom(songs[k].title, songs[other].title), limit))
+        lines[k] = *apart;
       break;
     }
   }
