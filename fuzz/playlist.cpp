@@ -5,9 +5,10 @@
 // single space); with --cut only a control character, or a tape on which no track fits,
 // refuses a label; and the label's file reads back as the same label.
 //
-// The input: a byte of options (--cut, side artists given, title lines), a byte choosing the
-// tape, a byte choosing the format (0-7 the formats, 8 as the content says, 9 a folder), the
-// texts of the options given (a length byte each), then the file. For a folder the file is cut
+// The input: a byte of options (--cut, side artists given, title lines, a playlist of a library
+// named), a byte choosing the tape, a byte choosing the format (each row of the format table in
+// turn, then the format the content says, then a folder), the texts of the options given (a
+// length byte each), then the file. For a folder the file is cut
 // into up to four audio files; a playlist sits beside two such files ("01 a.mp3",
 // "02 b.flac"), which it may name.
 
@@ -142,6 +143,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t side = 0; side < 2; ++side)
     if (flags & (8 << side)) options.sideArtists[side] = input.text(input.byte());
   for (int n = 0; n < (flags >> 5) % 3; ++n) options.titleLines.push_back(input.text(input.byte()));
+  ReadOptions reading;
+  if (flags & 1) reading.playlist = input.text(input.byte());
 
   ImportLibraries& libraries = linkedImportLibraries();
   Workspace& ws = Workspace::get();
@@ -165,7 +168,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       require(decodeUtf8(text).has_value(), "the playlist's text is not UTF-8");
       const PlaylistFormat& format =
           choice < PlaylistFormats.size() ? PlaylistFormats[choice] : playlistFormat("x.m3u", text);
-      playlist = parsePlaylist(format, text, libraries);
+      playlist = parsePlaylist(format, text, libraries, reading);
       completeFromAudioFiles(playlist, folder.string(), libraries);
     }
   } catch (const PlaylistError& error) {

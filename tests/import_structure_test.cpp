@@ -137,8 +137,8 @@ TEST_F(ImportStructure, SidesAsTheSourceAndTheTapeSayThem) {
     std::string text;
     std::vector<std::string> args;
     std::vector<std::string> side1, side2;
-    std::string wrote;  // the tape in the first line of the report
-    std::string title = " ";
+    std::string wrote;       // the tape in the first line of the report
+    std::string title = "";  // the file's name when empty
   };
   const std::vector<Case> cases = {
       {"thirty.txt",
@@ -186,8 +186,8 @@ TEST_F(ImportStructure, SidesAsTheSourceAndTheTapeSayThem) {
     const std::string stem = c.name.substr(0, c.name.find('.'));
     std::string upper;
     for (char ch : stem) upper += static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-    EXPECT_EQ(label(upper + ".LBL"),
-              labelBytes("Band", c.side2.empty() ? "Side-2" : "Band", c.side1, c.side2, c.title))
+    EXPECT_EQ(label(upper + ".LBL"), labelBytes("Band", c.side2.empty() ? " " : "Band", c.side1,
+                                                c.side2, c.title.empty() ? stem : c.title))
         << c.name;
     EXPECT_NE(r.out.find(c.wrote), std::string::npos) << c.name << ": " << r.out;
   }
@@ -232,7 +232,18 @@ TEST_F(ImportStructure, DiscsSubFoldersAndSheets) {
          "DISCNUMBER=" + std::string(n == 3 ? "2" : "1"), "TRACKNUMBER=" + std::to_string(n)});
   r = run({"import", tagged.string()});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(label("TAGGED.LBL"), labelBytes("Band", "Band", {"Song 1", "Song 2"}, {"Song 3"}));
+  EXPECT_EQ(label("TAGGED.LBL"),
+            labelBytes("Band", "Band", {"Song 1", "Song 2"}, {"Song 3"}, "Tagged"));
+
+  // A record ripped a file a track, named by its sides.
+  const fs::path vinyl = dir.path() / "Vinyl";
+  fs::create_directories(vinyl);
+  for (const std::string name : {"A1 Speak To Me", "A2 Breathe", "B1 Money"})
+    makeAudio(vinyl / (name + ".wav"), 1);
+  r = run({"import", vinyl.string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(label("VINYL.LBL"),
+            labelBytes(" ", " ", {"Speak To Me", "Breathe"}, {"Money"}, "Vinyl"));
 
   const fs::path library = dir.path() / "Library";
   for (const std::string artist : {"Abba", "Queen"}) {
@@ -256,8 +267,251 @@ TEST_F(ImportStructure, DiscsSubFoldersAndSheets) {
                                     "    INDEX 01 00:02:00\n";
   r = run({"import", rip.string()});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(label("RIP.LBL"), labelBytes("Band", "Side-2", {"First", "Second"}, {}, "Rip"));
+  EXPECT_EQ(label("RIP.LBL"), labelBytes("Band", " ", {"First", "Second"}, {}, "Rip"));
   EXPECT_NE(r.out.find("(2 tracks, 0:05, 22:55 left)"), std::string::npos) << r.out;
+}
+
+// The tape's title as the source says it, never a player's placeholder; the artists the right
+// way round, from the files' tags where the playlist gives only titles; no artist over a side
+// that has no common one.
+TEST_F(ImportStructure, TitlesAndArtistsAsThePlaylistSaysThem) {
+  fs::create_directories(in());
+  makeAudio(in() / "one.flac", 1, {"TITLE=Teardrop", "ARTIST=Massive Attack"});
+  makeAudio(in() / "two.flac", 1, {"TITLE=Angel", "ARTIST=Massive Attack"});
+  fs::create_directories(in() / "iTunes Media" / "Music");
+  fs::copy_file(in() / "one.flac", in() / "iTunes Media" / "Music" / "one.flac");
+  struct Case {
+    std::string name;
+    std::string text;
+    std::string artist1;
+    std::vector<std::string> side1;
+    std::string title;
+  };
+  const std::vector<Case> cases = {
+      {"Late Night.m3u8",
+       "#EXTM3U\n#EXTINF:200,Band - Song\nsong.mp3\n",
+       "Band",
+       {"Song"},
+       "Late Night"},
+      {"Summer Mix 2024.csv",
+       "Playlist name,Track Name,Artist Name(s)\nRoad Trip,Song,Band\n",
+       "Band",
+       {"Song"},
+       "Road Trip"},
+      {"02 - 90s_Mix.txt", "Band - Song 3:00\n", "Band", {"Song"}, "90s Mix"},
+      {"vlc.xspf",
+       "<?xml version=\"1.0\"?><playlist xmlns=\"http://xspf.org/ns/0/\"><title>Playlist</title>"
+       "<trackList><track><title>Song</title><creator>Band</creator></track></trackList>"
+       "</playlist>",
+       "Band",
+       {"Song"},
+       "vlc"},
+      {"gnome.pls",
+       "[playlist]\nX-GNOME-Title=Sunday Morning\nFile1=a.mp3\nTitle1=Band - Song\n",
+       "Band",
+       {"Song"},
+       "Sunday Morning"},
+      {"#PLAYLIST.m3u",
+       "#EXTM3U\n#PLAYLIST:Drive\n#EXTINF:200,Band - Song\nsong.mp3\n",
+       "Band",
+       {"Song"},
+       "Drive"},
+      // Only titles: the artist from the files' tags.
+      {"titles.pls",
+       "[playlist]\nFile1=one.flac\nTitle1=Teardrop\nFile2=two.flac\nTitle2=Angel\n",
+       "Massive Attack",
+       {"Teardrop", "Angel"},
+       "titles"},
+      // iTunes: "Name - Artist", known by its path or the artist's folder; tags decide.
+      {"itunes.m3u",
+       "#EXTM3U\n#EXTINF:200,Bohemian Rhapsody - Queen\n"
+       "C:\\Users\\me\\Music\\iTunes\\iTunes Media\\Music\\Queen\\Opera\\11 Bohemian.mp3\n"
+       "#EXTINF:200,Love Of My Life - Queen\n/Users/me/Music/Queen/Opera/09 Love.mp3\n",
+       "Queen",
+       {"Bohemian Rhapsody", "Love Of My Life"},
+       "itunes"},
+      {"tagged.m3u",
+       "#EXTINF:1,Wrong Name - Wrong Artist\niTunes Media/Music/one.flac\n",
+       "Massive Attack",
+       {"Teardrop"},
+       "tagged"},
+      {"mixtape.txt",
+       "Abba - Waterloo 2:45\nKiss - Strutter 3:10\n",
+       " ",
+       {"Abba - Waterloo", "Kiss - Strutter"},
+       "mixtape"},
+  };
+  for (const Case& c : cases) {
+    const Ran r = run({"import", playlist(c.name, c.text), "--force", "--name", "t"});
+    ASSERT_EQ(r.status, 0) << c.name << ": " << r.err;
+    EXPECT_EQ(label("T.LBL"), labelBytes(c.artist1, " ", c.side1, {}, c.title)) << c.name;
+  }
+}
+
+// What is not a track list is refused, saying what it is and what to do; streams among songs
+// are left out.
+TEST_F(ImportStructure, WhatIsNotATrackListIsRefused) {
+  struct Case {
+    std::string name;
+    std::string text;
+    std::string says;
+  };
+  const std::vector<Case> cases = {
+      {"radio.pls",
+       "[playlist]\nFile1=http://radio.example:8000/jazz\nTitle1=Jazz (mp3-192)\nLength1=-1\n"
+       "File2=icy://radio.example/rock\nTitle2=Rock\nLength2=-1\nNumberOfEntries=2\n",
+       "radio.pls: it is a radio station's stream list, not a track list: every entry is a "
+       "stream (line 2: http://radio.example:8000/jazz); import a list of the songs instead; "
+       "nothing was written"},
+      {"links.txt",
+       "https://open.spotify.com/track/4uLU6hMCjMI75M1A2tKUQC\n"
+       "https://open.spotify.com/track/7GhIk7Il098yCjg4BQjzvb\n",
+       "links.txt: line 1: a link to a Spotify page (https://open.spotify.com/track/"
+       "4uLU6hMCjMI75M1A2tKUQC), not a track: Vorlix reads the tracks' names; export the "
+       "playlist's track names as CSV"},
+      {"watch.m3u", "#EXTM3U\n#EXTINF:-1,Video\nhttps://www.youtube.com/watch?v=dQw4w9WgXcQ\n",
+       "a link to a YouTube page"},
+      {"Liked videos.csv",
+       "Playlist Id,Channel Id,Time Created,Time Updated,Title,Description,Visibility\n"
+       "LLxyz,UCxyz,2020-01-01 10:00:00 UTC,2020-01-02 10:00:00 UTC,Liked videos,,Private\n\n"
+       "Video Id,Time Added\ndQw4w9WgXcQ,2020-01-01 10:00:00 UTC\n",
+       "it is a YouTube Takeout list of video IDs, not a track list"},
+      {"library.xml",
+       "<?xml version=\"1.0\"?>\n<plist version=\"1.0\"><dict>\n<key>Tracks</key><dict/>\n"
+       "<key>Playlists</key><array>\n"
+       "<dict><key>Name</key><string>Library</string><key>Master</key><true/>"
+       "<key>Playlist Items</key><array/></dict>\n"
+       "<dict><key>Name</key><string>Road Trip</string><key>Playlist Items</key><array/></dict>\n"
+       "<dict><key>Name</key><string>Summer</string><key>Playlist Items</key><array/></dict>\n"
+       "</array></dict></plist>\n",
+       "the iTunes library holds 2 playlists: name the one to import with --playlist NAME:\n"
+       "  Road Trip\n  Summer; nothing was written"},
+  };
+  for (const Case& c : cases) {
+    const Ran r = run({"import", playlist(c.name, c.text)});
+    EXPECT_EQ(r.status, 1) << c.name;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << c.name << ": " << r.err;
+    EXPECT_TRUE(labels().empty()) << c.name;
+  }
+
+  // A stream among songs is no song.
+  const Ran r = run({"import",
+                     playlist("mixed.m3u",
+                              "#EXTM3U\n#EXTINF:200,Band - Song\nsong.mp3\n"
+                              "#EXTINF:-1,mp3-192\nhttp://radio.example/live\n"),
+                     "--name", "mixed"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(label("MIXED.LBL"), labelBytes("Band", " ", {"Song"}, {}, "mixed"));
+  EXPECT_NE(r.err.find("warning: 1 entry is a stream, not songs: left out\n"
+                       "  line 4: http://radio.example/live\n"),
+            std::string::npos)
+      << r.err;
+}
+
+// Audacious' own playlists and an iTunes library read as what they are.
+TEST_F(ImportStructure, AudaciousPlaylistsAndTheITunesLibrary) {
+  Ran r = run({"import",
+               playlist("road.audpl",
+                        "title=Road%20Trip\n"
+                        "uri=file:///music/a.flac\ntitle=Roads\nartist=Portishead\n"
+                        "length=302000\n"
+                        "uri=file:///music/b.flac\ntitle=Glory%20Box\n"
+                        "artist=Portishead\nlength=301000\n"),
+               "--name", "road"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(label("ROAD.LBL"),
+            labelBytes("Portishead", " ", {"Roads", "Glory Box"}, {}, "Road Trip"));
+  EXPECT_NE(r.out.find("(2 tracks, 10:03, 12:57 left)"), std::string::npos) << r.out;
+
+  const std::string library =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<!DOCTYPE plist PUBLIC \"-//Apple Computer//DTD PLIST 1.0//EN\" "
+      "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+      "<plist version=\"1.0\"><dict>\n<key>Tracks</key><dict>\n"
+      "<key>101</key><dict><key>Track ID</key><integer>101</integer><key>Name</key>"
+      "<string>Teardrop</string><key>Artist</key><string>Massive Attack</string>"
+      "<key>Total Time</key><integer>330000</integer></dict>\n"
+      "<key>102</key><dict><key>Track ID</key><integer>102</integer><key>Name</key>"
+      "<string>Angel</string><key>Artist</key><string>Massive Attack</string>"
+      "<key>Total Time</key><integer>379000</integer></dict>\n"
+      "</dict>\n<key>Playlists</key><array>\n"
+      "<dict><key>Name</key><string>Library</string><key>Master</key><true/>"
+      "<key>Playlist Items</key><array/></dict>\n"
+      "<dict><key>Name</key><string>Mezzanine</string><key>Playlist Items</key><array>"
+      "<dict><key>Track ID</key><integer>102</integer></dict>"
+      "<dict><key>Track ID</key><integer>101</integer></dict></array></dict>\n"
+      "<dict><key>Name</key><string>Other</string><key>Playlist Items</key><array/></dict>\n"
+      "</array></dict></plist>\n";
+  const std::string path = playlist("Library.xml", library);
+  r = run({"import", path, "--playlist", "mezzanine", "--name", "mezz"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(label("MEZZ.LBL"),
+            labelBytes("Massive Attack", " ", {"Angel", "Teardrop"}, {}, "Mezzanine"));
+  r = run({"import", path, "--playlist", "Nothing"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("holds no playlist named 'Nothing'; it holds:\n  Mezzanine\n  Other"),
+            std::string::npos)
+      << r.err;
+}
+
+// An XML playlist past a DTD's internal subset, its entities never expanded; U+0000 however
+// written refused with its line; CSV's faults and the same track twice named with their lines.
+TEST_F(ImportStructure, FormatsReadToTheLetter) {
+  const Playlist dtd =
+      read("dtd.xspf",
+           "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<!DOCTYPE playlist [\n  <!ENTITY band \"Portishead\">\n  <!-- a > in a comment -->\n"
+           "  <!ATTLIST track note CDATA \"]>\">\n]>\n"
+           "<playlist version=\"1\" xmlns=\"http://xspf.org/ns/0/\"><trackList>\n"
+           "<track><title>Roads</title><creator>&band;</creator></track>\n"
+           "</trackList></playlist>\n");
+  ASSERT_EQ(dtd.tracks.size(), 1u);
+  EXPECT_EQ(dtd.tracks[0].title, "Roads");
+  EXPECT_NE(dtd.tracks[0].artist, "Portishead");
+
+  struct Refusal {
+    std::string name;
+    std::string text;
+    int line;
+    std::string says;
+  };
+  const std::vector<Refusal> refusals = {
+      {"nul.m3u", "#EXTM3U\nfile:///music/a.mp3\nfile:///music/b%00c.mp3\n", 3,
+       "line 3: the name holds U+0000 (written %00 or &#0;), a control character no name holds; "
+       "mend the line"},
+      {"nul.xspf",
+       "<playlist xmlns=\"http://xspf.org/ns/0/\"><trackList>\n<track>\n"
+       "<title>Cut&#x0000;Here</title></track></trackList></playlist>\n",
+       3, "line 3: a character reference to U+0000 (&#0;)"},
+      {"quote.csv", "Title,Artist\nFine,Band\nBad \"quote\",Band\n", 3,
+       "line 3: it is not CSV as the header row begins it (a quote inside a field that is not "
+       "quoted, or after a quoted field); mend the line or export the playlist again"},
+      {"open.csv", "Title,Artist\nFine,Band\n\"Never closed,Band\nMore,Band\n", 3,
+       "line 3: it is not CSV as the header row begins it (a quoted field that is never closed)"},
+  };
+  for (const Refusal& r : refusals) {
+    try {
+      read(r.name, r.text);
+      ADD_FAILURE() << r.name << " was read";
+    } catch (const PlaylistError& e) {
+      EXPECT_EQ(e.line(), r.line) << r.name;
+      EXPECT_NE(std::string(e.what()).find(r.says), std::string::npos)
+          << r.name << ": " << e.what();
+    }
+  }
+
+  // A record over two lines: the next is on its own line.
+  const Playlist csv = read("multi.csv",
+                            "Title,Artist\n\"Two\nLines\",Band\nRoads,Portishead\n"
+                            "Angel,Massive Attack\nroads,portishead\n");
+  EXPECT_EQ(briefly(csv), (std::vector<Brief>{{"Band", "Two\nLines", std::nullopt, 2},
+                                              {"Portishead", "Roads", std::nullopt, 4},
+                                              {"Massive Attack", "Angel", std::nullopt, 5},
+                                              {"portishead", "roads", std::nullopt, 6}}));
+  ASSERT_EQ(csv.warnings.size(), 1u);
+  EXPECT_EQ(csv.warnings[0],
+            "a track is in the playlist twice; each is kept:\n"
+            "  line 6 repeats line 4: portishead - roads");
 }
 
 }  // namespace

@@ -315,8 +315,8 @@ TEST(PlaylistParsing, TextOrRefusal) {
       {std::string("ID3\x04\x00", 5),
        {},
        "",
-       "it is an MP3 audio file, not a playlist (Vorlix reads M3U and M3U8, CUE sheets, PLS, XSPF, "
-       "WPL, ASX, CSV with a header row, and plain text); give the folder"},
+       "it is an MP3 audio file, not a playlist (Vorlix reads " + std::string(FormatsRead) +
+           "); give the folder"},
       {std::string("fLaC\x00\x00", 6), {}, "", "a FLAC audio file"},
       {std::string("RIFF\x24\x00\x00\x00WAVEfmt ", 16), {}, "", "a WAV audio file"},
   };
@@ -555,8 +555,8 @@ TEST(PlaylistLabelFields, BlanksAloneAreABlankField) {
   const PlaylistLabel label = makePlaylistLabel(p, options);
   EXPECT_EQ(label.record.side1Titles[1], " ");
   EXPECT_EQ(label.record.side1Titles[2], "X");
-  EXPECT_EQ(label.record.side1Artist, "Side-1");
-  EXPECT_EQ(label.record.side2Artist, "Side-2");
+  EXPECT_EQ(label.record.side1Artist, " ");
+  EXPECT_EQ(label.record.side2Artist, " ");
   EXPECT_EQ(label.record.titleLine1, " ");
   EXPECT_EQ(label.record.titleLine2, " ");
   EXPECT_NE(label.sidesReport.find("Tape title: (none)"), std::string::npos);
@@ -568,7 +568,7 @@ TEST_F(ImportTest, M3uFixtureWithMixedArtistsAndTheReport) {
   const Ran r = run({"import", path, "--tape", "C60"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(label("ROAD-TRI.LBL"),
-            labelBytes("Side-1", "Side-2",
+            labelBytes(" ", " ",
                        {"Queen - Bohemian Rhapsody", "David Bowie - Under Pressure",
                         "\x90"
                         "dith Piaf - La Vie en rose"},
@@ -577,12 +577,12 @@ TEST_F(ImportTest, M3uFixtureWithMixedArtistsAndTheReport) {
   EXPECT_EQ(r.out, "Wrote ROAD-TRI.LBL from " + path +
                        " for a C60 (30:00 a side).\n"
                        "\n"
-                       "Side 1: Side-1 (3 tracks, 13:39, 16:21 left)\n"
+                       "Side 1 (3 tracks, 13:39, 16:21 left)\n"
                        "   1  Queen - Bohemian Rhapsody         5:55\n"
                        "   2  David Bowie - Under Pressure      4:08\n"
                        "   3  \xC3\x89"
                        "dith Piaf - La Vie en rose       3:36\n"
-                       "Side 2: Side-2 (0 tracks, 30:00 left)\n"
+                       "Side 2 (0 tracks, 30:00 left)\n"
                        "Tape title: Road Trip '86\n");
   // The audio files are not beside the fixture.
   EXPECT_EQ(r.err,
@@ -599,7 +599,7 @@ TEST_F(ImportTest, CueFixturesSharedArtistBomAndCrlf) {
   Ran r = run({"import", fixture("opera.cue"), "--name", "opera", "--title", "Side A", "--title",
                "Side B"});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(label("OPERA.LBL"), labelBytes("Queen", "Side-2",
+  EXPECT_EQ(label("OPERA.LBL"), labelBytes("Queen", " ",
                                            {"Death on Two Legs", "Lazing on a Sunday Afternoon",
                                             "I'm in Love with My Car"},
                                            {}, "Side A", "Side B"));
@@ -616,7 +616,7 @@ TEST_F(ImportTest, CueFixturesSharedArtistBomAndCrlf) {
   EXPECT_TRUE(label("OPERA2.LBL").ends_with("\r\nA Night at the Opera\r\n \r\n"));
   r = run({"import", fixture("no-performer.cue")});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(label("NO-PERFO.LBL"), labelBytes("Side-1", "Side-2", {"Intro", "Outro"}, {}));
+  EXPECT_EQ(label("NO-PERFO.LBL"), labelBytes(" ", " ", {"Intro", "Outro"}, {}, "no-performer"));
 }
 
 TEST_F(ImportTest, PlainTextKeepsItsSidesAndTheArtistsGiven) {
@@ -624,7 +624,7 @@ TEST_F(ImportTest, PlainTextKeepsItsSidesAndTheArtistsGiven) {
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(label("SIDES.LBL"),
             labelBytes("Tom", "Ann", {"Side one, song one", "Side one, song two"},
-                       {"Side two, song one"}));
+                       {"Side two, song one"}, "sides"));
 }
 
 TEST_F(ImportTest, ArtistSharedByASideMovesToItsHeading) {
@@ -639,11 +639,11 @@ TEST_F(ImportTest, ArtistSharedByASideMovesToItsHeading) {
   std::vector<std::string> side1;
   for (int n = 1; n <= 16; ++n) side1.push_back("Song " + std::to_string(n));
   EXPECT_EQ(label("MIX.LBL"),
-            labelBytes("Abba", "Side-2", side1, {"Abba - Waterloo", "Kiss - Strutter"}));
+            labelBytes("Abba", " ", side1, {"Abba - Waterloo", "Kiss - Strutter"}, "mix"));
 
   r = run({"import", path, "--name", "mix2", "--side1", "ABBA"});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_TRUE(label("MIX2.LBL").starts_with("ABBA\r\nSide-2\r\nAbba - Song 1\r\n"));
+  EXPECT_TRUE(label("MIX2.LBL").starts_with("ABBA\r\n \r\nAbba - Song 1\r\n"));
 }
 
 TEST_F(ImportTest, TracksThatDoNotFitAreRefusedOrCut) {
@@ -665,7 +665,7 @@ TEST_F(ImportTest, TracksThatDoNotFitAreRefusedOrCut) {
 
   r = run({"import", m3u, "--tape", "C46", "--cut"});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(label("LONG.LBL"), labelBytes("A", "A", {"One", "Two"}, {"Three"}));
+  EXPECT_EQ(label("LONG.LBL"), labelBytes("A", "A", {"One", "Two"}, {"Three"}, "long"));
   EXPECT_NE(r.err.find("warning: left out, as they do not fit on the tape:\n2 tracks past the "
                        "end of the tape (16 tracks a side, C46: 23:00 a side):\n"
                        "  line 7: A - Four (4:00)\n"),
@@ -698,8 +698,7 @@ TEST_F(ImportTest, WithoutLengthsEachSideSaysItMayRunOver) {
                        "tracks on it have no known length:\n  line 17: Song 17 (length unknown)\n"),
             std::string::npos)
       << r.err;
-  EXPECT_NE(r.out.find("Side 2: Side-2 (4 tracks, running time unknown)"), std::string::npos)
-      << r.out;
+  EXPECT_NE(r.out.find("Side 2 (4 tracks, running time unknown)"), std::string::npos) << r.out;
 }
 
 TEST_F(ImportTest, TextsOverTheirLimitsAreCutWithAWarningNamingEach) {
@@ -709,7 +708,7 @@ TEST_F(ImportTest, TextsOverTheirLimitsAreCutWithAWarningNamingEach) {
       run({"import", txt, "--side2", std::string(31, 'a'), "--title", std::string(65, 't')});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(label("LIMITS.LBL"),
-            labelBytes("Side-1", std::string(30, 'a'), {thirty, thirty}, {}, std::string(64, 't')));
+            labelBytes(" ", std::string(30, 'a'), {thirty, thirty}, {}, std::string(64, 't')));
   EXPECT_EQ(r.err, "vorlix import: warning: Song line 2 of side 1 (playlist line 2) '" + thirty +
                        "y' is cut to 30 characters: '" + thirty +
                        "'\n"
@@ -730,7 +729,7 @@ TEST_F(ImportTest, APlaylistNotInUtf8IsReadAsWindows1252) {
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err,
             "vorlix import: warning: " + txt + " is not UTF-8 text: it is read as Windows-1252\n");
-  EXPECT_EQ(label("OLD.LBL"), labelBytes("\"Caf\x82\" del Mar", "Side-2", {"Se\xA4or"}, {}));
+  EXPECT_EQ(label("OLD.LBL"), labelBytes("\"Caf\x82\" del Mar", " ", {"Se\xA4or"}, {}, "old"));
 }
 
 TEST_F(ImportTest, AnExistingLabelIsReplacedOnlyWithForce) {
@@ -745,7 +744,7 @@ TEST_F(ImportTest, AnExistingLabelIsReplacedOnlyWithForce) {
   r = run({"import", txt, "--force"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(labels(), std::vector<std::string>{"SONGS.LBL"});
-  EXPECT_EQ(label("SONGS.LBL"), labelBytes("Side-1", "Side-2", {"New song"}, {}));
+  EXPECT_EQ(label("SONGS.LBL"), labelBytes(" ", " ", {"New song"}, {}));
 }
 
 TEST_F(ImportTest, AFailedWriteLeavesTheOldLabelAndSaysSo) {
@@ -840,7 +839,7 @@ TEST_F(ImportTest, AFolderOfAudioFilesInTheOrderOfTheirTrackNumbers) {
   const Ran r = run({"import", album.string(), "--tape", "C60"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(label("ABBEYROA.LBL"),
-            labelBytes("The Beatles", "Side-2", {"Come Together", "Something", "Her Majesty"}, {},
+            labelBytes("The Beatles", " ", {"Come Together", "Something", "Her Majesty"}, {},
                        "Abbey Road"));
   EXPECT_NE(r.out.find("   1  Come Together                     0:02\n"
                        "   2  Something                         0:03\n"
@@ -856,7 +855,7 @@ TEST_F(ImportTest, AFolderOfAudioFilesInTheOrderOfTheirTrackNumbers) {
   const Ran listed = run({"import", (album / "list.m3u").string()});
   ASSERT_EQ(listed.status, 0) << listed.err;
   EXPECT_EQ(label("LIST.LBL"),
-            labelBytes("The Beatles", "Side-2", {"Something", "Come Together"}, {}));
+            labelBytes("The Beatles", " ", {"Something", "Come Together"}, {}, "Abbey Road"));
   EXPECT_NE(listed.out.find("(2 tracks, 0:04, 22:56 left)"), std::string::npos) << listed.out;
 
   const fs::path empty = dir.path() / "empty";
@@ -890,7 +889,7 @@ TEST_F(ImportTest, TheLastTrackOfAOneFileCueSheetRunsToTheEndOfItsFile) {
     EXPECT_NE(r.out.find(c.heading), std::string::npos) << r.out;
     EXPECT_EQ(r.err.find("may run over") != std::string::npos, !c.audioThere) << r.err;
     EXPECT_EQ(label("VARIOUS-.LBL"),
-              labelBytes("Various Artists", "Side-2", {"Ann - First", "Bob - Second"}, {}, "Hits"));
+              labelBytes("Various Artists", " ", {"Ann - First", "Bob - Second"}, {}, "Hits"));
   }
 }
 
@@ -911,7 +910,7 @@ TEST_F(ImportTest, FittingRefusalsAndCuts) {
 
   r = run({"import", mix, "--tape", "C90", "--cut"});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(label("MIX.LBL"), labelBytes("Side-1", "Side-2", {"A - Song", "B - Free"}, {}));
+  EXPECT_EQ(label("MIX.LBL"), labelBytes(" ", " ", {"A - Song", "B - Free"}, {}, "mix"));
   EXPECT_NE(r.err.find("warning: left out, as they do not fit on the tape:\n1 track longer than "
                        "a side of the C90 (45:00):\n  line 1: DJ - The Hour (62:00)\n"),
             std::string::npos)
@@ -952,7 +951,7 @@ TEST_F(ImportTest, AnyScriptIsSpelledInLatinLettersAndEachChangeNamed) {
                "b.mp3\n");
   const Ran r = run({"import", m3u});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(label("WORLD.LBL"), labelBytes("Kino", "Side-2", {"Moskva", "Caf\x82"}, {}, "Pesni"));
+  EXPECT_EQ(label("WORLD.LBL"), labelBytes("Kino", " ", {"Moskva", "Caf\x82"}, {}, "Pesni"));
   EXPECT_NE(r.err.find("warning: Song line 1 of side 1 (playlist line 3) "
                        "'\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0' has no form in code "
                        "page 437: it is written 'Moskva'"),
@@ -999,7 +998,7 @@ TEST_F(ImportTest, LegacyEncodingsThroughEncodingOrRefused) {
 
   r = run({"import", russian, "--encoding", "windows-1251"});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(label("OLD.LBL"), labelBytes("Kino", "Side-2", {"Zvezda"}, {}));
+  EXPECT_EQ(label("OLD.LBL"), labelBytes("Kino", " ", {"Zvezda"}, {}, "old"));
 
   r = run({"import", russian, "--encoding", "klingon"});
   EXPECT_EQ(r.status, 2);
@@ -1148,7 +1147,7 @@ TEST_F(ImportTest, AnAudioFileIsReadFromWhatWasOpened) {
   const Ran r = run({"import", music.string(), "--name", "m"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.err.find("02 fake.mp3 is not an audio file Vorlix can read"), std::string::npos);
-  EXPECT_EQ(label("M.LBL"), labelBytes("Side-1", "Side-2", {"Real"}, {}));
+  EXPECT_EQ(label("M.LBL"), labelBytes(" ", " ", {"Real"}, {}));
 }
 
 // A playlist keeps no more tracks than can reach a label, and counts the rest, whatever its
@@ -1187,9 +1186,10 @@ TEST_F(ImportTest, WarningsInBounds) {
   for (int n = 0; n < 25; ++n) m3u += "#EXTINF:3x,Song\na.mp3\n";
   r = run({"import", playlist("odd.m3u", m3u), "--cut"});
   ASSERT_EQ(r.status, 0) << r.err;
-  // Twenty, the first that a.mp3 is not there (two lines), then how many more.
+  // Twenty, the first that a.mp3 is not there (two lines), then how many more: the other
+  // lengths, and that the same song is there 25 times.
   EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 22) << r.err;
-  EXPECT_NE(r.err.find("warning: and 6 more warnings like these\n"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("warning: and 7 more warnings like these\n"), std::string::npos) << r.err;
 }
 
 }  // namespace

@@ -18,18 +18,27 @@ Command importCommand() {
       "the audio files of a folder; - reads a playlist from standard input. A\n"
       "playlist's format is found from its content, its extension breaking a tie:\n" +
       std::string(FormatsHelp) +
-      "Lengths and names a playlist lacks come from the audio files it names; a\n"
-      "folder's files (MP3, FLAC, Ogg, Opus, M4A, WAV, ...) go in the order of their\n"
-      "track numbers, with their tags, the album as the tape title.\n"
       "\n"
-      "Tracks go onto side 1 in order until the next would run past the side's\n"
-      "minutes (with --tape) or make 17, then onto side 2. A track of unknown length\n"
-      "takes its place, and the report says which side may run over. Tracks past\n"
-      "the end of the tape, or longer than a whole side, are refused, or left out\n"
-      "with --cut. A side's artist is the one all its tracks share, else the album\n"
-      "artist, else Side-1 or Side-2. A line over 30 characters loses its version\n"
-      "and credit parts first (Remastered, feat. ...), then words of its title,\n"
-      "never of its artist (the tape title's 64 are cut at a word); text of another\n"
+      "What is not a track list (a station's streams, links to a streaming service's\n"
+      "pages) is refused; a stream among songs is left out. Lengths and names a\n"
+      "playlist lacks come from the audio files it names, and a warning names those\n"
+      "that are not there. A folder's files (MP3, FLAC, Ogg, Opus, M4A, WAV, ...) go\n"
+      "in the order of their disc and track numbers, with their tags; a folder with a\n"
+      "CUE sheet and its audio is read through the sheet, one with CD1/, CD2/ as\n"
+      "the album of those discs.\n"
+      "\n"
+      "Without --tape the sides are filled for the shortest cassette sold (C46, C60,\n"
+      "C90, C120) that holds every track. Tracks go onto side 1 in order until the\n"
+      "next would run past the side's minutes or make 17, then onto side 2; a\n"
+      "division the playlist makes (Side B, B1, a heading) stands, and two discs go\n"
+      "a disc to a side when each fits. A track of unknown length takes its place,\n"
+      "and the report says which side may run over. Tracks past the end of the\n"
+      "tape, or longer than a whole side, are refused, or left out with --cut. The\n"
+      "tape title is the playlist's own, else the album, else the playlist's or\n"
+      "folder's name. A side's artist is the one all its tracks share, else the\n"
+      "album artist, else none. A line over 30 characters loses its version and\n"
+      "credit parts first (Remastered, feat. ...), then words of its title, never\n"
+      "of its artist (the tape title's 64 are cut at a word); text of another\n"
       "script is spelled in Latin letters as its language romanises it (--lang);\n"
       "each line so changed is named in a warning. Nothing is written unless the\n"
       "whole label can be; an existing NAME.LBL (of any case) is kept unless\n"
@@ -57,6 +66,7 @@ Command importCommand() {
       {"lang", 0, "CODE",
        "the language of the playlist's other scripts, for\ntheir spelling (ja, zh, ru, uk, "
        "el, ko, ...);\nby default as their letters tell"},
+      {"playlist", 0, "NAME", "the playlist to import of an iTunes library that holds\nseveral"},
       {"cut", 0, "", "leave out the tracks that do not fit rather than refuse"},
       {"force", 0, "", "replace an existing label file of that name"},
   };

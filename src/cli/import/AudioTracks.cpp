@@ -136,7 +136,9 @@ std::size_t completeFromAudioFiles(Playlist& playlist, const std::string& folder
       missing.push_back(&track);
     if (file.path.empty()) continue;
     const bool wantsLength = !track.milliseconds;
-    if (!wantsLength && !track.namedAfterFile) continue;
+    // A playlist that gives only titles (PLS, ASX): the artist is in the file's tags.
+    const bool wantsArtist = track.artist.empty();
+    if (!wantsLength && !track.namedAfterFile && !wantsArtist) continue;
     const std::optional<AudioFile>& audio = cache[file.path];
     if (!audio) continue;
     if (wantsLength && audio->milliseconds) {
@@ -150,7 +152,11 @@ std::size_t completeFromAudioFiles(Playlist& playlist, const std::string& folder
       else
         artistAndTitle(audio->artist, audio->title, track.artist, track.title);
       track.namedAfterFile = false;
+    } else if (wantsArtist && !audio->artist.empty()) {
+      const std::string title = track.title;
+      artistAndTitle(audio->artist, title, track.artist, track.title);
     }
+    track.album = audio->album;
   }
   // First, as it tells why lengths and names may be wanting.
   if (!missing.empty())
@@ -194,6 +200,7 @@ Playlist folderPlaylist(const std::string& folder, const std::vector<std::string
     track.location = f.name;
     track.milliseconds = f.audio.milliseconds;
     track.disc = f.audio.disc;
+    track.album = f.audio.album;
     if (f.audio.title.empty()) {
       splitArtistTitle(nameFromFile(f.name), track.artist, track.title);
       if (!f.audio.artist.empty()) track.artist = f.audio.artist;
@@ -215,6 +222,7 @@ Playlist folderPlaylist(const std::string& folder, const std::vector<std::string
     }
     return value;
   };
+  divideAtRecordSides(playlist);
   playlist.title = shared(&AudioFile::album);
   playlist.albumArtist = shared(&AudioFile::albumArtist);
   return playlist;

@@ -23,6 +23,8 @@ constexpr std::array<std::string_view, 8> ArtistColumns = {
 constexpr std::array<std::string_view, 7> LengthColumns = {
     "duration (ms)", "duration_ms", "track duration (ms)", "duration",
     "length",        "time",        "track duration"};
+constexpr std::array<std::string_view, 3> PlaylistColumns = {"playlist name", "playlist",
+                                                             "playlist title"};
 constexpr std::array<char, 3> Delimiters = {',', ';', '\t'};
 
 std::string column(std::string_view cell) {
@@ -79,7 +81,7 @@ Recognition recogniseCsv(const PlaylistSample& sample) {
              : Recognition::No;
 }
 
-Playlist parseCsvPlaylist(std::string_view text, ImportLibraries& libraries) {
+Playlist parseCsvPlaylist(std::string_view text, ImportLibraries& libraries, const ReadOptions&) {
   std::string_view first = text;
   while (!first.empty() && (first.front() == '\n' || first.front() == '\r')) first.remove_prefix(1);
   const auto delimiter = delimiterOf(first.substr(0, first.find_first_of("\r\n")));
@@ -87,30 +89,36 @@ Playlist parseCsvPlaylist(std::string_view text, ImportLibraries& libraries) {
     throw PlaylistError(1,
                         "line 1: a CSV playlist needs a header row that names the title "
                         "column (such as \"Track Name\" or \"Title\")");
-  std::vector<std::vector<std::string>> records;
-  std::size_t notKept = 0;
-  try {
-    // The header and the tracks a playlist keeps; the rest are counted.
-    records = libraries.csv(text, *delimiter, TracksKept + 1, notKept);
-  } catch (const std::runtime_error& bad) {
-    throw PlaylistError(
-        0, std::string("it is not CSV as the header row begins it (") + bad.what() + ")");
-  }
+  // The header and the tracks a playlist keeps; the rest are counted.
+  const CsvRecords read = libraries.csv(text, *delimiter, TracksKept + 1);
+  const auto& records = read.records;
   Playlist playlist;
-  playlist.tracksNotKept = notKept;
+  playlist.tracksNotKept = read.notKept;
   if (records.empty()) return playlist;
   std::vector<std::string> header;
   for (const std::string& cell : records.front()) header.push_back(column(cell));
+  // A video site's export of a playlist: its own row, then video IDs, and no track's name.
+  const std::array<std::string_view, 2> videos = {"playlist id", "video id"};
+  if (std::any_of(records.begin(), records.end(), [&](const auto& record) {
+        return !record.empty() &&
+               std::find(videos.begin(), videos.end(), column(record.front())) != videos.end();
+      }))
+    throw PlaylistError(1,
+                        "it is a YouTube Takeout list of video IDs, not a track list: it names "
+                        "no track; make a CSV of the tracks' names (a \"Title\" and an "
+                        "\"Artist\" column) and import that");
   const std::size_t title = *find(header, TitleColumns);
   const auto artist = find(header, ArtistColumns);
   const auto length = find(header, LengthColumns);
+  const auto playlistName = find(header, PlaylistColumns);
   const bool milliseconds = length && header[*length].find("ms") != std::string::npos;
   for (std::size_t r = 1; r < records.size(); ++r) {
     const auto& record = records[r];
-    const int line = static_cast<int>(r) + 1;
+    const int line = read.lines[r];
     const auto cell = [&](std::optional<std::size_t> i) {
       return i && *i < record.size() ? std::string(trimBlanks(record[*i])) : std::string();
     };
+    if (playlist.title.empty()) playlist.title = cell(playlistName);
     Track track;
     track.line = line;
     const std::string name = cell(title);

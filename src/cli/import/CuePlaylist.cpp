@@ -177,7 +177,7 @@ Recognition recogniseCue(const PlaylistSample& sample) {
   return track && index ? Recognition::Hint : Recognition::No;
 }
 
-Playlist parseCue(std::string_view text, ImportLibraries&) {
+Playlist parseCue(std::string_view text, ImportLibraries&, const ReadOptions&) {
   return parseCueLines(linesOf(text));
 }
 

@@ -37,6 +37,13 @@ struct XmlElement {
   std::string attribute(std::string_view name) const;
 };
 
+// A CSV text's records of fields, and the line each begins on.
+struct CsvRecords {
+  std::vector<std::vector<std::string>> records;
+  std::vector<int> lines;
+  std::size_t notKept = 0;  // the records past those asked for, counted
+};
+
 // The libraries only the import uses (cli/import/libraries/), which the full-screen program
 // never loads.
 class ImportLibraries {
@@ -58,11 +65,9 @@ class ImportLibraries {
   // The root element of an XML document; throws PlaylistError for one that is not well formed
   // or nested deeper than a playlist ever is.
   virtual XmlElement xml(std::string_view text) = 0;
-  // CSV records of fields, at most `recordsKept` of them, the rest counted in `notKept`;
-  // throws std::runtime_error for text that is not CSV.
-  virtual std::vector<std::vector<std::string>> csv(std::string_view text, char delimiter,
-                                                    std::size_t recordsKept,
-                                                    std::size_t& notKept) = 0;
+  // CSV records of fields, with the line each begins on, at most `recordsKept` of them and the
+  // rest counted; throws PlaylistError, naming the line, for text that is not CSV.
+  virtual CsvRecords csv(std::string_view text, char delimiter, std::size_t recordsKept) = 0;
 };
 
 }  // namespace vorlix

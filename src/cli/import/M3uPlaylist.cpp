@@ -1,7 +1,9 @@
 // M3U and M3U8: #EXTINF:LENGTH,Artist - Title before each entry (the length in seconds, m:ss
 // or h:mm:ss); an entry without a name is named after its file; #EXTART the artist of the
-// next entry; #PLAYLIST the title.
+// next entry; #PLAYLIST the title; iTunes' "Name - Artist" read the right way round.
 #include <optional>
+#include <string>
+#include <utility>
 
 #include "cli/import/Playlist.h"
 #include "cli/import/PlaylistLines.h"
@@ -10,6 +12,35 @@
 namespace vorlix {
 
 namespace {
+
+// Whether a path holds a folder of this name (without regard to case).
+bool inFolderNamed(std::string_view path, std::string_view name) {
+  const std::string lower = lowerAscii(path);
+  const std::string folder = lowerAscii(name);
+  for (std::size_t at = lower.find(folder); at != std::string::npos;
+       at = lower.find(folder, at + 1)) {
+    const std::size_t end = at + folder.size();
+    const auto separator = [](char c) { return c == '/' || c == '\\'; };
+    if ((at == 0 || separator(lower[at - 1])) && end < lower.size() && separator(lower[end]))
+      return true;
+  }
+  return false;
+}
+
+// iTunes writes "#EXTINF:355,Name - Artist", the other way round from every other player. Its
+// entries are known by their path (".../iTunes Media/Music/Queen/...") or by a folder of the
+// artist's name; the tags, when the files are there, decide.
+void nameTheRightWayRound(Track& track) {
+  if (track.artist.empty()) return;
+  const std::string lower = lowerAscii(track.location);
+  const bool iTunes = lower.find("itunes media") != std::string::npos ||
+                      lower.find("itunes music") != std::string::npos;
+  const bool reversed =
+      inFolderNamed(track.location, track.title) && !inFolderNamed(track.location, track.artist);
+  if (!iTunes && !reversed) return;
+  std::swap(track.artist, track.title);
+  track.namedAfterFile = true;
+}
 
 Playlist parseM3uLines(const std::vector<std::string_view>& lines) {
   Playlist playlist;
@@ -50,10 +81,12 @@ Playlist parseM3uLines(const std::vector<std::string_view>& lines) {
       Track track;
       track.line = number;
       track.location = std::string(line);
-      if (info && !info->name.empty())
+      const bool named = info && !info->name.empty();
+      if (named)
         nameTrack(track, info->name);
       else
         nameTrackAfterFile(track, line);
+      if (named && !track.namedAfterFile) nameTheRightWayRound(track);
       if (info) {
         track.milliseconds = info->milliseconds;
         track.line = info->line;
@@ -77,7 +110,7 @@ Recognition recogniseM3u(const PlaylistSample& sample) {
   return Recognition::No;
 }
 
-Playlist parseM3u(std::string_view text, ImportLibraries&) {
+Playlist parseM3u(std::string_view text, ImportLibraries&, const ReadOptions&) {
   return parseM3uLines(linesOf(text));
 }
 

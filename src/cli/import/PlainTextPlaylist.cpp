@@ -118,7 +118,12 @@ void readEntries(std::vector<Entry>& entries) {
     if (numbering > 0 && text.size() > 1 && std::isdigit(static_cast<unsigned char>(text[1])) &&
         (first == 'A' || first == 'B'))
       e.recordSide = first;
-    if (looksLikeAudioFileName(text)) {
+    if (text.find("://") != std::string_view::npos && text.find(' ') == std::string_view::npos) {
+      // A link or a stream: what it is, the import decides.
+      track.location = std::string(text);
+      track.title = std::string(text);
+      e.marked = true;
+    } else if (looksLikeAudioFileName(text)) {
       track.location = std::string(text);
       nameTrackAfterFile(track, text);
       e.marked = true;
@@ -213,7 +218,7 @@ Recognition recognisePlainText(const PlaylistSample&) {
   return Recognition::No;
 }
 
-Playlist parsePlainText(std::string_view text, ImportLibraries&) {
+Playlist parsePlainText(std::string_view text, ImportLibraries&, const ReadOptions&) {
   return parsePlainTextLines(linesOf(text));
 }
 

@@ -1,8 +1,13 @@
 #include "cli/import/Playlist.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
+#include <map>
+#include <optional>
+#include <utility>
 
+#include "cli/SafeText.h"
 #include "cli/import/PlaylistLines.h"
 #include "cli/import/PlaylistText.h"
 #include "cli/import/TrackNames.h"
@@ -93,6 +98,32 @@ std::optional<std::int64_t> millisecondsGiven(std::string_view text, int line, P
 
 namespace {
 
+// How far a markup declaration ("<!DOCTYPE ...>") runs, its '>' included: quoted text and an
+// internal subset in brackets, with the declarations and comments in it, are passed over.
+std::optional<std::size_t> declarationEnd(std::string_view text) {
+  int brackets = 0;
+  char quote = 0;
+  for (std::size_t i = 2; i < text.size(); ++i) {
+    const char c = text[i];
+    if (quote) {
+      if (c == quote) quote = 0;
+    } else if (text.substr(i).starts_with("<!--")) {
+      const auto end = text.find("-->", i + 4);
+      if (end == std::string_view::npos) return std::nullopt;
+      i = end + 2;
+    } else if (c == '"' || c == '\'') {
+      quote = c;
+    } else if (c == '[') {
+      ++brackets;
+    } else if (c == ']') {
+      --brackets;
+    } else if (c == '>' && brackets <= 0) {
+      return i + 1;
+    }
+  }
+  return std::nullopt;
+}
+
 // The name of the root element of text that is XML, or nothing.
 std::optional<std::string> xmlRoot(std::string_view text) {
   std::size_t at = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
@@ -111,6 +142,13 @@ std::optional<std::string> xmlRoot(std::string_view text) {
     else if (rest.starts_with("<!"))
       close = ">";
     if (close.empty()) break;
+    if (close == ">") {
+      // A DOCTYPE, past its internal subset ("[ <!ENTITY x '>'> ]") and its quoted parts.
+      const auto end = declarationEnd(rest);
+      if (!end) return std::nullopt;
+      at += *end;
+      continue;
+    }
     const auto end = rest.find(close);
     if (end == std::string_view::npos) return std::nullopt;
     at += end + close.size();
@@ -177,9 +215,148 @@ const PlaylistFormat& playlistFormat(std::string_view fileName, std::string_view
   return PlaylistFormats.back();
 }
 
+void divideAtRecordSides(Playlist& playlist) {
+  if (playlist.side1Tracks || playlist.tracks.size() < 2) return;
+  std::optional<std::size_t> firstOfB;
+  for (std::size_t i = 0; i < playlist.tracks.size(); ++i) {
+    std::string_view name = playlist.tracks[i].location;
+    if (const auto slash = name.find_last_of("/\\"); slash != std::string_view::npos)
+      name.remove_prefix(slash + 1);
+    const char side =
+        name.empty() ? 0 : static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+    if ((side != 'A' && side != 'B') || name.size() < 3 ||
+        !std::isdigit(static_cast<unsigned char>(name[1])))
+      return;
+    std::size_t end = 1;
+    while (end < name.size() && std::isdigit(static_cast<unsigned char>(name[end]))) ++end;
+    if (end < name.size() && std::isalnum(static_cast<unsigned char>(name[end]))) return;
+    if (side == 'B' && !firstOfB) firstOfB = i;
+    if (side == 'A' && firstOfB) return;  // not in the record's order
+  }
+  if (firstOfB && *firstOfB > 0) playlist.side1Tracks = firstOfB;
+}
+
+namespace {
+
+// The service whose page a link opens, or nothing.
+std::optional<std::string_view> streamingService(std::string_view entry) {
+  const std::string lower = lowerAscii(entry.substr(0, 80));
+  static constexpr std::array<std::pair<std::string_view, std::string_view>, 11> Services = {{
+      {"spotify.com/", "Spotify"},
+      {"spotify:", "Spotify"},
+      {"youtube.com/", "YouTube"},
+      {"youtu.be/", "YouTube"},
+      {"music.apple.com/", "Apple Music"},
+      {"itunes.apple.com/", "Apple Music"},
+      {"deezer.com/", "Deezer"},
+      {"deezer.page.link/", "Deezer"},
+      {"tidal.com/", "Tidal"},
+      {"soundcloud.com/", "SoundCloud"},
+      {"on.soundcloud.com/", "SoundCloud"},
+  }};
+  const bool link = lower.find("://") != std::string::npos || lower.starts_with("spotify:");
+  if (!link) return std::nullopt;
+  for (const auto& [marker, service] : Services)
+    if (lower.find(marker) != std::string::npos) return service;
+  return std::nullopt;
+}
+
+// A stream a player plays as it comes: a URL of a network scheme with no running time (a file
+// on a server, with its length given, is a track).
+bool isStream(const Track& track) {
+  if (track.milliseconds) return false;
+  const std::string_view location = track.location;
+  const std::string lower = lowerAscii(location.substr(0, 16));
+  for (std::string_view scheme : {"http://", "https://", "icy://", "icyx://", "rtsp://", "rtsps://",
+                                  "rtmp://", "mms://", "mmsh://", "udp://", "rtp://", "ftp://"})
+    if (lower.starts_with(scheme)) return true;
+  return false;
+}
+
+// Links to a streaming service's pages refused; streams left out with a warning, and a list of
+// streams only refused.
+void leaveOutStreams(Playlist& playlist) {
+  for (const Track& t : playlist.tracks) {
+    const std::string_view entry = t.location.empty() ? std::string_view(t.title) : t.location;
+    if (const auto service = streamingService(entry))
+      throw PlaylistError(
+          t.line, lineNumbered(t.line, "a link to a " + std::string(*service) + " page (" +
+                                           shownSafely(entry, 60) +
+                                           "), not a track: Vorlix reads the tracks' names; "
+                                           "export the playlist's track names as CSV (Track "
+                                           "Name, Artist Name(s), Duration (ms)) and import that"));
+  }
+  std::vector<const Track*> streams;
+  for (const Track& t : playlist.tracks)
+    if (isStream(t)) streams.push_back(&t);
+  if (streams.empty()) return;
+  if (streams.size() == playlist.tracks.size())
+    throw PlaylistError(streams.front()->line,
+                        "it is a radio station's stream list, not a track list: every entry is "
+                        "a stream (line " +
+                            std::to_string(streams.front()->line) + ": " +
+                            shownSafely(streams.front()->location, 60) +
+                            "); import a list of the songs instead");
+  std::string warning = std::to_string(streams.size()) +
+                        (streams.size() == 1 ? " entry is a stream" : " entries are streams") +
+                        ", not songs: left out";
+  for (std::size_t n = 0; n < streams.size() && n < 20; ++n)
+    warning += "\n  line " + std::to_string(streams[n]->line) + ": " +
+               shownSafely(streams[n]->location, 60);
+  if (streams.size() > 20) warning += "\n  and " + std::to_string(streams.size() - 20) + " more";
+  playlist.warnings.push_back(warning);
+  // A division of the sides counts what is left before it.
+  std::vector<Track> songs;
+  std::optional<std::size_t> side1Tracks;
+  for (std::size_t i = 0; i < playlist.tracks.size(); ++i) {
+    if (playlist.side1Tracks == i) side1Tracks = songs.size();
+    if (!isStream(playlist.tracks[i])) songs.push_back(std::move(playlist.tracks[i]));
+  }
+  if (playlist.side1Tracks && !side1Tracks) side1Tracks = songs.size();
+  playlist.tracks = std::move(songs);
+  playlist.side1Tracks = side1Tracks;
+}
+
+// U+0000 in a name ("%00" in a file:// URL) would end it where it stands.
+void refuseNul(const Playlist& playlist) {
+  for (const Track& t : playlist.tracks)
+    if (t.artist.find('\0') != std::string::npos || t.title.find('\0') != std::string::npos)
+      throw PlaylistError(t.line, lineNumbered(t.line,
+                                               "the name holds U+0000 (written %00 or "
+                                               "&#0;), a control character no name "
+                                               "holds; mend the line"));
+}
+
+// The same track twice is named, with both its lines; it stays, as it may be meant.
+void warnOfRepeats(Playlist& playlist) {
+  std::map<std::string, const Track*> first;
+  std::size_t repeats = 0;
+  std::string list;
+  for (const Track& t : playlist.tracks) {
+    if (t.title.empty()) continue;
+    const std::string key = lowerAscii(t.artist) + '\n' + lowerAscii(t.title);
+    const auto [at, added] = first.emplace(key, &t);
+    if (added || ++repeats > 20) continue;
+    const std::string name = t.artist.empty() ? t.title : t.artist + " - " + t.title;
+    list += "\n  line " + std::to_string(t.line) + " repeats line " +
+            std::to_string(at->second->line) + ": " + shownSafely(name, 60);
+  }
+  if (repeats == 0) return;
+  if (repeats > 20) list += "\n  and " + std::to_string(repeats - 20) + " more";
+  playlist.warnings.push_back(
+      (repeats == 1 ? std::string("a track is") : std::to_string(repeats) + " tracks are") +
+      " in the playlist twice; each is kept:" + list);
+}
+
+}  // namespace
+
 Playlist parsePlaylist(const PlaylistFormat& format, std::string_view text,
-                       ImportLibraries& libraries) {
-  Playlist playlist = format.read(text, libraries);
+                       ImportLibraries& libraries, const ReadOptions& options) {
+  Playlist playlist = format.read(text, libraries, options);
+  refuseNul(playlist);
+  leaveOutStreams(playlist);
+  warnOfRepeats(playlist);
+  divideAtRecordSides(playlist);
   // Percent escapes and character references can make bytes that are no UTF-8.
   for (Track& t : playlist.tracks) {
     t.artist = repairedUtf8(t.artist);

@@ -23,7 +23,8 @@ struct Track {
   bool namedAfterFile = false;  // the name was made from the file's: its tags come first
   // A CUE sheet's track that runs to the end of its file (the last one in it), from here.
   std::optional<std::int64_t> startInFile;
-  int disc = 0;  // of an album of several discs, from 1; 0 when not known
+  int disc = 0;       // of an album of several discs, from 1; 0 when not known
+  std::string album;  // the album its audio file's tags name, when that was read
 };
 
 struct Playlist {
@@ -58,6 +59,11 @@ class PlaylistError : public std::runtime_error {
 // CSV exports whose header row names the title column ("Track Name", "Title"): the first line
 // is one.
 bool looksLikeCsvHeader(std::string_view line);
+
+// A record ripped a file a track, named by its sides' numbers ("A1 Speak To Me.flac", "B1 -
+// Money.flac"): where the playlist divides no sides itself, side 2 begins at the first file of
+// side B.
+void divideAtRecordSides(Playlist& playlist);
 
 // A length as a playlist gives it: nothing for none (-1, 0, empty), and a warning (naming the
 // line) for what is no running time.

@@ -12,6 +12,11 @@ namespace vorlix {
 struct Playlist;
 class ImportLibraries;
 
+// What the command line asks of a reader: the playlist to read of a library that holds several.
+struct ReadOptions {
+  std::optional<std::string> playlist;
+};
+
 // What the format is found from: the start of a playlist's text.
 struct PlaylistSample {
   std::string_view extension;           // the file name's, in lower case, without the dot
@@ -38,30 +43,44 @@ struct PlaylistFormat {
   std::string_view extensions;  // lower case, each after a blank: "m3u m3u8"
   std::string_view help;        // one line of the help: what of it is read
   Recognition (*recognise)(const PlaylistSample& sample);
-  Playlist (*read)(std::string_view text, ImportLibraries& libraries);
+  Playlist (*read)(std::string_view text, ImportLibraries& libraries, const ReadOptions& options);
 };
 
 // The formats' recognisers and readers, each in a file of its own.
 Recognition recogniseM3u(const PlaylistSample& sample);
-Playlist parseM3u(std::string_view text, ImportLibraries& libraries);
+Playlist parseM3u(std::string_view text, ImportLibraries& libraries,
+                  const ReadOptions& options = {});
 Recognition recogniseCue(const PlaylistSample& sample);
-Playlist parseCue(std::string_view text, ImportLibraries& libraries);
+Playlist parseCue(std::string_view text, ImportLibraries& libraries,
+                  const ReadOptions& options = {});
 Recognition recognisePls(const PlaylistSample& sample);
-Playlist parsePls(std::string_view text, ImportLibraries& libraries);
+Playlist parsePls(std::string_view text, ImportLibraries& libraries,
+                  const ReadOptions& options = {});
 Recognition recogniseXspf(const PlaylistSample& sample);
-Playlist parseXspf(std::string_view text, ImportLibraries& libraries);
+Playlist parseXspf(std::string_view text, ImportLibraries& libraries,
+                   const ReadOptions& options = {});
 Recognition recogniseWpl(const PlaylistSample& sample);
-Playlist parseWpl(std::string_view text, ImportLibraries& libraries);
+Playlist parseWpl(std::string_view text, ImportLibraries& libraries,
+                  const ReadOptions& options = {});
 Recognition recogniseAsx(const PlaylistSample& sample);
-Playlist parseAsx(std::string_view text, ImportLibraries& libraries);
+Playlist parseAsx(std::string_view text, ImportLibraries& libraries,
+                  const ReadOptions& options = {});
 Recognition recogniseCsv(const PlaylistSample& sample);
-Playlist parseCsvPlaylist(std::string_view text, ImportLibraries& libraries);
+Playlist parseCsvPlaylist(std::string_view text, ImportLibraries& libraries,
+                          const ReadOptions& options = {});
+Recognition recogniseAudacious(const PlaylistSample& sample);
+Playlist parseAudacious(std::string_view text, ImportLibraries& libraries,
+                        const ReadOptions& options = {});
+Recognition recogniseITunesLibrary(const PlaylistSample& sample);
+Playlist parseITunesLibrary(std::string_view text, ImportLibraries& libraries,
+                            const ReadOptions& options = {});
 Recognition recognisePlainText(const PlaylistSample& sample);
-Playlist parsePlainText(std::string_view text, ImportLibraries& libraries);
+Playlist parsePlainText(std::string_view text, ImportLibraries& libraries,
+                        const ReadOptions& options = {});
 
 // Every format Vorlix reads, one row each. The last is what a text of no other format is read
 // as. Detection, the help and the refusals' list of formats are made from it.
-inline constexpr std::array<PlaylistFormat, 8> PlaylistFormats = {{
+inline constexpr std::array<PlaylistFormat, 10> PlaylistFormats = {{
     {"M3U", "M3U and M3U8", "m3u m3u8",
      "#EXTINF:LENGTH,Artist - Title before each entry; #PLAYLIST: the title", recogniseM3u,
      parseM3u},
@@ -77,6 +96,11 @@ inline constexpr std::array<PlaylistFormat, 8> PlaylistFormats = {{
      "a header row naming \"Track Name\" or \"Title\", \"Artist Name(s)\",\n"
      "\"Duration (ms)\"",
      recogniseCsv, parseCsvPlaylist},
+    {"Audacious playlist", "Audacious playlists", "audpl",
+     "uri= and the title=, artist= and length= after it", recogniseAudacious, parseAudacious},
+    {"iTunes library", "the iTunes library's XML", "xml",
+     "a playlist of its Tracks; --playlist NAME chooses one of several", recogniseITunesLibrary,
+     parseITunesLibrary},
     {"plain text", "plain text", "txt",
      "one title a line, \"Artist - Title\", a length such as 3:45 at\n"
      "the end, a line of --- or \"Side B\" between the sides",
@@ -141,6 +165,6 @@ const PlaylistFormat& playlistFormat(std::string_view fileName, std::string_view
 // Reads UTF-8 text (any line ends) in a format; the tracks in playlist order. Throws
 // PlaylistError.
 Playlist parsePlaylist(const PlaylistFormat& format, std::string_view text,
-                       ImportLibraries& libraries);
+                       ImportLibraries& libraries, const ReadOptions& options = {});
 
 }  // namespace vorlix

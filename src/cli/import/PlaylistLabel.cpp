@@ -1,12 +1,14 @@
 #include "cli/import/PlaylistLabel.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 
 #include "cli/import/ImportLibraries.h"
 #include "cli/import/Languages.h"
 #include "cli/import/NearestCp437.h"
 #include "cli/import/SongLine.h"
+#include "text/Blanks.h"
 #include "text/Cp437.h"
 
 namespace vorlix {
@@ -125,8 +127,8 @@ std::string limitsText(const TapeFill& fill, const std::optional<TapeLength>& ta
 }
 
 // A side's artist: as given, else the one every track on it that names one shares, else the
-// playlist's album artist (a compilation's "Various Artists"), else the side's default.
-std::string sideArtist(std::size_t side, const std::vector<std::size_t>& placed,
+// playlist's album artist (a compilation's "Various Artists"), else none: a mixtape's side.
+std::string sideArtist(const std::vector<std::size_t>& placed,
                        const std::vector<ConvertedTrack>& converted,
                        const std::optional<std::string>& given, const std::string& albumArtist) {
   if (given && !given->empty()) return *given;
@@ -142,15 +144,16 @@ std::string sideArtist(std::size_t side, const std::vector<std::size_t>& placed,
   }
   if (!shared.empty()) return shared;
   if (!albumArtist.empty() && !placed.empty()) return albumArtist;
-  return std::string(defaultArtist(side == 0 ? 1 : 2));
+  return "";  // a mixtape's side: no artist over it
 }
 
 // "Side 1: Queen (3 tracks, 13:39, 16:21 left)"
 std::string sideHeading(std::size_t side, const std::string& artist, std::size_t tracks,
                         std::int64_t known, std::size_t unknown, const TapeFill& fill,
                         const std::optional<TapeLength>& tape) {
-  std::string heading =
-      "Side " + std::to_string(side + 1) + ": " + cp437ToUtf8(artist) + " (" + tracksText(tracks);
+  std::string heading = "Side " + std::to_string(side + 1) +
+                        (isBlank(artist) ? "" : ": " + cp437ToUtf8(artist)) + " (" +
+                        tracksText(tracks);
   if (tracks > 0) {
     if (unknown == tracks)
       heading += ", running time unknown";
@@ -185,6 +188,49 @@ std::string cutAtWord(const std::string& text, std::size_t limit) {
   while (end > 0 && hanging(kept[end - 1])) --end;
   kept.resize(end > 0 ? end : kept.find_last_not_of(' ') + 1);
   return kept;
+}
+
+bool isPlaceholderTitle(std::string_view title) {
+  std::string lower(trimBlanks(title));
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  // And the names of files that say what they hold, not what it is called.
+  for (std::string_view placeholder :
+       {"playlist", "new playlist", "untitled", "untitled playlist", "liked videos", "unnamed",
+        "my playlist", "list", "songs", "tracks", "tracklist", "export", "music"})
+    if (lower == placeholder) return true;
+  return false;
+}
+
+std::string tapeTitleOf(const Playlist& playlist, std::string_view name) {
+  if (!isPlaceholderTitle(playlist.title) && !trimBlanks(playlist.title).empty())
+    return playlist.title;
+  std::string album;
+  for (const Track& t : playlist.tracks) {
+    if (t.album.empty()) continue;
+    if (!album.empty() && t.album != album) {
+      album.clear();
+      break;
+    }
+    album = t.album;
+  }
+  if (!album.empty() && !isPlaceholderTitle(album)) return album;
+  std::string cleaned(name);
+  std::replace(cleaned.begin(), cleaned.end(), '_', ' ');
+  // "01 - Mix", "02. Mix", "3) Mix": numbering; "90s Mix" and "2024 Summer" are names.
+  std::size_t digits = 0;
+  while (digits < cleaned.size() && digits < 3 &&
+         std::isdigit(static_cast<unsigned char>(cleaned[digits])))
+    ++digits;
+  if (digits > 0) {
+    std::size_t at = digits;
+    while (at < cleaned.size() && cleaned[at] == ' ') ++at;
+    if (at < cleaned.size() &&
+        std::string_view("-.)").find(cleaned[at]) != std::string_view::npos &&
+        at + 1 < cleaned.size() && cleaned[at + 1] == ' ')
+      cleaned.erase(0, at + 1);
+  }
+  cleaned = std::string(trimBlanks(cleaned));
+  return isPlaceholderTitle(cleaned) ? "" : cleaned;
 }
 
 std::optional<TapeLength> parseTapeLength(std::string_view text) {
@@ -428,7 +474,7 @@ std::pair<std::string, bool> artistOverSide(const SideBuild& b, const Playlist& 
                                             std::vector<std::string>& warnings) {
   const auto& converted = texts.tracks;
   const auto& given = texts.givenArtists[b.side];
-  std::string artist = sideArtist(b.side, b.placed, converted, given, texts.albumArtist.text);
+  std::string artist = sideArtist(b.placed, converted, given, texts.albumArtist.text);
   const bool shared = std::all_of(b.placed.begin(), b.placed.end(), [&](std::size_t i) {
     return converted[i].artist.text.empty() || converted[i].artist.text == artist;
   });

@@ -100,6 +100,16 @@ std::string cutAtWord(const std::string& text, std::size_t limit);
 // How much of a playlist's text a message quotes (shownSafely), so a line of a megabyte is not.
 inline constexpr std::size_t QuotedCharacters = 60;
 
+// A player's name for a playlist it was never given one for ("Playlist", "New playlist",
+// "Untitled", "Liked videos") or a file name that says only what it holds ("songs", "list"),
+// compared without regard to case: no title.
+bool isPlaceholderTitle(std::string_view title);
+
+// The tape's title: the playlist's own, else the album every track that names one shares, else
+// `name` (the playlist file's without its extension, or the folder's) without numbering ("01 - ")
+// and with '_' a blank; never a placeholder.
+std::string tapeTitleOf(const Playlist& playlist, std::string_view name);
+
 // m:ss to the nearest second, minutes running past 59.
 std::string clockTime(std::int64_t milliseconds);
 

@@ -1,4 +1,5 @@
-// PLS: FileN, TitleN and LengthN in seconds (-1 unknown), in the order of their numbers.
+// PLS: FileN, TitleN and LengthN in seconds (-1 unknown), in the order of their numbers;
+// X-GNOME-Title the title.
 #include <cctype>
 #include <charconv>
 #include <map>
@@ -26,6 +27,11 @@ Playlist parsePlsLines(const std::vector<std::string_view>& lines) {
     if (equals == std::string_view::npos) continue;
     const std::string key = lowerAscii(trimBlanks(line.substr(0, equals)));
     const std::string_view value = trimBlanks(line.substr(equals + 1));
+    // The title GNOME's players give the playlist.
+    if (key == "x-gnome-title") {
+      playlist.title = std::string(value);
+      continue;
+    }
     std::string_view name = key;
     std::size_t digits = name.size();
     while (digits > 0 && std::isdigit(static_cast<unsigned char>(name[digits - 1]))) --digits;
@@ -69,7 +75,7 @@ Recognition recognisePls(const PlaylistSample& sample) {
   return Recognition::No;
 }
 
-Playlist parsePls(std::string_view text, ImportLibraries&) {
+Playlist parsePls(std::string_view text, ImportLibraries&, const ReadOptions&) {
   return parsePlsLines(linesOf(text));
 }
 

@@ -11,6 +11,7 @@
 #include "cli/import/Playlist.h"
 #include "cli/import/PlaylistFormats.h"
 #include "cli/import/PlaylistLabel.h"
+#include "cli/import/PlaylistLines.h"
 #include "cli/import/PlaylistText.h"
 #include "cli/import/libraries/LinkedLibraries.h"
 #include "console/Disk.h"
@@ -59,14 +60,18 @@ std::string shown(const std::string& path) {
 
 // A playlist file read and the files it names looked at; how many of those are not there.
 Playlist readPlaylistFile(const std::string& path, const std::optional<std::string>& encoding,
-                          CommandContext& context, ImportLibraries& libraries,
-                          std::vector<std::string>& notes, std::size_t& missing) {
+                          const ReadOptions& reading, CommandContext& context,
+                          ImportLibraries& libraries, std::vector<std::string>& notes,
+                          std::size_t& missing) {
   std::string readAs;
   const std::string text = playlistText(context.readFile(path), encoding, readAs, &libraries);
   if (!readAs.empty() && !encoding)
     notes.push_back(shown(path) + " is not UTF-8 text: it is read as " + readAs);
-  Playlist playlist =
-      parsePlaylist(playlistFormat(path == "-" ? "" : fileNameOf(path), text), text, libraries);
+  const PlaylistFormat& format = playlistFormat(path == "-" ? "" : fileNameOf(path), text);
+  if (reading.playlist && format.read != parseITunesLibrary)
+    throw UsageError("--playlist names a playlist of an iTunes library, but " + shown(path) +
+                     " is " + (format.name == "plain text" ? "" : "a ") + std::string(format.name));
+  Playlist playlist = parsePlaylist(format, text, libraries, reading);
   missing = completeFromAudioFiles(playlist, folderOf(path), libraries);
   return playlist;
 }
@@ -91,13 +96,20 @@ Playlist readFolder(const std::string& folder, const std::vector<std::string>& n
   std::vector<std::string> sheets;
   for (const std::string& name : names)
     if (name.size() > 4 && name.find('/') == std::string::npos &&
-        std::string_view(name).substr(name.size() - 4) == ".cue")
+        lowerAscii(std::string_view(name).substr(name.size() - 4)) == ".cue")
       sheets.push_back(name);
   if (sheets.size() == 1) {
     std::vector<std::string> sheetNotes;
     std::size_t missing = 0;
-    Playlist sheet = readPlaylistFile(joinedPath(folder, sheets.front()), std::nullopt, context,
-                                      libraries, sheetNotes, missing);
+    Playlist sheet;
+    try {
+      sheet = readPlaylistFile(joinedPath(folder, sheets.front()), std::nullopt, {}, context,
+                               libraries, sheetNotes, missing);
+    } catch (const PlaylistError& bad) {
+      throw PlaylistError(
+          bad.line(),
+          "its CUE sheet " + shownSafely(sheets.front(), QuotedCharacters) + ": " + bad.what());
+    }
     if (missing == 0 && !sheet.tracks.empty()) {
       notes.insert(notes.end(), sheetNotes.begin(), sheetNotes.end());
       notes.push_back(shown(folder) + " is read through its CUE sheet " +
@@ -145,11 +157,19 @@ Playlist readFolder(const std::string& folder, const std::vector<std::string>& n
 // The playlist a path names: a folder, or a playlist file in any format.
 Playlist readPlaylist(const std::string& path,
                       const std::optional<std::vector<std::string>>& folderFiles,
-                      const std::optional<std::string>& encoding, CommandContext& context,
-                      ImportLibraries& libraries, std::vector<std::string>& notes) {
+                      const std::optional<std::string>& encoding, const ReadOptions& reading,
+                      CommandContext& context, ImportLibraries& libraries,
+                      std::vector<std::string>& notes) {
   if (folderFiles) return readFolder(path, *folderFiles, context, libraries, notes);
   std::size_t missing = 0;
-  return readPlaylistFile(path, encoding, context, libraries, notes, missing);
+  return readPlaylistFile(path, encoding, reading, context, libraries, notes, missing);
+}
+
+// The name of what is imported, as a title may be made of it: the folder's, the playlist
+// file's without its extension; nothing for standard input.
+std::string sourceName(const std::string& path, bool folder) {
+  if (path == "-") return "";
+  return folder ? folderName(path) : std::string(stemOf(fileNameOf(path)));
 }
 
 // The label's name: as given, else made from the playlist's or folder's name, else from the
@@ -160,9 +180,7 @@ std::string labelName(const Arguments& args, const std::string& path, bool folde
   if (args.has("name")) return labelNameFor(*args.value("name"), "--name");
   ImportLibraries& libraries = linkedImportLibraries();
   std::string name;
-  if (path != "-")
-    name = labelNameFromName(folder ? folderName(path) : std::string(stemOf(fileNameOf(path))),
-                             &libraries, language);
+  if (path != "-") name = labelNameFromName(sourceName(path, folder), &libraries, language);
   if (name.empty() && !isBlank(record.titleLine1))
     name = labelNameFromName(cp437ToUtf8(record.titleLine1));
   return name;
@@ -178,15 +196,19 @@ struct Imported {
 
 // The playlist or folder read and the label made of it; a refusal is told and gives false.
 bool importedLabel(const std::string& path, const LabelOptions& options,
-                   const std::optional<std::string>& encoding, CommandContext& context,
-                   Imported& imported) {
+                   const std::optional<std::string>& encoding, const ReadOptions& reading,
+                   CommandContext& context, Imported& imported) {
   try {
     ImportLibraries& libraries = linkedImportLibraries();
     const auto files = path == "-" ? std::nullopt : context.folderFiles(path);
     imported.folder = files.has_value();
     if (imported.folder && encoding)
       throw UsageError("--encoding is for a playlist's text, not a folder");
-    imported.playlist = readPlaylist(path, files, encoding, context, libraries, imported.notes);
+    if (imported.folder && reading.playlist)
+      throw UsageError("--playlist is for an iTunes library, not a folder");
+    imported.playlist =
+        readPlaylist(path, files, encoding, reading, context, libraries, imported.notes);
+    imported.playlist.title = tapeTitleOf(imported.playlist, sourceName(path, imported.folder));
     if (imported.playlist.tracks.empty()) {
       context.err << "vorlix import: " << shown(path) << " holds no tracks; nothing was written\n";
       return false;
@@ -273,7 +295,9 @@ int runImport(const Arguments& args, CommandContext& context) {
   }
 
   Imported imported;
-  if (!importedLabel(path, options, encoding, context, imported)) return ExitFailed;
+  ReadOptions reading;
+  reading.playlist = args.value("playlist");
+  if (!importedLabel(path, options, encoding, reading, context, imported)) return ExitFailed;
   const LabelRecord& record = imported.label.record;
   const std::string name = labelName(args, path, imported.folder, record, imported.label.language);
   if (name.empty()) {

@@ -92,7 +92,7 @@ Recognition recogniseXspf(const PlaylistSample& sample) {
   return sample.xmlRoot == "playlist" ? Recognition::Root : Recognition::No;
 }
 
-Playlist parseXspf(std::string_view text, ImportLibraries& libraries) {
+Playlist parseXspf(std::string_view text, ImportLibraries& libraries, const ReadOptions&) {
   return xspf(libraries.xml(text));
 }
 
@@ -100,7 +100,7 @@ Recognition recogniseWpl(const PlaylistSample& sample) {
   return sample.xmlRoot == "smil" ? Recognition::Root : Recognition::No;
 }
 
-Playlist parseWpl(std::string_view text, ImportLibraries& libraries) {
+Playlist parseWpl(std::string_view text, ImportLibraries& libraries, const ReadOptions&) {
   return wpl(libraries.xml(text));
 }
 
@@ -108,7 +108,7 @@ Recognition recogniseAsx(const PlaylistSample& sample) {
   return sample.xmlRoot == "asx" ? Recognition::Root : Recognition::No;
 }
 
-Playlist parseAsx(std::string_view text, ImportLibraries& libraries) {
+Playlist parseAsx(std::string_view text, ImportLibraries& libraries, const ReadOptions&) {
   return asx(libraries.xml(text));
 }
 

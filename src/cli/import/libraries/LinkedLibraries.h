@@ -10,8 +10,9 @@
 
 namespace vorlix {
 
-// The import's libraries as the import links them: TagLib for audio files, ICU for other
-// scripts, pugixml for XML, libcsv for CSV. Only the import's helper and the tests link them.
+// The import's libraries as the import links them: TagLib for audio files, ICU and MeCab for
+// other scripts, uchardet for encodings, pugixml for XML, libcsv for CSV. Only the import's helper
+// and the tests link them.
 class LinkedLibraries : public ImportLibraries {
  public:
   std::optional<AudioFile> audioFile(const std::string& path) override;
@@ -20,8 +21,7 @@ class LinkedLibraries : public ImportLibraries {
   std::string ascii(std::string_view utf8) override;
   std::string detectedEncoding(std::string_view bytes) override;
   XmlElement xml(std::string_view text) override;
-  std::vector<std::vector<std::string>> csv(std::string_view text, char delimiter,
-                                            std::size_t recordsKept, std::size_t& notKept) override;
+  CsvRecords csv(std::string_view text, char delimiter, std::size_t recordsKept) override;
 
  private:
   std::optional<std::vector<std::string>> extensions_;

@@ -39,7 +39,32 @@ class Lines {
 
 }  // namespace
 
+namespace {
+
+// A character reference to U+0000 ("&#0;", "&#x00;"), which would end the text it is in: the
+// offset of the first, or npos.
+std::size_t nulReference(std::string_view text) {
+  for (std::size_t at = text.find("&#"); at != std::string_view::npos;
+       at = text.find("&#", at + 2)) {
+    std::size_t i = at + 2;
+    const bool hex = i < text.size() && (text[i] == 'x' || text[i] == 'X');
+    if (hex) ++i;
+    const std::size_t digits = i;
+    while (i < text.size() && text[i] == '0') ++i;
+    if (i > digits && i < text.size() && text[i] == ';') return at;
+  }
+  return std::string_view::npos;
+}
+
+}  // namespace
+
 XmlElement LinkedLibraries::xml(std::string_view text) {
+  if (const std::size_t nul = nulReference(text); nul != std::string_view::npos) {
+    const int line = Lines(text).at(static_cast<std::ptrdiff_t>(nul));
+    throw PlaylistError(line, "line " + std::to_string(line) +
+                                  ": a character reference to U+0000 (&#0;), a control character "
+                                  "no text of a playlist holds; mend the line");
+  }
   pugi::xml_document document;
   // Entities beyond the five of XML itself are never expanded, and a DTD is skipped.
   const pugi::xml_parse_result parsed =
