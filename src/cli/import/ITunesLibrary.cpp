@@ -125,7 +125,7 @@ Playlist parseITunesLibrary(std::string_view text, ImportLibraries& libraries,
     if (!time.empty()) track.milliseconds = millisecondsGiven(time, t.line, playlist);
     track.album = textOf(t, "Album");
     track.disc = number(textOf(t, "Disc Number"));
-    playlist.tracks.push_back(std::move(track));
+    addTrack(playlist, std::move(track));
   }
   return playlist;
 }

@@ -15,11 +15,28 @@
 
 namespace vorlix {
 
+namespace {
+
+// A text no longer than a label or a message can use of it, cut at a character.
+void heldToUse(std::string& text) {
+  constexpr std::size_t Used = 4096;
+  if (text.size() <= Used) return;
+  std::size_t end = Used;
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  text.resize(end);
+  text.shrink_to_fit();
+}
+
+}  // namespace
+
 void addTrack(Playlist& playlist, Track&& track) {
-  if (playlist.tracks.size() < TracksKept)
-    playlist.tracks.push_back(std::move(track));
-  else
+  if (playlist.tracks.size() >= TracksKept) {
     ++playlist.tracksNotKept;
+    return;
+  }
+  heldToUse(track.artist);
+  heldToUse(track.title);
+  playlist.tracks.push_back(std::move(track));
 }
 
 // The lines of a text, each without its line end (13 10, a lone 10 or a lone 13).

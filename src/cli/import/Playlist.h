@@ -43,7 +43,8 @@ struct Playlist {
 // can reach a label is kept, and a playlist of half a million short lines costs no more.
 inline constexpr std::size_t TracksKept = 1000;
 
-// The track added to the playlist, or counted when it holds TracksKept already.
+// The track added to the playlist, its artist and title held to the 4 KB a label or a message
+// can use of them; or counted when the playlist holds TracksKept already.
 void addTrack(Playlist& playlist, Track&& track);
 
 // A playlist that cannot be read, with the line at fault (0 for the whole file).
