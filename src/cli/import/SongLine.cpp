@@ -7,16 +7,11 @@
 #include <utility>
 
 #include "cli/import/PlaylistLabel.h"
+#include "cli/import/PlaylistLines.h"
 
 namespace vorlix {
 
 namespace {
-
-std::string lowerAscii(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
 
 bool isBlank(char c) {
   return c == ' ';
