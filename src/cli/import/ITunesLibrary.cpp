@@ -92,7 +92,7 @@ Recognition recogniseITunesLibrary(const PlaylistSample& sample) {
 
 Playlist parseITunesLibrary(std::string_view text, ImportLibraries& libraries,
                             const ReadOptions& options) {
-  const XmlElement root = libraries.xml(text);
+  const XmlElement root = libraries.xml(text, XmlChildrenKept);
   const XmlElement* top = root.child("dict");
   const XmlElement* tracks = top ? valueOf(*top, "Tracks") : nullptr;
   if (!tracks)

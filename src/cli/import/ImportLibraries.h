@@ -28,6 +28,8 @@ struct XmlElement {
   std::string text;
   std::vector<XmlElement> children;
   int line = 0;
+  // On the root: the elements left out, past the most of one kind a playlist can use.
+  std::size_t notKept = 0;
 
   // The name without a namespace prefix, in lower case: "xspf:Track" is "track".
   std::string localName() const;
@@ -62,9 +64,10 @@ class ImportLibraries {
   // The encoding uchardet finds text that is not UTF-8 to be in, by its iconv name
   // ("WINDOWS-1251", "SHIFT_JIS"); empty when it finds none.
   virtual std::string detectedEncoding(std::string_view bytes) = 0;
-  // The root element of an XML document; throws PlaylistError for one that is not well formed
-  // or nested deeper than a playlist ever is.
-  virtual XmlElement xml(std::string_view text) = 0;
+  // The root element of an XML document, each element with at most `childrenKept` children
+  // (a plist's dict all of its own), the rest counted on the root; throws PlaylistError for
+  // one that is not well formed or nested deeper than a playlist ever is.
+  virtual XmlElement xml(std::string_view text, std::size_t childrenKept) = 0;
   // CSV records of fields, with the line each begins on, at most `recordsKept` of them and the
   // rest counted; throws PlaylistError, naming the line, for text that is not CSV.
   virtual CsvRecords csv(std::string_view text, char delimiter, std::size_t recordsKept) = 0;

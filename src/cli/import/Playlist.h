@@ -43,6 +43,10 @@ struct Playlist {
 // can reach a label is kept, and a playlist of half a million short lines costs no more.
 inline constexpr std::size_t TracksKept = 1000;
 
+// The most elements of one kind an XML playlist's reader is given: the tracks kept and
+// twice as many again of what may stand between them.
+inline constexpr std::size_t XmlChildrenKept = 3 * TracksKept;
+
 // The track added to the playlist, its artist and title held to the 4 KB a label or a message
 // can use of them; or counted when the playlist holds TracksKept already.
 void addTrack(Playlist& playlist, Track&& track);

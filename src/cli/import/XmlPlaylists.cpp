@@ -38,6 +38,7 @@ void nameTrack(Track& track, const std::string& title, const std::string& artist
 
 Playlist xspf(const XmlElement& root) {
   Playlist playlist;
+  playlist.tracksNotKept = root.notKept;
   playlist.title = textOf(root.child("title"));
   std::vector<const XmlElement*> tracks;
   if (const XmlElement* list = root.child("trackList")) collect(*list, "track", tracks);
@@ -55,6 +56,7 @@ Playlist xspf(const XmlElement& root) {
 
 Playlist wpl(const XmlElement& root) {
   Playlist playlist;
+  playlist.tracksNotKept = root.notKept;
   if (const XmlElement* head = root.child("head")) playlist.title = textOf(head->child("title"));
   std::vector<const XmlElement*> media;
   if (const XmlElement* body = root.child("body")) collect(*body, "media", media);
@@ -71,6 +73,7 @@ Playlist wpl(const XmlElement& root) {
 
 Playlist asx(const XmlElement& root) {
   Playlist playlist;
+  playlist.tracksNotKept = root.notKept;
   playlist.title = textOf(root.child("title"));
   std::vector<const XmlElement*> entries;
   collect(root, "entry", entries);
@@ -93,7 +96,7 @@ Recognition recogniseXspf(const PlaylistSample& sample) {
 }
 
 Playlist parseXspf(std::string_view text, ImportLibraries& libraries, const ReadOptions&) {
-  return xspf(libraries.xml(text));
+  return xspf(libraries.xml(text, XmlChildrenKept));
 }
 
 Recognition recogniseWpl(const PlaylistSample& sample) {
@@ -101,7 +104,7 @@ Recognition recogniseWpl(const PlaylistSample& sample) {
 }
 
 Playlist parseWpl(std::string_view text, ImportLibraries& libraries, const ReadOptions&) {
-  return wpl(libraries.xml(text));
+  return wpl(libraries.xml(text, XmlChildrenKept));
 }
 
 Recognition recogniseAsx(const PlaylistSample& sample) {
@@ -109,7 +112,7 @@ Recognition recogniseAsx(const PlaylistSample& sample) {
 }
 
 Playlist parseAsx(std::string_view text, ImportLibraries& libraries, const ReadOptions&) {
-  return asx(libraries.xml(text));
+  return asx(libraries.xml(text, XmlChildrenKept));
 }
 
 }  // namespace vorlix

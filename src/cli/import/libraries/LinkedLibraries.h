@@ -20,7 +20,7 @@ class LinkedLibraries : public ImportLibraries {
   std::string latin(std::string_view utf8, std::string_view language) override;
   std::string ascii(std::string_view utf8) override;
   std::string detectedEncoding(std::string_view bytes) override;
-  XmlElement xml(std::string_view text) override;
+  XmlElement xml(std::string_view text, std::size_t childrenKept) override;
   CsvRecords csv(std::string_view text, char delimiter, std::size_t recordsKept) override;
 
  private:
