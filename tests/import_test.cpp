@@ -1156,13 +1156,21 @@ TEST_F(ImportTest, TracksPastThoseKeptAreCounted) {
   const int count = static_cast<int>(TracksKept) + 500;
   std::string m3u = "#EXTM3U\n";
   std::string csv = "Track Name,Artist Name(s)\n";
+  std::string cue = "PERFORMER \"Band\"\nFILE \"album.flac\" WAVE\n";
+  std::string xspf = "<playlist xmlns=\"http://xspf.org/ns/0/\"><trackList>\n";
   for (int n = 1; n <= count; ++n) {
-    m3u += "#EXTINF:60,Band - Song " + std::to_string(n) + "\nsong.mp3\n";
-    csv += "Song " + std::to_string(n) + ",Band\n";
+    const std::string song = "Song " + std::to_string(n);
+    m3u += "#EXTINF:60,Band - " + song + "\nsong.mp3\n";
+    csv += song + ",Band\n";
+    cue += "TRACK " + std::to_string(n) + " AUDIO\nTITLE \"" + song + "\"\nINDEX 01 " +
+           std::to_string(n - 1) + ":00:00\n";
+    xspf += "<track><title>" + song + "</title><duration>60000</duration></track>\n";
   }
+  xspf += "</trackList></playlist>\n";
   const std::string past = std::to_string(count - 32) + " tracks past the end of the tape";
-  for (const std::string& file : {playlist("many.txt", numberedSongs(1, count)),
-                                  playlist("many.m3u", m3u), playlist("many.csv", csv)}) {
+  for (const std::string& file :
+       {playlist("many.txt", numberedSongs(1, count)), playlist("many.m3u", m3u),
+        playlist("many.csv", csv), playlist("many.cue", cue), playlist("many.xspf", xspf)}) {
     Ran r = run({"import", file, "--tape", "C120"});
     EXPECT_EQ(r.status, 1) << file;
     EXPECT_NE(r.err.find(past), std::string::npos) << file << r.err;

@@ -193,9 +193,9 @@ Playlist parsePlainTextLines(const std::vector<std::string_view>& lines) {
         divisionAt = i;
         playlist.side1Tracks = playlist.tracks.size();
       } else if (divisionAt != i) {
-        playlist.warnings.push_back(lineNumbered(e.line, "'" + shownSafely(e.text, 60) +
-                                                             "' is taken as a heading, not a "
-                                                             "song: it is left out"));
+        warnOf(playlist, lineNumbered(e.line, "'" + shownSafely(e.text, 60) +
+                                                  "' is taken as a heading, not a "
+                                                  "song: it is left out"));
       }
       continue;
     }

@@ -29,6 +29,13 @@ void heldToUse(std::string& text) {
 
 }  // namespace
 
+void warnOf(Playlist& playlist, std::string warning) {
+  if (playlist.warnings.size() >= WarningsKept)
+    ++playlist.warningsNotKept;
+  else
+    playlist.warnings.push_back(std::move(warning));
+}
+
 void addTrack(Playlist& playlist, Track&& track) {
   if (playlist.tracks.size() >= TracksKept) {
     ++playlist.tracksNotKept;
@@ -100,9 +107,9 @@ std::optional<std::int64_t> lengthGiven(std::string_view text, int line, Playlis
     return std::nullopt;
   const auto ms = clockMilliseconds(text);
   if (!ms)
-    playlist.warnings.push_back("line " + std::to_string(line) + ": the length '" +
-                                std::string(text.substr(0, 20)) +
-                                "' is not a running time: the length is taken as unknown");
+    warnOf(playlist, "line " + std::to_string(line) + ": the length '" +
+                         std::string(text.substr(0, 20)) +
+                         "' is not a running time: the length is taken as unknown");
   return ms;
 }
 

@@ -37,6 +37,8 @@ struct Playlist {
   bool fromFolder = false;  // the audio files of a folder: each track's location is its file
   // The tracks past TracksKept, counted and not kept: no tape has room for them.
   std::size_t tracksNotKept = 0;
+  // The warnings past WarningsKept, counted: a report names twenty.
+  std::size_t warningsNotKept = 0;
 };
 
 // The most tracks a playlist keeps: far more than a tape holds (16 a side), so every track that
@@ -46,6 +48,12 @@ inline constexpr std::size_t TracksKept = 1000;
 // The most elements of one kind an XML playlist's reader is given: the tracks kept and
 // twice as many again of what may stand between them.
 inline constexpr std::size_t XmlChildrenKept = 3 * TracksKept;
+
+// The most warnings a playlist keeps; the rest are counted.
+inline constexpr std::size_t WarningsKept = 100;
+
+// A warning added to the playlist's, or counted when it holds WarningsKept already.
+void warnOf(Playlist& playlist, std::string warning);
 
 // The track added to the playlist, its artist and title held to the 4 KB a label or a message
 // can use of them; or counted when the playlist holds TracksKept already.

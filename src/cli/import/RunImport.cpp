@@ -242,9 +242,10 @@ void report(const std::string& path, const std::string& fileName, Imported& impo
   constexpr std::size_t ListedWarnings = 20;
   for (std::size_t i = 0; i < imported.playlist.warnings.size() && i < ListedWarnings; ++i)
     imported.notes.push_back(imported.playlist.warnings[i]);
-  if (imported.playlist.warnings.size() > ListedWarnings)
-    imported.notes.push_back("and " +
-                             std::to_string(imported.playlist.warnings.size() - ListedWarnings) +
+  const std::size_t warnings =
+      imported.playlist.warnings.size() + imported.playlist.warningsNotKept;
+  if (warnings > ListedWarnings)
+    imported.notes.push_back("and " + std::to_string(warnings - ListedWarnings) +
                              " more warnings like these");
   imported.notes.insert(imported.notes.end(), imported.label.warnings.begin(),
                         imported.label.warnings.end());
