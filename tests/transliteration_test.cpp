@@ -26,6 +26,8 @@ TEST(Transliteration, EachScriptAsItsLanguageSpellsIt) {
       {"無罪モラトリアム", "", "Muzai Moratoriamu"},
       {"東京事変", "ja", "Tokyo Jihen"},
       {"君の名は", "", "Kimi no Na wa"},
+      // A name the dictionary does not know, among Japanese titles: no tone marks.
+      {"周杰伦", "ja", "Shu jie lun"},
       // Han with no kana: pinyin, a word's syllables joined, no tone marks.
       {"月亮代表我的心", "", "Yueliang Daibiao Wode Xin"},
       {"稻香", "zh", "Daoxiang"},

@@ -133,8 +133,10 @@ std::string LinkedLibraries::latin(std::string_view utf8, std::string_view langu
   }
   icu::UnicodeString latin;
   if (kana || (script == USCRIPT_HAN && language == "ja"))
-    latin = unicode(japanese_.romanised(utf8));
-  else if (script == USCRIPT_HAN)
+    // A word the dictionary does not know is left to the general transform, which spells Han
+    // characters in pinyin: without its tone marks, as the rest of the text has none.
+    return utf8Of(through(unicode(japanese_.romanised(utf8)), {"Any-Latin", "Latin-ASCII"}));
+  if (script == USCRIPT_HAN)
     latin = pinyin(text);
   else if (script == USCRIPT_CYRILLIC)
     latin = plainPrimes(through(text, {cyrillicTransform(language)}));
