@@ -83,11 +83,15 @@ void checkSongLines(const Playlist& playlist, ImportLibraries& libraries) {
     require(line.size() <= NameLength, "a song line is over its limit");
     if (!lines[i].shortened) continue;
     const std::string whole = song.artist.empty() ? song.title : song.artist + " - " + song.title;
-    // An artist with a bracket it never closes leaves every line of it open.
+    // An artist with a bracket it never closes leaves every line of it open; a title of one
+    // word ("On", once "(Live)" is gone) is a title, not a cut.
     const bool openArtist = !song.artist.empty() && endsHanging(song.artist + " x");
-    require(
-        !endsHanging(line) || endsHanging(whole) || openArtist || withoutHangingEnd(line) == line,
-        "a shortened song line ends hanging: " + line);
+    const auto dash = line.rfind(" - ");
+    const bool oneWordTitle = dash != std::string::npos && !song.artist.empty() &&
+                              line.find(' ', dash + 3) == std::string::npos;
+    require(!endsHanging(line) || endsHanging(whole) || openArtist || oneWordTitle ||
+                withoutHangingEnd(line) == line,
+            "a shortened song line ends hanging: " + line);
     // An artist too long for any title, or one that ends hanging itself, is cut at the last.
     if (song.artist.empty() || song.artist.size() + 3 >= NameLength || endsHanging(song.artist) ||
         song.artist.find_first_not_of(' ') == std::string::npos)
