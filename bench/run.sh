@@ -95,6 +95,37 @@ import_ms() {
 folder_ms=$(import_ms "$music")
 playlist_ms=$(import_ms "$work/big.m3u")
 
+# The import's worst cases within its limits, made here and gone with the work folder: 16 MB
+# of Han text, a 16 MB M3U, a 16 MB CSV, and a 1 GB file named .mp3 that is not audio (sparse
+# past its first megabyte). Time and peak resident memory by GNU time, the median of 3 runs.
+worst=$work/worst
+mkdir -p "$worst/fake"
+size=$((16 * 1024 * 1024 - 4096))
+perl -CS -e 'srand(1); my $n = 0; while ($n < $ARGV[0]) {
+  print join("", map { chr(0x4E00 + int(rand(0x51A5))) } 1 .. 40), "\n"; $n += 121 }' \
+  "$((size - 121))" >"$worst/han.txt"
+perl -e 'print "#EXTM3U\n"; my $n = 8; my $i = 0; while ($n < $ARGV[0]) {
+  my $e = sprintf("#EXTINF:200,Artist %d - Song number %d\nmusic/%d.mp3\n", $i, $i, $i);
+  $i++; $n += length $e; print $e }' "$((size - 100))" >"$worst/list.m3u"
+perl -e 'print "Track Name,Artist Name(s),Duration (ms)\n"; my $n = 40; my $i = 0;
+  while ($n < $ARGV[0]) { my $e = sprintf("Song %d,Artist %d,200000\n", $i, $i); $i++;
+  $n += length $e; print $e }' "$((size - 100))" >"$worst/rows.csv"
+head -c 1048576 /dev/urandom >"$worst/fake/not audio.mp3"
+truncate -s 1G "$worst/fake/not audio.mp3"
+# worst_run WHAT: "milliseconds peak_kB" of `vorlix import WHAT`, the median of 3 runs.
+worst_run() {
+  for ((i = 0; i < 3; i++)); do
+    (cd "$work/labels" && /usr/bin/time -f '%e %M' -o "$work/time" \
+      "$vorlix" import "$1" --cut --force --name worst >/dev/null 2>&1) || true
+    # The last line: a failing import's status comes before it.
+    tail -n 1 "$work/time" | awk '{ printf "%d %d\n", $1 * 1000, $2 }'
+  done | sort -n | sed -n 2p
+}
+han=$(worst_run "$worst/han.txt")
+m3u=$(worst_run "$worst/list.m3u")
+csv=$(worst_run "$worst/rows.csv")
+fake=$(worst_run "$worst/fake")
+
 s=$work/startup f=$work/frames m=$work/session y=$work/yardstick g=$work/growth
 lower=$(field "$f" lower_bound_bytes)
 echo "Machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ //')"
@@ -151,6 +182,16 @@ row "7. Import of a folder of 1,000 audio files" "$folder_ms ms" "2000 ms" \
   "$(ratio "$folder_ms" 2000)" "< 1"
 row "   Import of a playlist of 10,000 entries" "$playlist_ms ms" "2000 ms" \
   "$(ratio "$playlist_ms" 2000)" "< 1"
+# worst_rows NAME "MS KB": the time and the peak memory of one worst case against the goals.
+worst_rows() {
+  local ms=${2% *} kb=${2#* }
+  row "8. Import of $1" "$ms ms" "2000 ms" "$(ratio "$ms" 2000)" "<= 1"
+  row "   peak resident memory" "$kb kB" "65536 kB" "$(ratio "$kb" 65536)" "<= 1"
+}
+worst_rows "16 MB of Han text" "$han"
+worst_rows "a 16 MB M3U" "$m3u"
+worst_rows "a 16 MB CSV" "$csv"
+worst_rows "a folder: a 1 GB .mp3, not audio" "$fake"
 if [ -n "${VERBOSE:-}" ]; then
   echo
   echo "Where the instructions go, real terminal:"

@@ -27,6 +27,7 @@
 #include "cli/import/NearestCp437.h"
 #include "cli/import/PlaylistLabel.h"
 #include "cli/import/PlaylistText.h"
+#include "cli/import/SongLine.h"
 #include "cli/import/libraries/LinkedLibraries.h"
 #include "label/LabelFile.h"
 #include "platform/PosixDisk.h"
@@ -61,6 +62,48 @@ void checkRecord(const LabelRecord& record) {
   }
   checkField(record.titleLine1, TapeTitleLength, "tape-title line 1");
   checkField(record.titleLine2, TapeTitleLength, "tape-title line 2");
+}
+
+// Every song line a side makes of these tracks keeps to the rules of shortening: within its
+// field; an artist that leaves room for a title whole (or its first of a list) at the line's
+// start, never cut inside a word; nothing left hanging at a cut.
+void checkSongLines(const Playlist& playlist, ImportLibraries& libraries) {
+  std::vector<SongText> songs;
+  for (const Track& track : playlist.tracks) {
+    if (songs.size() == LabelRecord::Lines) break;
+    const Cp437Text artist = nearestCp437(track.artist.substr(0, TextBytesRead), &libraries);
+    const Cp437Text title = nearestCp437(track.title.substr(0, TextBytesRead), &libraries);
+    if (!artist.ok() || !title.ok()) continue;
+    songs.push_back({artist.text, title.text});
+  }
+  const std::vector<ShortenedLine> lines = sideSongLines(songs, NameLength);
+  require(lines.size() == songs.size(), "a side's song lines are not one a song");
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string& line = lines[i].text;
+    const SongText& song = songs[i];
+    require(line.size() <= NameLength, "a song line is over its limit");
+    if (!lines[i].shortened) continue;
+    const std::string whole = song.artist.empty() ? song.title : song.artist + " - " + song.title;
+    // An artist with a bracket it never closes leaves every line of it open; a title of one
+    // word ("On", once "(Live)" is gone) is a title, not a cut.
+    const bool openArtist = !song.artist.empty() && endsHanging(song.artist + " x");
+    const auto dash = line.rfind(" - ");
+    const bool oneWordTitle = dash != std::string::npos && !song.artist.empty() &&
+                              line.find(' ', dash + 3) == std::string::npos;
+    require(!endsHanging(line) || endsHanging(whole) || openArtist || oneWordTitle ||
+                withoutHangingEnd(line) == line,
+            "a shortened song line ends hanging: " + line);
+    // An artist too long for any title, or one that ends hanging itself, is cut at the last.
+    if (song.artist.empty() || song.artist.size() + 3 >= NameLength || endsHanging(song.artist) ||
+        song.artist.find_first_not_of(' ') == std::string::npos)
+      continue;
+    const auto first = firstArtist(song.artist);
+    const auto startsWith = [&](const std::string& artist) {
+      return line == artist || line.starts_with(artist + " - ");
+    };
+    require(startsWith(song.artist) || (first && startsWith(*first)),
+            "a song line cuts its artist: " + line);
+  }
 }
 
 bool hasCp437Form(const std::string& utf8) {
@@ -142,6 +185,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(track.line >= 1 || fromFolder, "a track from no line");
     require(!track.milliseconds || *track.milliseconds > 0, "a track of no length");
   }
+
+  checkSongLines(playlist, libraries);
 
   PlaylistLabel label;
   try {

@@ -4,6 +4,7 @@
 // carries the import.
 #include <iostream>
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -37,6 +38,10 @@ int main(int argc, char** argv) {
                            hostFolderFiles,
                            runImport};
     status = runCommandLine(std::vector<std::string>(argv + 1, argv + argc), context);
+  } catch (const std::bad_alloc&) {
+    std::cerr << "vorlix import: the memory this system gives Vorlix ran out; nothing was written"
+              << std::endl;
+    return ExitFailed;
   } catch (const std::exception& failure) {
     std::cerr << "vorlix: " << shownSafely(failure.what()) << std::endl;
     return ExitFailed;

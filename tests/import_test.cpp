@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <iconv.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -422,8 +423,8 @@ TEST(NearestCp437, PrintableFormsOrNone) {
        "a b c", "a b c"},            // no-break space, tab
       {"\xE2\x98\xBA", ":)", ":)"},  // ☺ is byte 1, a control code, in the code page
       {"\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0", "", "Moskva"},  // Москва
-      {"\xCE\x91\xCE\xB8\xCE\xAE\xCE\xBD\xCE\xB1", "", "Athena"},          // Αθήνα
-      {"\xE3\x81\x95\xE3\x81\x8F\xE3\x82\x89", "", "sakura"},              // さくら
+      {"\xCE\x91\xCE\xB8\xCE\xAE\xCE\xBD\xCE\xB1", "", "Ath\xA1na"},       // Αθήνα
+      {"\xE3\x81\x95\xE3\x81\x8F\xE3\x82\x89", "", "Sakura"},              // さくら
       {"Song \xF0\x9F\x8E\xB5 Title", "", "Song Title"},                   // an emoji is dropped
       {"Life of \xCF\x80", "Life of \xE3", "Life of \xE3"},  // π alone is the code page's
       {"\x1B"
@@ -508,7 +509,7 @@ TEST(FillSides, InTheTapesOrder) {
     EXPECT_FALSE(parseTapeLength(bad)) << bad;
 }
 
-TEST(SongLines, CutAtAWordTheTitleKeptWhole) {
+TEST(SongLines, CutAtAWordTheArtistKeptWhole) {
   EXPECT_EQ(cutAtWord("The Great Gig in the Sky and More Words", 30),
             "The Great Gig in the Sky and");
   EXPECT_EQ(cutAtWord("Supercalifragilisticexpialidocious", 30), "Supercalifragilisticexpialidoc");
@@ -531,8 +532,8 @@ TEST(SongLines, CutAtAWordTheTitleKeptWhole) {
     p.tracks.push_back(t);
   }
   const PlaylistLabel label = makePlaylistLabel(p, LabelOptions{});
-  EXPECT_EQ(label.record.side1Titles[1], "The R - Sympathy for the Devil");
-  EXPECT_EQ(label.record.side1Titles[2], "Emerson, Lake & - Lucky Man");
+  EXPECT_EQ(label.record.side1Titles[1], "The Rolling Stones - Sympathy");
+  EXPECT_EQ(label.record.side1Titles[2], "Emerson - Lucky Man");
   EXPECT_EQ(label.record.side1Titles[3], "Abba - A Very Long Title That");
   for (int line = 1; line <= 3; ++line)
     EXPECT_NE(label.warnings[static_cast<std::size_t>(line - 1)].find("is cut to 30 characters"),
@@ -556,7 +557,7 @@ TEST(PlaylistLabelFields, BlanksAloneAreABlankField) {
   options.titleLines = {"\t \t", std::string(64, ' ') + "Y"};
   const PlaylistLabel label = makePlaylistLabel(p, options);
   EXPECT_EQ(label.record.side1Titles[1], " ");
-  EXPECT_EQ(label.record.side1Titles[2], " ");
+  EXPECT_EQ(label.record.side1Titles[2], "X");
   EXPECT_EQ(label.record.side1Artist, " ");
   EXPECT_EQ(label.record.side2Artist, " ");
   EXPECT_EQ(label.record.titleLine1, " ");
@@ -573,8 +574,9 @@ TEST_F(ImportTest, M3uFixtureWithMixedArtistsAndTheReport) {
             labelBytes(" ", " ",
                        {"Queen - Bohemian Rhapsody", "David Bowie - Under Pressure",
                         "\x90"
-                        "dith Pi - \"La Vie en rose\"..."},
+                        "dith Piaf - La Vie en rose"},
                        {}, "Road Trip '86"));
+  // The quotes and the "..." only decorate the title: they go first, without a warning.
   EXPECT_EQ(r.out, "Wrote ROAD-TRI.LBL from " + path +
                        " for a C60 (30:00 a side).\n"
                        "\n"
@@ -582,7 +584,7 @@ TEST_F(ImportTest, M3uFixtureWithMixedArtistsAndTheReport) {
                        "   1  Queen - Bohemian Rhapsody         5:55\n"
                        "   2  David Bowie - Under Pressure      4:08\n"
                        "   3  \xC3\x89"
-                       "dith Pi - \"La Vie en rose\"...    3:36\n"
+                       "dith Piaf - La Vie en rose       3:36\n"
                        "Side 2 (0 tracks, 30:00 left)\n"
                        "Tape title: Road Trip '86\n");
   // The audio files are not beside the fixture.
@@ -593,11 +595,7 @@ TEST_F(ImportTest, M3uFixtureWithMixedArtistsAndTheReport) {
             "mend its paths:\n"
             "  line 3: Music/Queen/01 Bohemian Rhapsody.mp3\n"
             "  line 5: Music/Bowie/Under Pressure.mp3\n"
-            "  line 7: Music/Piaf/la-vie-en-rose.flac\n"
-            "vorlix import: warning: Song line 3 of side 1 (playlist line 7) '\xC3\x89"
-            "dith Piaf - "
-            "\"La Vie en rose\"...' is cut to 30 characters: '\xC3\x89"
-            "dith Pi - \"La Vie en rose\"...'\n");
+            "  line 7: Music/Piaf/la-vie-en-rose.flac\n");
 }
 
 TEST_F(ImportTest, CueFixturesSharedArtistBomAndCrlf) {
@@ -763,12 +761,12 @@ TEST_F(ImportTest, TextsOverTheirLimitsAreCutWithAWarningNamingEach) {
 TEST_F(ImportTest, APlaylistNotInUtf8IsReadAsWindows1252) {
   const std::string txt = playlist("old.txt",
                                    "\x93"
-                                   "Caf\xE9\x94\n");
+                                   "Caf\xE9\x94 del Mar - Se\xF1or\n");
   const Ran r = run({"import", txt});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err,
             "vorlix import: warning: " + txt + " is not UTF-8 text: it is read as Windows-1252\n");
-  EXPECT_EQ(label("OLD.LBL"), labelBytes(" ", " ", {"\"Caf\x82\""}, {}, "old"));
+  EXPECT_EQ(label("OLD.LBL"), labelBytes("\"Caf\x82\" del Mar", " ", {"Se\xA4or"}, {}, "old"));
 }
 
 TEST_F(ImportTest, AnExistingLabelIsReplacedOnlyWithForce) {
@@ -1102,8 +1100,9 @@ TEST_F(ImportTest, LegacyEncodingsThroughEncodingOrRefused) {
   const std::string russian = playlist("old.txt", "\xCA\xE8\xED\xEE - \xC7\xE2\xE5\xE7\xE4\xE0\n");
   Ran r = run({"import", russian});
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("it is not UTF-8 text and does not look like Windows-1252: give its "
-                       "encoding with --encoding"),
+  // Two words are too few to tell: the likely encodings are named.
+  EXPECT_NE(r.err.find("it is not UTF-8 text, and its encoding is not clear: it may be "
+                       "ISO-8859-2, Windows-1250, Windows-1251 or KOI8-R; give it with --encoding"),
             std::string::npos)
       << r.err;
   EXPECT_TRUE(labels().empty());
@@ -1117,6 +1116,47 @@ TEST_F(ImportTest, LegacyEncodingsThroughEncodingOrRefused) {
   EXPECT_NE(r.err.find("unknown encoding 'klingon'"), std::string::npos) << r.err;
 }
 
+// Text in the encodings playlists are written in, found by the detector.
+TEST(PlaylistParsing, EncodingsFoundAndSaid) {
+  struct Case {
+    const char* encoding;  // iconv's name
+    std::string text;      // UTF-8
+    std::string readAs;
+  };
+  const std::vector<Case> cases = {
+      {"ISO-8859-2",
+       "#EXTM3U\n#EXTINF:200,Czesław Niemen - Dziwny jest ten świat\nniemen.mp3\n"
+       "#EXTINF:180,Maryla Rodowicz - Małgośka\nmalgoska.mp3\n",
+       "ISO-8859-2"},
+      {"WINDOWS-1250",
+       "Czesław Niemen - Dziwny jest ten świat\nMaryla Rodowicz - Małgośka\n"
+       "Lady Pank - Mniej niż zero\nŹródło - Zażółć gęślą jaźń\n",
+       "Windows-1250"},
+      {"WINDOWS-1251", "Кино - Группа крови\nДДТ - Что такое осень\n", "Windows-1251"},
+      {"KOI8-R", "Кино - Группа крови\nДДТ - Что такое осень\n", "KOI8-R"},
+      {"SHIFT_JIS", "宇多田ヒカル - First Love\n椎名林檎 - 丸の内サディスティック\n", "Shift_JIS"},
+      {"EUC-JP", "宇多田ヒカル - First Love\n椎名林檎 - 丸の内サディスティック\n", "EUC-JP"},
+      {"WINDOWS-1252", "Café del Mar - Señor\nBjörk - Jóga\n", "Windows-1252"},
+  };
+  for (const Case& c : cases) {
+    std::string bytes;
+    iconv_t convert = iconv_open(c.encoding, "UTF-8");
+    ASSERT_NE(convert, reinterpret_cast<iconv_t>(-1));
+    bytes.resize(c.text.size() * 2);
+    char* in = const_cast<char*>(c.text.data());
+    std::size_t inLeft = c.text.size();
+    char* out = bytes.data();
+    std::size_t outLeft = bytes.size();
+    ASSERT_NE(iconv(convert, &in, &inLeft, &out, &outLeft), static_cast<std::size_t>(-1));
+    iconv_close(convert);
+    bytes.resize(bytes.size() - outLeft);
+    std::string readAs;
+    EXPECT_EQ(playlistText(bytes, std::nullopt, readAs, &linkedImportLibraries()), c.text)
+        << c.encoding;
+    EXPECT_EQ(readAs, c.readAs);
+  }
+}
+
 // --- Names, files and refusals ---
 
 TEST_F(ImportTest, NamesMadeFromThePlaylistsOrFoldersName) {
@@ -1127,21 +1167,34 @@ TEST_F(ImportTest, NamesMadeFromThePlaylistsOrFoldersName) {
   for (const Case& c : std::vector<Case>{{"Summer Mix 2024.m3u8", "SUMMERMI.LBL"},
                                          {"Artist - Album.cue", "ARTIST-A.LBL"},
                                          {"caf\xC3\xA9.txt", "CAF\xC3\xA9.LBL"},
-                                         {"a.b.c.txt", "ABC.LBL"}}) {
+                                         {"a.b.c.txt", "ABC.LBL"},
+                                         // Other scripts spelled as the titles are.
+                                         {"\xD0\x9A\xD0\xB8\xD0\xBD\xD0\xBE.txt", "KINO.LBL"},
+                                         {"宇多田ヒカル - First Love.txt", "UTADAHIK.LBL"},
+                                         // Never a name the command line takes for an option.
+                                         {"-(1988).txt", "(1988).LBL"},
+                                         {"-FIRSTLOVE.m3u", "FIRSTLOV.LBL"}}) {
     const Ran r = run({"import", playlist(c.playlistName, "TRACK 01 AUDIO\nINDEX 01 00:00:00\n")});
     EXPECT_EQ(r.status, 0) << c.playlistName << r.err;
     EXPECT_TRUE(fs::exists(dir.path() / c.file)) << c.file;
   }
-  // Nothing left of the name: the tape title, else --name is asked for.
-  Ran r = run({"import", playlist("\xD0\x9C\xD0\xB8\xD0\xBA\xD1\x81.txt", "Song\n"), "--title",
-               "Road Trip"});
+  // Nothing left of the name: the tape title, else the import is refused.
+  Ran r = run({"import", playlist("+++.txt", "Song\n"), "--title", "Road Trip"});
   EXPECT_EQ(r.status, 0) << r.err << r.out;
   EXPECT_TRUE(fs::exists(dir.path() / "ROADTRIP.LBL"));
-  r = run({"import", playlist("+++.txt", "Song\n")});
+  for (const char* name : {"+++.txt", "-.txt"}) {
+    r = run({"import", playlist(name, "Song\n")});
+    EXPECT_EQ(r.status, 1) << name;
+    EXPECT_EQ(r.err,
+              "vorlix import: the playlist's name has nothing a label name can hold, nor has the "
+              "tape title; nothing was written: give a name with --name\n");
+  }
+  r = run({"import", playlist("ok.txt", "Song\n"), "--name", "-X"});
   EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.err,
-            "vorlix import: the playlist's name has nothing a label name can hold, nor has the "
-            "tape title: give one with --name; try 'vorlix import --help'\n");
+  EXPECT_NE(r.err.find("a name starting with - would be read as an option"), std::string::npos);
+  r = run({"import", playlist("ok.txt", "Song\n"), "--lang", "xx"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("unknown language 'xx' for --lang"), std::string::npos);
 }
 
 TEST_F(ImportTest, AnyEntryAtTheNameCountsAsExisting) {
@@ -1200,6 +1253,62 @@ TEST_F(ImportTest, OnlyRegularFilesAreRead) {
   EXPECT_EQ(r.err, "vorlix import: cannot read '" + big +
                        "': it is larger than 16 MB, the most Vorlix reads\n");
   EXPECT_EQ(labels(), std::vector<std::string>{"ODD.LBL"});
+}
+
+// An audio file is opened first, without waiting, and what was opened is what is read: a pipe
+// where a file is named (as when a file is swapped for one after a look at it) is never
+// waited on, and a file whose first bytes are no audio is none, however large.
+TEST_F(ImportTest, AnAudioFileIsReadFromWhatWasOpened) {
+  ImportLibraries& libraries = linkedImportLibraries();
+  const fs::path music = dir.path() / "music";
+  fs::create_directory(music);
+  ASSERT_EQ(::mkfifo((music / "01 pipe.mp3").c_str(), 0600), 0);
+  {
+    std::ofstream fake(music / "02 fake.mp3");
+    fake << std::string(1 << 20, 'x');
+  }
+  makeAudio(music / "03 real.flac", 2, {"TITLE=Real"});
+  EXPECT_FALSE(libraries.audioFile((music / "01 pipe.mp3").string()));
+  EXPECT_FALSE(libraries.audioFile((music / "02 fake.mp3").string()));
+  const auto real = libraries.audioFile((music / "03 real.flac").string());
+  ASSERT_TRUE(real);
+  EXPECT_EQ(real->title, "Real");
+
+  const Ran r = run({"import", music.string(), "--name", "m"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("02 fake.mp3 is not an audio file Vorlix can read"), std::string::npos);
+  EXPECT_EQ(label("M.LBL"), labelBytes(" ", " ", {"Real"}, {}));
+}
+
+// A playlist keeps no more tracks than can reach a label, and counts the rest, whatever its
+// format: the refusal still says how many do not fit.
+TEST_F(ImportTest, TracksPastThoseKeptAreCounted) {
+  const int count = static_cast<int>(TracksKept) + 500;
+  std::string m3u = "#EXTM3U\n";
+  std::string csv = "Track Name,Artist Name(s)\n";
+  std::string cue = "PERFORMER \"Band\"\nFILE \"album.flac\" WAVE\n";
+  std::string xspf = "<playlist xmlns=\"http://xspf.org/ns/0/\"><trackList>\n";
+  for (int n = 1; n <= count; ++n) {
+    const std::string song = "Song " + std::to_string(n);
+    m3u += "#EXTINF:60,Band - " + song + "\nsong.mp3\n";
+    csv += song + ",Band\n";
+    cue += "TRACK " + std::to_string(n) + " AUDIO\nTITLE \"" + song + "\"\nINDEX 01 " +
+           std::to_string(n - 1) + ":00:00\n";
+    xspf += "<track><title>" + song + "</title><duration>60000</duration></track>\n";
+  }
+  xspf += "</trackList></playlist>\n";
+  const std::string past = std::to_string(count - 32) + " tracks past the end of the tape";
+  for (const std::string& file :
+       {playlist("many.txt", numberedSongs(1, count)), playlist("many.m3u", m3u),
+        playlist("many.csv", csv), playlist("many.cue", cue), playlist("many.xspf", xspf)}) {
+    Ran r = run({"import", file, "--tape", "C120"});
+    EXPECT_EQ(r.status, 1) << file;
+    EXPECT_NE(r.err.find(past), std::string::npos) << file << r.err;
+    EXPECT_NE(r.err.find("and " + std::to_string(count - 32 - 20) + " more"), std::string::npos)
+        << r.err;
+    r = run({"import", file, "--tape", "C120", "--cut", "--force"});
+    EXPECT_EQ(r.status, 0) << r.err;
+  }
 }
 
 // A warning quotes at most a line's first 60 characters, and twenty warnings of a kind are

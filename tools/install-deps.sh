@@ -19,6 +19,9 @@ packages=(
   # The import: audio files (TagLib), other scripts (ICU), XML and CSV playlists; sox makes
   # the tests' audio files.
   libtag1-dev libicu-dev libpugixml-dev libcsv-dev sox libsox-fmt-mp3
+  # The import reads Japanese through MeCab and its IPA dictionary, and finds the encoding of
+  # a playlist that is not UTF-8 with uchardet.
+  libmecab-dev mecab-ipadic-utf8 libuchardet-dev
   # The package test: dpkg-shlibdeps reads the dependencies (and dpkg-buildflags gives the
   # hardening flags), CPack needs `file` for it; lintian checks the package by Debian's policy,
   # man shows its man page.
@@ -31,6 +34,8 @@ packages=(
   # The fuzz targets (clang and its libFuzzer runtime) and the benchmarks, which `make test`
   # builds too, so that neither can rot.
   clang libclang-rt-14-dev libbenchmark-dev valgrind
+  # GNU time measures the import's worst cases in the benchmarks.
+  time
   "$@"
 )
 missing=()

@@ -37,9 +37,11 @@ Command importCommand() {
       "tape, or longer than a whole side, are refused, or left out with --cut. The\n"
       "tape title is the playlist's own, else the album, else the playlist's or\n"
       "folder's name. A side's artist is the one all its tracks share, else the\n"
-      "album artist, else none. Lines over 30 characters (64 for the tape\n"
-      "title) are cut at a word; text of another script is spelled in Latin\n"
-      "letters; each change is named in a warning. Nothing is written unless the\n"
+      "album artist, else none. A line over 30 characters loses its version and\n"
+      "credit parts first (Remastered, feat. ...), then words of its title, never\n"
+      "of its artist (the tape title's 64 are cut at a word); text of another\n"
+      "script is spelled in Latin letters as its language romanises it (--lang);\n"
+      "each line so changed is named in a warning. Nothing is written unless the\n"
       "whole label can be; an existing NAME.LBL (of any case) is kept unless\n"
       "--force is given. Vorlix reads at most 16 MB of a playlist.\n"
       "\n"
@@ -62,6 +64,9 @@ Command importCommand() {
       {"encoding", 0, "NAME",
        "the playlist's encoding when it is not UTF-8\n(windows-1251, shift-jis, iso-8859-2, "
        "...)"},
+      {"lang", 0, "CODE",
+       "the language of the playlist's other scripts, for\ntheir spelling (ja, zh, ru, uk, "
+       "el, ko, ...);\nby default as their letters tell"},
       {"playlist", 0, "NAME", "the playlist to import of an iTunes library that holds\nseveral"},
       {"cut", 0, "", "leave out the tracks that do not fit rather than refuse"},
       {"force", 0, "", "replace an existing label file of that name"},

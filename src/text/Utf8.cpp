@@ -43,6 +43,19 @@ std::optional<std::u32string> decodeUtf8(std::string_view utf8) {
   return out;
 }
 
+bool isUtf8(std::string_view utf8) {
+  while (!utf8.empty()) {
+    if (static_cast<unsigned char>(utf8.front()) < 0x80) {
+      utf8.remove_prefix(1);
+      continue;
+    }
+    const auto c = frontUtf8(utf8);
+    if (!c) return false;
+    utf8.remove_prefix(c->length);
+  }
+  return true;
+}
+
 void appendUtf8(std::string& out, char32_t c) {
   if (c < 0x80) {
     out += static_cast<char>(c);

@@ -26,6 +26,9 @@ std::optional<Utf8Char> frontUtf8(std::string_view utf8);
 // The code points of the text; nullopt when it is not UTF-8.
 std::optional<std::u32string> decodeUtf8(std::string_view utf8);
 
+// Whether the text is UTF-8, without decoding it into anything.
+bool isUtf8(std::string_view utf8);
+
 // Appends the UTF-8 form of one code point.
 void appendUtf8(std::string& out, char32_t codePoint);
 

@@ -35,7 +35,7 @@ Playlist parseAudacious(std::string_view text, ImportLibraries&, const ReadOptio
     else
       artistAndTitle(entry->artist, entry->title, track.artist, track.title);
     track.milliseconds = millisecondsGiven(entry->length, entry->lengthLine, playlist);
-    playlist.tracks.push_back(std::move(track));
+    addTrack(playlist, std::move(track));
     track = Track();
     entry.reset();
   };

@@ -210,7 +210,7 @@ Playlist folderPlaylist(const std::string& folder, const std::vector<std::string
     } else {
       artistAndTitle(f.audio.artist, f.audio.title, track.artist, track.title);
     }
-    playlist.tracks.push_back(std::move(track));
+    addTrack(playlist, std::move(track));
   }
   // What every file tagged with it shares: a WAV without tags in an album's folder is of it.
   const auto shared = [&](auto field) -> std::string {
@@ -267,8 +267,9 @@ Playlist discsPlaylist(const std::string& folder, std::vector<DiscFolder> discs,
       t.location = d.name + t.location;
       t.line = static_cast<int>(whole.tracks.size()) + 1;
       t.disc = static_cast<int>(n) + 1;
-      whole.tracks.push_back(std::move(t));
+      addTrack(whole, std::move(t));
     }
+    whole.tracksNotKept += disc.tracksNotKept;
     for (std::string& w : disc.warnings) whole.warnings.push_back(d.name + w);
     // What every disc shares.
     if (n == 0) {

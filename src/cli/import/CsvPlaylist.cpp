@@ -90,9 +90,11 @@ Playlist parseCsvPlaylist(std::string_view text, ImportLibraries& libraries, con
     throw PlaylistError(1,
                         "line 1: a CSV playlist needs a header row that names the title "
                         "column (such as \"Track Name\" or \"Title\")");
-  const CsvRecords read = libraries.csv(text, *delimiter);
+  // The header and the tracks a playlist keeps; the rest are counted.
+  const CsvRecords read = libraries.csv(text, *delimiter, TracksKept + 1);
   const auto& records = read.records;
   Playlist playlist;
+  playlist.tracksNotKept = read.notKept;
   if (records.empty()) return playlist;
   std::vector<std::string> header;
   for (const std::string& cell : records.front()) header.push_back(column(cell));
@@ -150,7 +152,7 @@ Playlist parseCsvPlaylist(std::string_view text, ImportLibraries& libraries, con
       track.milliseconds = milliseconds ? millisecondsGiven(value, line, playlist)
                                         : lengthGiven(value, line, playlist);
     }
-    playlist.tracks.push_back(std::move(track));
+    addTrack(playlist, std::move(track));
   }
   return playlist;
 }

@@ -92,12 +92,13 @@ void cueLengths(std::vector<CueTrack>& tracks, Playlist& playlist) {
     } else if (next->start && *next->start > begin) {
       t.track.milliseconds = (*next->start - begin) * 1000 / 75;
     } else if (next->start && t.audio) {
-      playlist.warnings.push_back(lineNumbered(
-          next->startLine, "track " + next->number + " begins at " + cueTime(*next->start) +
-                               ", not after track " + t.number + " (line " +
-                               std::to_string(t.startLine) + ", at " + cueTime(begin) +
-                               "): the INDEX times of a file run forward; the length of track " +
-                               t.number + " is taken as unknown"));
+      warnOf(playlist,
+             lineNumbered(next->startLine,
+                          "track " + next->number + " begins at " + cueTime(*next->start) +
+                              ", not after track " + t.number + " (line " +
+                              std::to_string(t.startLine) + ", at " + cueTime(begin) +
+                              "): the INDEX times of a file run forward; the length of track " +
+                              t.number + " is taken as unknown"));
     }
   }
 }
@@ -107,11 +108,19 @@ Playlist parseCueLines(const std::vector<std::string_view>& lines) {
   std::vector<CueTrack> tracks;
   std::vector<std::string> files;
   int number = 0;
+  // The tracks a playlist keeps and the one after, whose start ends the last; the rest are
+  // counted, their lines passed over.
+  bool counting = false;
   for (std::string_view raw : lines) {
     ++number;
     const std::string_view line = trimBlanks(raw);
     const auto space = line.find_first_of(" \t");
     const std::string_view rest = space == std::string_view::npos ? "" : line.substr(space);
+    if (startsWithWord(line, "TRACK") && tracks.size() > TracksKept) counting = true;
+    if (counting) {
+      if (startsWithWord(line, "TRACK")) ++playlist.tracksNotKept;
+      continue;
+    }
     if (startsWithWord(line, "FILE")) {
       files.push_back(cueFile(rest));
     } else if (startsWithWord(line, "TRACK")) {
@@ -162,7 +171,7 @@ Playlist parseCueLines(const std::vector<std::string_view>& lines) {
   for (CueTrack& t : tracks) {
     if (!t.audio) continue;
     if (!t.hasPerformer) t.track.artist = playlist.albumArtist;
-    playlist.tracks.push_back(std::move(t.track));
+    addTrack(playlist, std::move(t.track));
   }
   return playlist;
 }

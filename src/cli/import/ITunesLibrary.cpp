@@ -93,7 +93,7 @@ Recognition recogniseITunesLibrary(const PlaylistSample& sample) {
 
 Playlist parseITunesLibrary(std::string_view text, ImportLibraries& libraries,
                             const ReadOptions& options) {
-  const XmlElement root = libraries.xml(text);
+  const XmlElement root = libraries.xml(text, XmlChildrenKept);
   const XmlElement* top = root.child("dict");
   const XmlElement* tracks = top ? valueOf(*top, "Tracks") : nullptr;
   if (!tracks)
@@ -126,7 +126,7 @@ Playlist parseITunesLibrary(std::string_view text, ImportLibraries& libraries,
     if (!time.empty()) track.milliseconds = millisecondsGiven(time, t.line, playlist);
     track.album = textOf(t, "Album");
     track.disc = number(textOf(t, "Disc Number"));
-    playlist.tracks.push_back(std::move(track));
+    addTrack(playlist, std::move(track));
   }
   return playlist;
 }

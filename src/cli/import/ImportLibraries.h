@@ -29,6 +29,8 @@ struct XmlElement {
   std::string text;
   std::vector<XmlElement> children;
   int line = 0;
+  // On the root: the elements left out, past the most of one kind a playlist can use.
+  std::size_t notKept = 0;
 
   // The name without a namespace prefix, in lower case: "xspf:Track" is "track".
   std::string localName() const;
@@ -42,6 +44,7 @@ struct XmlElement {
 struct CsvRecords {
   std::vector<std::vector<std::string>> records;
   std::vector<int> lines;
+  std::size_t notKept = 0;  // the records past those asked for, counted
 };
 
 // The libraries only the import uses (cli/import/libraries/), which the full-screen program
@@ -53,16 +56,22 @@ class ImportLibraries {
   virtual std::optional<AudioFile> audioFile(const std::string& path) = 0;
   // Whether a file name's extension is one of the audio files TagLib reads.
   virtual bool isAudioFileName(std::string_view fileName) = 0;
-  // Any script in Latin letters (ICU's "Any-Latin"), and Latin letters as ASCII
-  // ("Latin-ASCII"); the text as it is when the transliterator cannot be had.
-  virtual std::string latin(std::string_view utf8) = 0;
+  // A run of letters of another script in Latin letters, as the language's own romanisation
+  // spells it (`language` an ISO 639-1 code, or empty to go by the script alone: Cyrillic as
+  // Russian, Han as Chinese, text with kana as Japanese), and Latin letters as ASCII
+  // ("Latin-ASCII"); the text as it is when a transform cannot be had.
+  virtual std::string latin(std::string_view utf8, std::string_view language) = 0;
   virtual std::string ascii(std::string_view utf8) = 0;
-  // The root element of an XML document; throws PlaylistError for one that is not well formed
-  // or nested deeper than a playlist ever is.
-  virtual XmlElement xml(std::string_view text) = 0;
-  // CSV records of fields, with the line each begins on; throws PlaylistError, naming the line,
-  // for text that is not CSV.
-  virtual CsvRecords csv(std::string_view text, char delimiter) = 0;
+  // The encoding uchardet finds text that is not UTF-8 to be in, by its iconv name
+  // ("WINDOWS-1251", "SHIFT_JIS"); empty when it finds none.
+  virtual std::string detectedEncoding(std::string_view bytes) = 0;
+  // The root element of an XML document, each element with at most `childrenKept` children
+  // (a plist's dict all of its own), the rest counted on the root; throws PlaylistError for
+  // one that is not well formed or nested deeper than a playlist ever is.
+  virtual XmlElement xml(std::string_view text, std::size_t childrenKept) = 0;
+  // CSV records of fields, with the line each begins on, at most `recordsKept` of them and the
+  // rest counted; throws PlaylistError, naming the line, for text that is not CSV.
+  virtual CsvRecords csv(std::string_view text, char delimiter, std::size_t recordsKept) = 0;
 };
 
 }  // namespace vorlix

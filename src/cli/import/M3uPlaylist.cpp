@@ -93,7 +93,7 @@ Playlist parseM3uLines(const std::vector<std::string_view>& lines) {
         track.line = info->line;
       }
       if (!artist.empty() && track.artist.empty()) track.artist = artist;
-      playlist.tracks.push_back(std::move(track));
+      addTrack(playlist, std::move(track));
       info.reset();
       artist.clear();
     }

@@ -211,7 +211,8 @@ std::string closedUp(const std::string& text) {
 
 }  // namespace
 
-Cp437Text nearestCp437(std::string_view utf8, ImportLibraries* libraries) {
+Cp437Text nearestCp437(std::string_view utf8, ImportLibraries* libraries,
+                       std::string_view language) {
   Cp437Text result;
   auto codePoints = decodeUtf8(utf8);
   if (!codePoints) {
@@ -257,7 +258,7 @@ Cp437Text nearestCp437(std::string_view utf8, ImportLibraries* libraries) {
       ++end;
     std::string run;
     for (std::size_t k = i; k < end; ++k) appendUtf8(run, cps[k]);
-    const auto latin = decodeUtf8(libraries->latin(run));
+    const auto latin = decodeUtf8(libraries->latin(run, language));
     for (char32_t l : latin.value_or(std::u32string())) {
       if (!isControl(l) && out.put(l)) continue;
       std::string one;

@@ -29,9 +29,11 @@ struct Cp437Text {
 // a blank, and invisible joiners are dropped. With the import's libraries, text of another
 // script is spelled in Latin letters by ICU (Москва is Moskva; "Latin-ASCII" where the code
 // page lacks the accented letter), and what has no sensible form (an emoji, a symbol) is
-// dropped. A control character, and without the libraries a letter of a script the code page
-// lacks, is reported in `lacking`.
-Cp437Text nearestCp437(std::string_view utf8, ImportLibraries* libraries = nullptr);
+// dropped; `language` (an ISO 639-1 code, or empty) chooses the romanisation (see
+// ImportLibraries::latin). A control character, and without the libraries a letter of a
+// script the code page lacks, is reported in `lacking`.
+Cp437Text nearestCp437(std::string_view utf8, ImportLibraries* libraries = nullptr,
+                       std::string_view language = {});
 
 // "U+65E5" and the character itself, for messages.
 std::string describeCodePoint(char32_t codePoint);

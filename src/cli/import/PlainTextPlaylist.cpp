@@ -8,6 +8,7 @@
 #include <array>
 #include <cctype>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -89,7 +90,9 @@ std::string_view untabbed(std::string_view line, std::deque<std::string>& kept) 
 struct Entry {
   std::string_view text;
   int line = 0;
-  Track track;
+  // Made for the entries that can reach a label only: a list of half a million lines would
+  // otherwise hold as many tracks.
+  std::unique_ptr<Track> track;
   bool marked = false;  // numbered, timed or a file: what a list's tracks are
   char recordSide = 0;  // 'A' or 'B' for a record's "A1", "B2"
 };
@@ -102,8 +105,13 @@ void readEntries(std::vector<Entry>& entries) {
     return leadingTrackNumber(e.text, true) > 0;
   });
   const bool numberedList = bare >= 2 && static_cast<std::size_t>(bare) * 2 >= entries.size();
-  for (Entry& e : entries) {
-    Track& track = e.track;
+  // Headings aside, the tracks past these are counted only.
+  const std::size_t madeFor = 2 * TracksKept;
+  Track counted;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    Entry& e = entries[i];
+    if (i < madeFor) e.track = std::make_unique<Track>();
+    Track& track = i < madeFor ? *e.track : (counted = Track());
     track.line = e.line;
     std::string_view text = e.text;
     const char first = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
@@ -132,6 +140,7 @@ void readEntries(std::vector<Entry>& entries) {
 Playlist parsePlainTextLines(const std::vector<std::string_view>& lines) {
   Playlist playlist;
   std::vector<Entry> entries;
+  entries.reserve(lines.size());
   std::deque<std::string> untabbedLines;
   int number = 0;
   int breakLine = 0;
@@ -185,16 +194,19 @@ Playlist parsePlainTextLines(const std::vector<std::string_view>& lines) {
         divisionAt = i;
         playlist.side1Tracks = playlist.tracks.size();
       } else if (divisionAt != i) {
-        playlist.warnings.push_back(lineNumbered(e.line, "'" + shownSafely(e.text, 60) +
-                                                             "' is taken as a heading, not a "
-                                                             "song: it is left out"));
+        warnOf(playlist, lineNumbered(e.line, "'" + shownSafely(e.text, 60) +
+                                                  "' is taken as a heading, not a "
+                                                  "song: it is left out"));
       }
       continue;
     }
     anyTrack = true;
     if (e.recordSide == 'A') sideA = true;
     if (e.recordSide == 'B' && sideA && !firstOfSideB) firstOfSideB = playlist.tracks.size();
-    playlist.tracks.push_back(std::move(e.track));
+    if (e.track)
+      addTrack(playlist, std::move(*e.track));
+    else
+      ++playlist.tracksNotKept;
   }
   if (divisionAt == entries.size()) playlist.side1Tracks = playlist.tracks.size();
   if (!playlist.side1Tracks && firstOfSideB) playlist.side1Tracks = firstOfSideB;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/import/Playlist.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <map>
@@ -15,9 +16,44 @@
 
 namespace vorlix {
 
+namespace {
+
+// A text no longer than a label or a message can use of it, cut at a character.
+void heldToUse(std::string& text) {
+  constexpr std::size_t Used = 4096;
+  if (text.size() <= Used) return;
+  std::size_t end = Used;
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  text.resize(end);
+  text.shrink_to_fit();
+}
+
+}  // namespace
+
+void warnOf(Playlist& playlist, std::string warning) {
+  if (playlist.warnings.size() >= WarningsKept)
+    ++playlist.warningsNotKept;
+  else
+    playlist.warnings.push_back(std::move(warning));
+}
+
+void addTrack(Playlist& playlist, Track&& track) {
+  if (playlist.tracks.size() >= TracksKept) {
+    ++playlist.tracksNotKept;
+    return;
+  }
+  heldToUse(track.artist);
+  heldToUse(track.title);
+  playlist.tracks.push_back(std::move(track));
+}
+
 // The lines of a text, each without its line end (13 10, a lone 10 or a lone 13).
 std::vector<std::string_view> linesOf(std::string_view text) {
   std::vector<std::string_view> lines;
+  // As many as there are line ends at most, so the list is made once, not grown.
+  lines.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n') +
+                                         std::count(text.begin(), text.end(), '\r')) +
+                1);
   std::size_t start = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] != '\n' && text[i] != '\r') continue;
@@ -72,9 +108,9 @@ std::optional<std::int64_t> lengthGiven(std::string_view text, int line, Playlis
     return std::nullopt;
   const auto ms = clockMilliseconds(text);
   if (!ms)
-    playlist.warnings.push_back("line " + std::to_string(line) + ": the length '" +
-                                std::string(text.substr(0, 20)) +
-                                "' is not a running time: the length is taken as unknown");
+    warnOf(playlist, "line " + std::to_string(line) + ": the length '" +
+                         std::string(text.substr(0, 20)) +
+                         "' is not a running time: the length is taken as unknown");
   return ms;
 }
 

@@ -36,7 +36,29 @@ struct Playlist {
   std::string albumArtist;  // the artist of the whole (a CUE sheet's PERFORMER), if any
   std::vector<std::string> warnings;  // what reading it noticed, in UTF-8
   bool fromFolder = false;  // the audio files of a folder: each track's location is its file
+  // The tracks past TracksKept, counted and not kept: no tape has room for them.
+  std::size_t tracksNotKept = 0;
+  // The warnings past WarningsKept, counted: a report names twenty.
+  std::size_t warningsNotKept = 0;
 };
+
+// The most tracks a playlist keeps: far more than a tape holds (16 a side), so every track that
+// can reach a label is kept, and a playlist of half a million short lines costs no more.
+inline constexpr std::size_t TracksKept = 1000;
+
+// The most elements of one kind an XML playlist's reader is given: the tracks kept and
+// twice as many again of what may stand between them.
+inline constexpr std::size_t XmlChildrenKept = 3 * TracksKept;
+
+// The most warnings a playlist keeps; the rest are counted.
+inline constexpr std::size_t WarningsKept = 100;
+
+// A warning added to the playlist's, or counted when it holds WarningsKept already.
+void warnOf(Playlist& playlist, std::string warning);
+
+// The track added to the playlist, its artist and title held to the 4 KB a label or a message
+// can use of them; or counted when the playlist holds TracksKept already.
+void addTrack(Playlist& playlist, Track&& track);
 
 // A playlist that cannot be read, with the line at fault (0 for the whole file).
 class PlaylistError : public std::runtime_error {

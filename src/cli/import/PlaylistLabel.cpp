@@ -6,7 +6,9 @@
 #include <charconv>
 
 #include "cli/import/ImportLibraries.h"
+#include "cli/import/Languages.h"
 #include "cli/import/NearestCp437.h"
+#include "cli/import/SongLine.h"
 #include "text/Blanks.h"
 #include "text/Cp437.h"
 
@@ -38,8 +40,14 @@ struct Converted {
 };
 
 // The code-page-437 form of a text, or the refusal naming where it came from.
-Converted toCp437(std::string_view utf8, const std::string& where, ImportLibraries* libraries) {
-  Cp437Text converted = nearestCp437(utf8, libraries);
+Converted toCp437(std::string_view utf8, const std::string& where, ImportLibraries* libraries,
+                  std::string_view language = {}) {
+  // No more of it than can reach the label, cut at a character.
+  std::string_view read = utf8.substr(0, TextBytesRead);
+  if (read.size() < utf8.size())
+    while (!read.empty() && (static_cast<unsigned char>(utf8[read.size()]) & 0xC0) == 0x80)
+      read.remove_suffix(1);
+  Cp437Text converted = nearestCp437(read, libraries, language);
   if (!converted.ok()) {
     if (converted.lacking == 0xFFFD) throw LabelRefused(where + ": the text is not UTF-8");
     throw LabelRefused(where + ": \"" + shownSafely(utf8, QuotedCharacters) + "\" holds " +
@@ -101,15 +109,15 @@ std::string tracksText(std::size_t n) {
 
 // The tracks, one a line, at most ListedTracks of them and then how many more.
 std::string listOf(const std::vector<std::size_t>& which, const Playlist& playlist,
-                   const std::vector<ConvertedTrack>& converted) {
+                   const std::vector<ConvertedTrack>& converted, std::size_t unlisted = 0) {
   std::string list;
   for (std::size_t n = 0; n < which.size() && n < ListedTracks; ++n) {
     const std::size_t i = which[n];
     list += "\n  " + entryOf(playlist, playlist.tracks[i]) + ": " +
             cp437ToUtf8(trackName(converted[i])) + " (" + trackLength(playlist.tracks[i]) + ")";
   }
-  if (which.size() > ListedTracks)
-    list += "\n  and " + std::to_string(which.size() - ListedTracks) + " more";
+  const std::size_t more = which.size() - std::min(which.size(), ListedTracks) + unlisted;
+  if (more > 0) list += "\n  and " + std::to_string(more) + " more";
   return list;
 }
 
@@ -138,24 +146,6 @@ std::string sideArtist(const std::vector<std::size_t>& placed,
   if (!shared.empty()) return shared;
   if (!albumArtist.empty() && !placed.empty()) return albumArtist;
   return "";  // a mixtape's side: no artist over it
-}
-
-// A song line "Artist - Title" within the limit: the title is kept whole where the artist
-// can keep a few letters, else the whole line is cut at a word.
-std::string songLine(const ConvertedTrack& t, bool withArtist) {
-  const std::string& title = t.title.text;
-  const std::string& artist = t.artist.text;
-  if (!withArtist || artist.empty()) return cutAtWord(title, NameLength);
-  const std::string whole = artist + " - " + title;
-  if (whole.size() <= NameLength) return whole;
-  if (title.size() + 3 < NameLength) {
-    const std::size_t room = NameLength - title.size() - 3;
-    if (room >= std::min<std::size_t>(artist.size(), 4)) {
-      const std::string shortened = cutAtWord(artist, room);
-      if (!shortened.empty()) return shortened + " - " + title;
-    }
-  }
-  return cutAtWord(whole, NameLength);
 }
 
 // "Side 1: Queen (3 tracks, 13:39, 16:21 left)"
@@ -298,7 +288,8 @@ TapeToFill tapeToFill(const Playlist& playlist, const std::optional<TapeLength>&
   for (int minutes : StandardCassettes) {
     tape = parseTapeLength("C" + std::to_string(minutes));
     const TapeFill fill = fillSides(playlist, tape);
-    if (fill.leftOver.empty() && fill.tooLong.empty()) return {tape, true, false};
+    if (fill.leftOver.empty() && fill.tooLong.empty() && fill.notKept == 0)
+      return {tape, true, false};
   }
   return {tape, false, true};
 }
@@ -307,6 +298,7 @@ TapeFill fillSides(const Playlist& playlist, const std::optional<TapeLength>& ta
   TapeFill fill;
   const auto& tracks = playlist.tracks;
   fill.timed = tape.has_value();
+  fill.notKept = playlist.tracksNotKept;
   std::array<std::int64_t, 2> running{};
   const auto length = [&](std::size_t i) { return tracks[i].milliseconds.value_or(0); };
   const auto tooLong = [&](std::size_t i) {
@@ -368,19 +360,45 @@ struct LabelTexts {
   Converted albumArtist;
 };
 
-LabelTexts convertedTexts(const Playlist& playlist, const LabelOptions& options,
-                          ImportLibraries* libraries, std::vector<std::string>& warnings) {
-  LabelTexts texts;
-  texts.tracks.reserve(playlist.tracks.size());
+// The tracks whose text the label or a message shows: those placed, and those a refusal or a
+// warning lists.
+std::vector<std::size_t> shownTracks(const TapeFill& fill) {
+  std::vector<std::size_t> shown;
+  for (const auto& side : fill.sides) shown.insert(shown.end(), side.begin(), side.end());
+  for (const auto* listed : {&fill.leftOver, &fill.tooLong})
+    shown.insert(
+        shown.end(), listed->begin(),
+        listed->begin() + static_cast<std::ptrdiff_t>(std::min(listed->size(), ListedTracks)));
+  return shown;
+}
+
+// The language other scripts are read in: as given, else as the playlist's texts tell.
+std::string languageOf(const Playlist& playlist, const LabelOptions& options) {
+  if (!options.language.empty()) return options.language;
+  std::vector<std::string_view> texts = {playlist.title, playlist.albumArtist};
+  texts.reserve(playlist.tracks.size() * 2 + 2);
   for (const Track& t : playlist.tracks) {
+    texts.push_back(t.artist);
+    texts.push_back(t.title);
+  }
+  return guessedLanguage(texts);
+}
+
+LabelTexts convertedTexts(const Playlist& playlist, const LabelOptions& options,
+                          const TapeFill& fill, ImportLibraries* libraries,
+                          const std::string& language, std::vector<std::string>& warnings) {
+  LabelTexts texts;
+  texts.tracks.resize(playlist.tracks.size());
+  for (const std::size_t i : shownTracks(fill)) {
+    const Track& t = playlist.tracks[i];
     const std::string where = entryOf(playlist, t);
-    texts.tracks.push_back(
-        {toCp437(t.artist, where, libraries), toCp437(t.title, where, libraries)});
+    texts.tracks[i] = {toCp437(t.artist, where, libraries, language),
+                       toCp437(t.title, where, libraries, language)};
   }
   for (std::size_t side = 0; side < 2; ++side) {
     if (!options.sideArtists[side]) continue;
     const std::string option = "--side" + std::to_string(side + 1);
-    const Converted c = toCp437(*options.sideArtists[side], option, libraries);
+    const Converted c = toCp437(*options.sideArtists[side], option, libraries, language);
     noteRespelled(c, *options.sideArtists[side], "The artist " + option + " gives", warnings);
     // Blanks alone ask for no artist text, as on the entry screen: the artist is blank.
     const bool blank =
@@ -392,12 +410,12 @@ LabelTexts convertedTexts(const Playlist& playlist, const LabelOptions& options,
   for (std::size_t n = 0; n < titleSources.size(); ++n) {
     const Converted c =
         toCp437(titleSources[n], options.titleLines.empty() ? "the playlist's title" : "--title",
-                libraries);
+                libraries, language);
     noteRespelled(c, titleSources[n], "Tape-title line " + std::to_string(n + 1), warnings);
     texts.titleLines.push_back(c.text);
   }
   if (!playlist.albumArtist.empty())
-    texts.albumArtist = toCp437(playlist.albumArtist, "the playlist's artist", libraries);
+    texts.albumArtist = toCp437(playlist.albumArtist, "the playlist's artist", libraries, language);
   return texts;
 }
 
@@ -423,15 +441,16 @@ void checkFill(const TapeFill& fill, const Playlist& playlist, const LabelOption
                bool fitsNone, const std::vector<ConvertedTrack>& converted,
                std::vector<std::string>& warnings) {
   const std::string limits = limitsText(fill, options.tape);
-  if (!fill.tooLong.empty() || !fill.leftOver.empty()) {
+  if (!fill.tooLong.empty() || !fill.leftOver.empty() || fill.notKept > 0) {
     std::string groups;
     if (!fill.tooLong.empty())
       groups += "\n" + tracksText(fill.tooLong.size()) + " longer than a side of the " +
                 options.tape->name + " (" + clockTime(options.tape->sideMilliseconds) +
                 "):" + listOf(fill.tooLong, playlist, converted);
-    if (!fill.leftOver.empty())
-      groups += "\n" + tracksText(fill.leftOver.size()) + " past the end of the tape (" + limits +
-                "):" + listOf(fill.leftOver, playlist, converted);
+    if (!fill.leftOver.empty() || fill.notKept > 0)
+      groups += "\n" + tracksText(fill.leftOver.size() + fill.notKept) +
+                " past the end of the tape (" + limits +
+                "):" + listOf(fill.leftOver, playlist, converted, fill.notKept);
     if (!options.cut)
       throw LabelRefused(
           "nothing was written: not every track fits on the tape; leave out "
@@ -474,7 +493,12 @@ std::pair<std::string, bool> artistOverSide(const SideBuild& b, const Playlist& 
     else if (artist == texts.albumArtist.text)
       noteRespelled(texts.albumArtist, playlist.albumArtist, "The artist of " + b.name, warnings);
   }
-  artist = withinLimit(artist, NameLength, "The artist of " + b.name, warnings);
+  if (artist.size() > NameLength) {
+    const std::string kept = shortenSongLine({artist, ""}, NameLength).text;
+    warnings.push_back("The artist of " + b.name + " " + quoted(artist) + " is cut to " +
+                       std::to_string(NameLength) + " characters: " + quoted(kept));
+    artist = kept;
+  }
   if (onlyBlanks(artist)) artist = " ";
   return {artist, shared};
 }
@@ -490,21 +514,27 @@ void buildSide(const SideBuild& b, const Playlist& playlist, const LabelTexts& t
   std::int64_t known = 0;
   std::vector<std::size_t> unknown;
   std::string lines;
+  const bool withArtist = !shared;
+  std::vector<SongText> songs;
+  songs.reserve(b.placed.size());
+  for (const std::size_t i : b.placed)
+    songs.push_back({withArtist ? converted[i].artist.text : "", converted[i].title.text});
+  const std::vector<ShortenedLine> shortened = sideSongLines(songs, NameLength);
   for (std::size_t n = 0; n < b.placed.size(); ++n) {
     const ConvertedTrack& t = converted[b.placed[n]];
     const Track& track = playlist.tracks[b.placed[n]];
     const std::string what = "Song line " + std::to_string(n + 1) + " of " + b.name + " (" +
                              (playlist.fromFolder ? "" : "playlist ") + entryOf(playlist, track) +
                              ")";
-    const bool withArtist = !shared;
     if (t.title.respelled || (withArtist && t.artist.respelled)) {
       const std::string original =
           withArtist && !track.artist.empty() ? track.artist + " - " + track.title : track.title;
       noteRespelled({withArtist ? trackName(t) : t.title.text, true}, original, what, warnings);
     }
     const std::string whole = withArtist ? trackName(t) : t.title.text;
-    std::string line = songLine(t, withArtist);
-    if (line != whole)
+    std::string line = shortened[n].text;
+    // Only a line that lost more than its version and credit parts is worth a word.
+    if (shortened[n].beyondSuffixes)
       warnings.push_back(what + " " + quoted(whole) + " is cut to " + std::to_string(NameLength) +
                          " characters: " + quoted(line));
     if (onlyBlanks(line)) line = " ";
@@ -556,9 +586,11 @@ void nameTape(const std::vector<std::string>& titleLines, PlaylistLabel& label) 
 PlaylistLabel makePlaylistLabel(const Playlist& playlist, const LabelOptions& options,
                                 ImportLibraries* libraries) {
   PlaylistLabel label;
-  const LabelTexts texts = convertedTexts(playlist, options, libraries, label.warnings);
+  label.language = languageOf(playlist, options);
   const LabelOptions fitted = withTape(playlist, options, label);
   const TapeFill fill = fillSides(playlist, fitted.tape);
+  const LabelTexts texts =
+      convertedTexts(playlist, options, fill, libraries, label.language, label.warnings);
   checkFill(fill, playlist, fitted, label.tape && !label.tapeChosen && !options.tape, texts.tracks,
             label.warnings);
   for (std::size_t side = 0; side < 2; ++side)

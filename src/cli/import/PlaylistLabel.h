@@ -31,6 +31,7 @@ struct TapeFill {
   std::vector<std::size_t> leftOver;  // past the end of the tape, in playlist order
   std::vector<std::size_t> tooLong;   // longer than a whole side: they fit on no side
   bool timed = false;                 // filled by running time against the tape's sides
+  std::size_t notKept = 0;            // past the end too: the tracks past those a playlist keeps
 };
 
 // Tracks go onto side 1 in the playlist's order until the next would run past the side's
@@ -60,6 +61,7 @@ struct LabelOptions {
   std::array<std::optional<std::string>, 2> sideArtists;  // UTF-8, as given
   std::vector<std::string> titleLines;                    // UTF-8, at most two
   bool cut = false;                                       // leave out what does not fit
+  std::string language;  // the romanisation of other scripts (--lang); empty: as guessed
 };
 
 // A label made from a playlist: the record as the label file stores it, the warnings (what
@@ -72,6 +74,7 @@ struct PlaylistLabel {
   bool tapeChosen = false;
   std::vector<std::string> warnings;
   std::string sidesReport;
+  std::string language;  // as given, or guessed from the playlist's texts
 };
 
 // Why a playlist makes no label; the message may run over several lines.
@@ -84,9 +87,12 @@ class LabelRefused : public std::runtime_error {
 // with a control character, for tracks that do not fit (unless options.cut) and for a label
 // without a track. With the import's libraries, text of any script is spelled in code page
 // 437 (each line so changed named in a warning); without them, text the code page cannot
-// show is refused.
+// show is refused. Only the text that is placed on the label or quoted in a message is spelled,
+// at most TextBytesRead bytes of each: a playlist of any size costs what its label does.
 PlaylistLabel makePlaylistLabel(const Playlist& playlist, const LabelOptions& options,
                                 ImportLibraries* libraries = nullptr);
+
+inline constexpr std::size_t TextBytesRead = 1024;
 
 // The text cut to `limit` at a word boundary where one falls within the last third, and
 // never with a blank, or a separator left hanging (a comma, a dash), at its end.

@@ -3,9 +3,13 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <cerrno>
+#include <vector>
 
+#include "cli/import/ImportLibraries.h"
 #include "cli/import/NearestCp437.h"
 #include "cli/import/Playlist.h"
 #include "text/Cp437.h"
@@ -51,6 +55,12 @@ const char* binaryKind(std::string_view bytes) {
   if (std::string_view(kind).ends_with("audio file"))
     what += "; give the folder of the audio files to make a label of them";
   throw PlaylistError(0, what);
+}
+
+[[noreturn]] void nulBytes() {
+  throw PlaylistError(0,
+                      "it holds NUL bytes, so it is not text (UTF-16 without a byte-order "
+                      "mark, or data); save it as UTF-8");
 }
 
 // Bytes in an encoding iconv knows, as UTF-8; nothing when they are not of that encoding.
@@ -104,7 +114,7 @@ std::string windows1252ToUtf8(std::string_view bytes) {
 }
 
 std::string repairedUtf8(std::string_view text) {
-  if (decodeUtf8(text)) return std::string(text);
+  if (isUtf8(text)) return std::string(text);
   std::string out;
   std::size_t i = 0;
   while (i < text.size()) {
@@ -151,6 +161,96 @@ bool looksLikeWindows1252(std::string_view bytes) {
   return kanaMarks <= 1;
 }
 
+namespace {
+
+// How much decoded text reads as letters: a letter above ASCII counts one, a C1 control (what a
+// byte of another encoding often becomes) takes ten away.
+long letterScore(std::string_view utf8) {
+  long score = 0;
+  for (char32_t c : decodeUtf8(utf8).value_or(std::u32string())) {
+    if (c < 0x80) continue;
+    if (c < 0xA0)
+      score -= 10;
+    else if ((c >= 0xC0 && c <= 0x24F && c != 0xD7 && c != 0xF7) || (c >= 0x370 && c <= 0x4FF))
+      ++score;
+  }
+  return score;
+}
+
+// The encodings a message suggests, as people write their names.
+constexpr std::array<const char*, 11> LikelyEncodings = {
+    "ISO-8859-2", "Windows-1250", "Windows-1251", "KOI8-R", "Windows-1252", "Shift_JIS",
+    "EUC-JP",     "EUC-KR",       "GB18030",      "Big5",   "ISO-8859-7"};
+
+std::string shownEncoding(std::string name) {
+  if (name.starts_with("WINDOWS-")) return "Windows-" + name.substr(8);
+  if (name == "SHIFT_JIS") return "Shift_JIS";
+  if (name == "BIG5") return "Big5";
+  return name;
+}
+
+[[noreturn]] void unclearEncoding(std::string_view bytes, std::vector<std::string> likely) {
+  if (likely.empty()) {
+    for (const char* name : LikelyEncodings) {
+      std::size_t badAt = 0;
+      if (converted(bytes, name, badAt)) likely.emplace_back(name);
+      if (likely.size() == 4) break;
+    }
+  }
+  std::string names;
+  for (std::size_t i = 0; i < likely.size(); ++i)
+    names += (i == 0 ? "" : i + 1 == likely.size() ? " or " : ", ") + shownEncoding(likely[i]);
+  std::string example = likely.empty() ? "windows-1251" : likely.front();
+  for (char& c : example) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  throw PlaylistError(0, "it is not UTF-8 text, and its encoding is not clear" +
+                             (names.empty() ? std::string() : ": it may be " + names) +
+                             "; give it with --encoding (such as --encoding " + example + ")");
+}
+
+// Text that is not UTF-8 read in the encoding uchardet finds, or in one it is easily taken for
+// whose text reads as more letters; refused, naming the likely encodings, when the detector
+// finds none that players write, or one the text is not in.
+std::string detectedText(std::string_view bytes, ImportLibraries& libraries, std::string& readAs) {
+  std::string found = libraries.detectedEncoding(bytes);
+  for (char& c : found) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  // On a few words the detector may name an encoding no playlist is written in (Cyrillic
+  // read as ISO-8859-6): only the encodings players and editors write are taken from it.
+  static constexpr std::array<std::string_view, 22> Written = {
+      "WINDOWS-1250", "WINDOWS-1251", "WINDOWS-1252", "WINDOWS-1253", "WINDOWS-1254",
+      "WINDOWS-1255", "WINDOWS-1256", "WINDOWS-1257", "WINDOWS-1258", "ISO-8859-1",
+      "ISO-8859-2",   "ISO-8859-7",   "ISO-8859-15",  "KOI8-R",       "KOI8-U",
+      "IBM866",       "SHIFT_JIS",    "EUC-JP",       "EUC-KR",       "UHC",
+      "GB18030",      "BIG5"};
+  if (std::find(Written.begin(), Written.end(), found) == Written.end()) unclearEncoding(bytes, {});
+  std::vector<std::string> family = {found};
+  // Latin text is easily taken for one of these three: the one that reads as letters.
+  if (found == "ISO-8859-1" || found == "ISO-8859-15" || found == "ISO-8859-2" ||
+      found == "WINDOWS-1250" || found == "WINDOWS-1252")
+    family = {"WINDOWS-1252", "ISO-8859-2", "WINDOWS-1250"};
+  // The detector's own answer, unless another of its family reads as more letters.
+  const std::string own = found == "ISO-8859-1" || found == "ISO-8859-15" ? "WINDOWS-1252" : found;
+  std::size_t badAt = 0;
+  std::optional<std::string> best = converted(bytes, own, badAt);
+  std::string bestName = own;
+  long bestScore = best ? letterScore(*best) : 0;
+  for (const std::string& name : family) {
+    if (name == own) continue;
+    auto text = converted(bytes, name, badAt);
+    if (!text) continue;
+    const long score = letterScore(*text);
+    if (!best || score > bestScore) {
+      best = std::move(text);
+      bestName = name;
+      bestScore = score;
+    }
+  }
+  if (!best) unclearEncoding(bytes, {});
+  readAs = shownEncoding(bestName);
+  return std::move(*best);
+}
+
+}  // namespace
+
 bool isKnownEncoding(const std::string& name) {
   const iconv_t convert = ::iconv_open("UTF-8", name.c_str());
   if (convert == reinterpret_cast<iconv_t>(-1)) return false;
@@ -159,7 +259,7 @@ bool isKnownEncoding(const std::string& name) {
 }
 
 std::string playlistText(std::string_view bytes, const std::optional<std::string>& encoding,
-                         std::string& readAs) {
+                         std::string& readAs, ImportLibraries* libraries) {
   readAs.clear();
   const bool utf16 = bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF");
   if (const char* kind = utf16 || encoding ? nullptr : binaryKind(bytes)) notAPlaylist(kind);
@@ -182,12 +282,11 @@ std::string playlistText(std::string_view bytes, const std::optional<std::string
     readAs = "UTF-16";
   } else {
     if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
-    if (bytes.find('\0') != std::string_view::npos)
-      throw PlaylistError(0,
-                          "it holds NUL bytes, so it is not text (UTF-16 without a byte-order "
-                          "mark, or data); save it as UTF-8");
-    if (decodeUtf8(bytes)) {
+    if (bytes.find('\0') != std::string_view::npos) nulBytes();
+    if (isUtf8(bytes)) {
       text = std::string(bytes);
+    } else if (libraries) {
+      text = detectedText(bytes, *libraries, readAs);
     } else if (looksLikeWindows1252(bytes)) {
       text = windows1252ToUtf8(bytes);
       readAs = "Windows-1252";
@@ -202,6 +301,21 @@ std::string playlistText(std::string_view bytes, const std::optional<std::string
     throw PlaylistError(0, "it holds NUL characters, so it is not a playlist's text");
   if (mostlyControls(text)) notAPlaylist("binary data");
   return text;
+}
+
+std::string playlistText(std::string&& bytes, const std::optional<std::string>& encoding,
+                         std::string& readAs, ImportLibraries* libraries) {
+  // UTF-8 as it is, the commonest case, is kept rather than copied: a playlist of 16 MB is
+  // then held once.
+  const bool plain = !encoding && !bytes.starts_with("\xEF\xBB\xBF") &&
+                     !bytes.starts_with("\xFF\xFE") && !bytes.starts_with("\xFE\xFF") &&
+                     isUtf8(bytes);
+  if (!plain) return playlistText(std::string_view(bytes), encoding, readAs, libraries);
+  readAs.clear();
+  if (const char* kind = binaryKind(bytes)) notAPlaylist(kind);
+  if (bytes.find('\0') != std::string::npos) nulBytes();
+  if (mostlyControls(bytes)) notAPlaylist("binary data");
+  return std::move(bytes);
 }
 
 }  // namespace vorlix

@@ -7,13 +7,20 @@
 
 namespace vorlix {
 
+class ImportLibraries;
+
 // A playlist file's bytes as UTF-8 text. A byte-order mark is dropped (UTF-16 with one is
 // read as such); text in `encoding`, when one is given, is read through iconv. Otherwise UTF-8
-// is read as it is and other text that looks like Windows-1252 as Windows-1252; `readAs`
-// names the encoding read when it was not UTF-8. Throws PlaylistError for what is not text
-// (NUL bytes, binary data, an audio file) and for text in an encoding not given.
+// is read as it is; other text is read in the encoding the import's libraries find (uchardet),
+// checked against the encodings it is easily taken for (ISO-8859-2 and Windows-1250), or
+// without the libraries as Windows-1252 when it looks so; `readAs` names the encoding read
+// when it was not UTF-8. Throws PlaylistError for what is not text (NUL bytes, binary data,
+// an audio file) and for text whose encoding is not clear, naming the likely ones.
 std::string playlistText(std::string_view bytes, const std::optional<std::string>& encoding,
-                         std::string& readAs);
+                         std::string& readAs, ImportLibraries* libraries = nullptr);
+// The same, keeping the bytes themselves when they are UTF-8 already.
+std::string playlistText(std::string&& bytes, const std::optional<std::string>& encoding,
+                         std::string& readAs, ImportLibraries* libraries = nullptr);
 
 // Whether bytes that are not UTF-8 look like Windows-1252 text: no byte Windows-1252 leaves
 // undefined, no run of three bytes or more above 127 (a word of Cyrillic, Greek or Hebrew

@@ -62,7 +62,7 @@ Playlist parsePlsLines(const std::vector<std::string_view>& lines) {
     else
       nameTrackAfterFile(track, e.file);
     track.milliseconds = lengthGiven(e.length, e.lengthLine, playlist);
-    playlist.tracks.push_back(std::move(track));
+    addTrack(playlist, std::move(track));
   }
   return playlist;
 }

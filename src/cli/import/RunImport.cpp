@@ -3,10 +3,12 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <new>
 
 #include "cli/SafeText.h"
 #include "cli/import/AudioTracks.h"
 #include "cli/import/ImportLibraries.h"
+#include "cli/import/Languages.h"
 #include "cli/import/NearestCp437.h"
 #include "cli/import/Playlist.h"
 #include "cli/import/PlaylistFormats.h"
@@ -63,9 +65,8 @@ Playlist readPlaylistFile(const std::string& path, const std::optional<std::stri
                           const ReadOptions& reading, CommandContext& context,
                           ImportLibraries& libraries, std::vector<std::string>& notes,
                           std::size_t& missing) {
-  const std::string bytes = context.readFile(path);
   std::string readAs;
-  const std::string text = playlistText(bytes, encoding, readAs);
+  const std::string text = playlistText(context.readFile(path), encoding, readAs, &libraries);
   if (!readAs.empty() && !encoding)
     notes.push_back(shown(path) + " is not UTF-8 text: it is read as " + readAs);
   const PlaylistFormat& format = playlistFormat(path == "-" ? "" : fileNameOf(path), text);
@@ -175,17 +176,15 @@ std::string sourceName(const std::string& path, bool folder) {
 
 // The label's name: as given, else made from the playlist's or folder's name, else from the
 // tape title.
+// Empty when neither the name nor the tape title gives one.
 std::string labelName(const Arguments& args, const std::string& path, bool folder,
-                      const LabelRecord& record) {
+                      const LabelRecord& record, const std::string& language) {
   if (args.has("name")) return labelNameFor(*args.value("name"), "--name");
+  ImportLibraries& libraries = linkedImportLibraries();
   std::string name;
-  if (path != "-") name = labelNameFromName(sourceName(path, folder));
+  if (path != "-") name = labelNameFromName(sourceName(path, folder), &libraries, language);
   if (name.empty() && !isBlank(record.titleLine1))
     name = labelNameFromName(cp437ToUtf8(record.titleLine1));
-  if (name.empty())
-    throw UsageError(std::string(path == "-" ? "standard input has" : "the playlist's name has") +
-                     " nothing a label name can hold, nor has the tape title: give one with "
-                     "--name");
   return name;
 }
 
@@ -244,6 +243,11 @@ bool importedLabel(const std::string& path, const LabelOptions& options,
   } catch (const std::runtime_error& failure) {
     context.err << "vorlix import: " << shownSafely(failure.what()) << "\n";
     return false;
+  } catch (const std::bad_alloc&) {
+    context.err << "vorlix import: " << shown(path)
+                << " is too large to read in the memory this system gives Vorlix; nothing was "
+                   "written\n";
+    return false;
   }
   return true;
 }
@@ -256,9 +260,10 @@ void report(const std::string& path, const std::string& fileName, Imported& impo
   constexpr std::size_t ListedWarnings = 20;
   for (std::size_t i = 0; i < imported.playlist.warnings.size() && i < ListedWarnings; ++i)
     imported.notes.push_back(shownMessage(imported.playlist.warnings[i]));
-  if (imported.playlist.warnings.size() > ListedWarnings)
-    imported.notes.push_back("and " +
-                             std::to_string(imported.playlist.warnings.size() - ListedWarnings) +
+  const std::size_t warnings =
+      imported.playlist.warnings.size() + imported.playlist.warningsNotKept;
+  if (warnings > ListedWarnings)
+    imported.notes.push_back("and " + std::to_string(warnings - ListedWarnings) +
                              " more warnings like these");
   imported.notes.insert(imported.notes.end(), imported.label.warnings.begin(),
                         imported.label.warnings.end());
@@ -303,14 +308,29 @@ int runImport(const Arguments& args, CommandContext& context) {
     throw UsageError("unknown encoding '" + shownSafely(*encoding, QuotedCharacters) +
                      "' ('iconv --list' shows the names)");
   if (args.has("name")) labelNameFor(*args.value("name"), "--name");
+  if (const auto language = args.value("lang")) {
+    if (!isKnownLanguage(*language))
+      throw UsageError("unknown language '" + shownSafely(*language, QuotedCharacters) +
+                       "' for --lang: give one of " + knownLanguagesText());
+    options.language = *language;
+  }
 
   Imported imported;
   ReadOptions reading;
   reading.playlist = args.value("playlist");
   if (!importedLabel(path, options, encoding, reading, context, imported)) return ExitFailed;
   const LabelRecord& record = imported.label.record;
-  const std::string fileName =
-      labelName(args, path, imported.folder, record) + std::string(LabelFileExtension);
+  const std::string name = labelName(args, path, imported.folder, record, imported.label.language);
+  if (name.empty()) {
+    context.err << "vorlix import: "
+                << (path == "-"
+                        ? std::string("standard input has")
+                        : (imported.folder ? "the folder's name has" : "the playlist's name has"))
+                << " nothing a label name can hold, nor has the tape title; nothing was "
+                   "written: give a name with --name\n";
+    return ExitFailed;
+  }
+  const std::string fileName = name + std::string(LabelFileExtension);
 
   // Without --force, whatever stands at the name (found as the recall finds it, without regard
   // to case; a link that points nowhere too) is kept, and of two imports at once only one
@@ -346,6 +366,10 @@ std::string labelNameFor(std::string_view given, std::string_view from) {
   const std::string_view name = withoutLabelExtension(trimBlanks(given));
   const std::string quotedName = "'" + shownSafely(given, QuotedCharacters) + "'";
   if (name.empty()) throw UsageError(std::string(from) + " gives an empty label name");
+  if (name.front() == '-')
+    throw UsageError(std::string(from) + " " + quotedName +
+                     " cannot be a label name: a name starting with - would be read as an "
+                     "option");
   const auto cp437 = utf8ToCp437(name);
   if (!cp437 || !std::all_of(cp437->begin(), cp437->end(),
                              [](char c) { return isDosNameChar(static_cast<unsigned char>(c)); }))
@@ -354,14 +378,20 @@ std::string labelNameFor(std::string_view given, std::string_view from) {
   return labelNameOf(*cp437).text;
 }
 
-std::string labelNameFromName(std::string_view name) {
+std::string labelNameFromName(std::string_view name, ImportLibraries* libraries,
+                              std::string_view language) {
   std::string kept;
-  const auto codePoints = decodeUtf8(name);
+  // Another script spelled in Latin letters, as the titles are.
+  const Cp437Text spelled = nearestCp437(name.substr(0, TextBytesRead), libraries, language);
+  const std::string utf8 = spelled.ok() ? cp437ToUtf8(spelled.text) : std::string(name);
+  const auto codePoints = decodeUtf8(utf8);
   if (!codePoints) return "";
   for (char32_t c : *codePoints) {
     std::string one;
     appendUtf8(one, c);
     const auto cp437 = utf8ToCp437(one);
+    // Never a name the command line would take for an option.
+    if (kept.empty() && one == "-") continue;
     if (cp437 && cp437->size() == 1 && isDosNameChar(static_cast<unsigned char>((*cp437)[0])) &&
         static_cast<unsigned char>((*cp437)[0]) < 0xB0)
       kept += *cp437;

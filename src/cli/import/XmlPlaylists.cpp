@@ -39,6 +39,7 @@ void nameTrack(Track& track, const std::string& title, const std::string& artist
 
 Playlist xspf(const XmlElement& root) {
   Playlist playlist;
+  playlist.tracksNotKept = root.notKept;
   playlist.title = textOf(root.child("title"));
   std::vector<const XmlElement*> tracks;
   if (const XmlElement* list = root.child("trackList")) collect(*list, "track", tracks);
@@ -49,13 +50,14 @@ Playlist xspf(const XmlElement& root) {
     nameTrack(track, textOf(t->child("title")), textOf(t->child("creator")));
     if (const XmlElement* d = t->child("duration"))
       track.milliseconds = millisecondsGiven(textOf(d), d->line, playlist);
-    playlist.tracks.push_back(std::move(track));
+    addTrack(playlist, std::move(track));
   }
   return playlist;
 }
 
 Playlist wpl(const XmlElement& root) {
   Playlist playlist;
+  playlist.tracksNotKept = root.notKept;
   if (const XmlElement* head = root.child("head")) playlist.title = textOf(head->child("title"));
   std::vector<const XmlElement*> media;
   if (const XmlElement* body = root.child("body")) collect(*body, "media", media);
@@ -65,13 +67,14 @@ Playlist wpl(const XmlElement& root) {
     track.location = m->attribute("src");
     nameTrack(track, m->attribute("trackTitle"), m->attribute("trackArtist"));
     track.milliseconds = millisecondsGiven(m->attribute("duration"), m->line, playlist);
-    playlist.tracks.push_back(std::move(track));
+    addTrack(playlist, std::move(track));
   }
   return playlist;
 }
 
 Playlist asx(const XmlElement& root) {
   Playlist playlist;
+  playlist.tracksNotKept = root.notKept;
   playlist.title = textOf(root.child("title"));
   std::vector<const XmlElement*> entries;
   collect(root, "entry", entries);
@@ -82,7 +85,7 @@ Playlist asx(const XmlElement& root) {
     nameTrack(track, textOf(e->child("title")), textOf(e->child("author")));
     if (const XmlElement* d = e->child("duration"))
       track.milliseconds = lengthGiven(d->attribute("value"), d->line, playlist);
-    playlist.tracks.push_back(std::move(track));
+    addTrack(playlist, std::move(track));
   }
   return playlist;
 }
@@ -94,7 +97,7 @@ Recognition recogniseXspf(const PlaylistSample& sample) {
 }
 
 Playlist parseXspf(std::string_view text, ImportLibraries& libraries, const ReadOptions&) {
-  return xspf(libraries.xml(text));
+  return xspf(libraries.xml(text, XmlChildrenKept));
 }
 
 Recognition recogniseWpl(const PlaylistSample& sample) {
@@ -102,7 +105,7 @@ Recognition recogniseWpl(const PlaylistSample& sample) {
 }
 
 Playlist parseWpl(std::string_view text, ImportLibraries& libraries, const ReadOptions&) {
-  return wpl(libraries.xml(text));
+  return wpl(libraries.xml(text, XmlChildrenKept));
 }
 
 Recognition recogniseAsx(const PlaylistSample& sample) {
@@ -110,7 +113,7 @@ Recognition recogniseAsx(const PlaylistSample& sample) {
 }
 
 Playlist parseAsx(std::string_view text, ImportLibraries& libraries, const ReadOptions&) {
-  return asx(libraries.xml(text));
+  return asx(libraries.xml(text, XmlChildrenKept));
 }
 
 }  // namespace vorlix

@@ -1,15 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Audio files through TagLib: the length, and the tags a label can use.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <taglib/audioproperties.h>
 #include <taglib/fileref.h>
 #include <taglib/tag.h>
 #include <taglib/tdebuglistener.h>
+#include <taglib/tiostream.h>
 #include <taglib/tpropertymap.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
+#include <cerrno>
 #include <string>
+#include <string_view>
 
 #include "cli/import/libraries/LinkedLibraries.h"
 
@@ -57,14 +63,90 @@ std::string lower(std::string s) {
   return s;
 }
 
+// What the first bytes of an audio file of a kind TagLib reads begin with.
+bool startsAsAudio(std::string_view head) {
+  const auto at = [&](std::size_t offset, std::string_view magic) {
+    return head.size() >= offset + magic.size() && head.substr(offset, magic.size()) == magic;
+  };
+  for (std::string_view magic : {"ID3", "fLaC", "OggS", "FORM", "MAC ", "wvpk", "MPCK", "MP+",
+                                 "DSD ", "TTA1", ".snd", "\x30\x26\xB2\x75\x8E\x66\xCF\x11"})
+    if (at(0, magic)) return true;
+  if (at(0, "RIFF") && (at(8, "WAVE") || at(8, "AVI "))) return true;
+  if (at(4, "ftyp")) return true;
+  // An MPEG audio frame (MP3, or AAC in ADTS) with no tag before it.
+  return head.size() >= 2 && static_cast<unsigned char>(head[0]) == 0xFF &&
+         (static_cast<unsigned char>(head[1]) & 0xE0) == 0xE0;
+}
+
+// An open file as TagLib reads it: from its descriptor, read-only, and no more than
+// ReadBudget bytes of it in all, so a large file that only begins like audio costs little.
+class DescriptorStream : public TagLib::IOStream {
+ public:
+  static constexpr long ReadBudget = 16L << 20;
+
+  DescriptorStream(int fd, std::string name) : fd_(fd), name_(std::move(name)) {
+    struct stat info {};
+    regular_ = ::fstat(fd_, &info) == 0 && S_ISREG(info.st_mode);
+    size_ = regular_ ? static_cast<long>(info.st_size) : 0;
+  }
+  ~DescriptorStream() override { ::close(fd_); }
+  DescriptorStream(const DescriptorStream&) = delete;
+  DescriptorStream& operator=(const DescriptorStream&) = delete;
+
+  bool isRegularFile() const { return regular_; }
+  std::string firstBytes() {
+    std::array<char, 16> head{};
+    const ssize_t n = ::pread(fd_, head.data(), head.size(), 0);
+    return n > 0 ? std::string(head.data(), static_cast<std::size_t>(n)) : std::string();
+  }
+
+  TagLib::FileName name() const override { return name_.c_str(); }
+  TagLib::ByteVector readBlock(unsigned long length) override {
+    const long wanted = std::min<long>(static_cast<long>(length), ReadBudget - read_);
+    if (wanted <= 0 || position_ >= size_) return TagLib::ByteVector();
+    TagLib::ByteVector block(static_cast<unsigned int>(std::min(wanted, size_ - position_)), 0);
+    ssize_t n = -1;
+    do n = ::pread(fd_, block.data(), block.size(), position_);
+    while (n < 0 && errno == EINTR);
+    if (n <= 0) return TagLib::ByteVector();
+    block.resize(static_cast<unsigned int>(n));
+    position_ += n;
+    read_ += n;
+    return block;
+  }
+  void writeBlock(const TagLib::ByteVector&) override {}
+  void insert(const TagLib::ByteVector&, unsigned long, unsigned long) override {}
+  void removeBlock(unsigned long, unsigned long) override {}
+  bool readOnly() const override { return true; }
+  bool isOpen() const override { return regular_; }
+  void seek(long offset, Position p) override {
+    const long from = p == Beginning ? 0 : p == Current ? position_ : size_;
+    position_ = std::clamp(from + offset, 0L, size_);
+  }
+  long tell() const override { return position_; }
+  long length() override { return size_; }
+  void truncate(long) override {}
+
+ private:
+  int fd_;
+  std::string name_;
+  bool regular_ = false;
+  long size_ = 0;
+  long position_ = 0;
+  long read_ = 0;
+};
+
 }  // namespace
 
 std::optional<AudioFile> LinkedLibraries::audioFile(const std::string& path) {
-  // TagLib opens what it is given and would wait on a pipe or read a device for ever.
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  // Opened before anything else, read-only and without waiting, and what was opened is what is
+  // read: a name swapped for a pipe or a device after a look at it is never waited on.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return std::nullopt;
+  DescriptorStream stream(fd, path);
+  if (!stream.isRegularFile() || !startsAsAudio(stream.firstBytes())) return std::nullopt;
   keepQuiet();
-  const TagLib::FileRef file(path.c_str(), true, TagLib::AudioProperties::Average);
+  const TagLib::FileRef file(&stream, true, TagLib::AudioProperties::Average);
   if (file.isNull() || !file.file()->isValid()) return std::nullopt;
   // TagLib takes what it is given for the format its name says; a file with no sound in it is
   // none.

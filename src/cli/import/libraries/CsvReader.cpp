@@ -17,14 +17,16 @@ namespace {
 struct Records {
   CsvRecords read;
   std::vector<std::string> record;
-  int line = 1;        // the line being parsed
-  int rowStart = 1;    // the line a record begun now begins on
-  int recordLine = 0;  // the line the record being parsed began on
+  int line = 1;          // the line being parsed
+  int rowStart = 1;      // the line a record begun now begins on
+  int recordLine = 0;    // the line the record being parsed began on
+  std::size_t kept = 0;  // the most records kept; the rest are counted
   bool outOfMemory = false;
 };
 
 void onField(void* data, std::size_t size, void* to) noexcept {
   auto* r = static_cast<Records*>(to);
+  if (r->read.records.size() >= r->kept) return;
   try {
     if (r->record.empty()) r->recordLine = r->rowStart;
     r->record.emplace_back(data ? static_cast<const char*>(data) : "", data ? size : 0);
@@ -35,6 +37,10 @@ void onField(void* data, std::size_t size, void* to) noexcept {
 
 void onRecord(int, void* to) noexcept {
   auto* r = static_cast<Records*>(to);
+  if (r->read.records.size() >= r->kept) {
+    ++r->read.notKept;
+    return;
+  }
   try {
     r->read.records.push_back(std::move(r->record));
     r->read.lines.push_back(r->recordLine);
@@ -53,12 +59,13 @@ void onRecord(int, void* to) noexcept {
 
 }  // namespace
 
-CsvRecords LinkedLibraries::csv(std::string_view text, char delimiter) {
+CsvRecords LinkedLibraries::csv(std::string_view text, char delimiter, std::size_t recordsKept) {
   csv_parser parser{};
   // Strict: a quote inside an unquoted field, or one never closed, is an error.
   if (csv_init(&parser, CSV_STRICT | CSV_STRICT_FINI) != 0) throw std::bad_alloc();
   csv_set_delim(&parser, static_cast<unsigned char>(delimiter));
   Records records;
+  records.kept = recordsKept;
   // Line by line, so that each record's first line is known.
   std::size_t at = 0;
   bool read = true;

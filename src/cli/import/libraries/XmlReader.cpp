@@ -59,7 +59,7 @@ std::size_t nulReference(std::string_view text) {
 
 }  // namespace
 
-XmlElement LinkedLibraries::xml(std::string_view text) {
+XmlElement LinkedLibraries::xml(std::string_view text, std::size_t childrenKept) {
   if (const std::size_t nul = nulReference(text); nul != std::string_view::npos) {
     const int line = Lines(text).at(static_cast<std::ptrdiff_t>(nul));
     throw PlaylistError(line, "line " + std::to_string(line) +
@@ -93,11 +93,19 @@ XmlElement LinkedLibraries::xml(std::string_view text) {
     element->line = lines.at(node.offset_debug());
     for (const pugi::xml_attribute& a : node.attributes())
       element->attributes.emplace_back(a.name(), a.value());
+    // A plist's dict holds a library's every track, which its playlists name.
+    const std::size_t most =
+        std::string_view(node.name()) == "dict" ? std::size_t(-1) : childrenKept;
+    std::size_t elements = 0;
     for (const pugi::xml_node& child : node.children()) {
-      if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata)
+      if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) {
         element->text += child.value();
-      else if (child.type() == pugi::node_element)
-        element->children.emplace_back();
+      } else if (child.type() == pugi::node_element) {
+        if (++elements <= most)
+          element->children.emplace_back();
+        else
+          ++root.notKept;
+      }
     }
     if (!element->children.empty() && depth == DeepestXml)
       throw PlaylistError(element->line, "line " + std::to_string(element->line) +
@@ -105,8 +113,13 @@ XmlElement LinkedLibraries::xml(std::string_view text) {
                                              std::to_string(DeepestXml) + " elements");
     std::size_t n = element->children.size();
     // The children last first, so that the lines are counted in document order.
+    std::size_t skip = elements - n;  // the last ones, left out
     for (pugi::xml_node child = node.last_child(); child; child = child.previous_sibling()) {
       if (child.type() != pugi::node_element) continue;
+      if (skip > 0) {
+        --skip;
+        continue;
+      }
       open.push_back({child, &element->children[--n], depth + 1});
     }
   }
