@@ -8,7 +8,7 @@ packages=(
   g++ make cmake pkg-config libncurses-dev
   # The virtual printer's PDF: cairo and its font, qpdf to put the pages together, libpaper
   # for the paper size.
-  libcairo2-dev fonts-dejavu-core libqpdf-dev libpaper-dev
+  libcairo2-dev fonts-dejavu-core fonts-dejavu-extra libqpdf-dev libpaper-dev
   # Printing through CUPS (libcups, in a module of its own); the tests start a CUPS server of
   # their own, with cups-filters' PDF printer driver, and read the queues with its clients.
   libcups2-dev cups-daemon cups-client cups-filters

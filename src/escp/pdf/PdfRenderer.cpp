@@ -41,8 +41,9 @@ struct Face {
   unsigned long glyph(char32_t code) const { return FT_Get_Char_Index(ftFace, code); }
 };
 
-// Where Debian's fonts-dejavu-core puts the font. The file is opened by name rather than looked
-// up, so no other font can stand in for it: the cells are sized for this one.
+// Where Debian's fonts-dejavu-core (upright) and fonts-dejavu-extra (oblique) put the font. The
+// file is opened by name rather than looked up, so no other font can stand in for it: the cells are
+// sized for this one.
 constexpr const char* FontDirectory = "/usr/share/fonts/truetype/dejavu/";
 
 FT_Library freetype() {
@@ -64,7 +65,8 @@ Face loadFace(bool bold, bool oblique) {
       ((ftFace->style_flags & FT_STYLE_FLAG_BOLD) != 0) != bold ||
       ((ftFace->style_flags & FT_STYLE_FLAG_ITALIC) != 0) != oblique) {
     if (ftFace) FT_Done_Face(ftFace);
-    throw RenderFailure("the font " + file + " is missing (Debian package fonts-dejavu-core)");
+    throw RenderFailure("the font " + file + " is missing (Debian package " +
+                        (oblique ? "fonts-dejavu-extra" : "fonts-dejavu-core") + ")");
   }
   // The FreeType face lives as long as the cairo face that uses it.
   Face loaded;
