@@ -157,7 +157,7 @@ TEST(HostileLabelFiles, EachIsLoadedAsFarAsItGoesOrRefusedWithWhatIsWrong) {
   const std::string inCwd = "X.LBL";
   std::string longLines;
   for (int i = 0; i < LabelFileLines; ++i) longLines += std::string(60000, 'x') + "\r\n";
-  auto file = [&](std::string bytes) {
+  auto file = [&](const std::string& bytes) {
     return [bytes, inCwd](Jail& j) { j.writeFile(inCwd, bytes); };
   };
   const Case cases[] = {
@@ -380,7 +380,9 @@ TEST(HostileOwnerFiles, EachGivesAName_OrTheFirstRunDialogSayingWhatIsWrong) {
     const char* why;                   // what the dialog and `vorlix print` say of the file
     const char* standing;              // what is no file and is never replaced by the name typed
   };
-  auto file = [](std::string bytes) { return [bytes](Jail& j) { j.writeFile(OwnerFile, bytes); }; };
+  auto file = [](const std::string& bytes) {
+    return [bytes](Jail& j) { j.writeFile(OwnerFile, bytes); };
+  };
   const Case cases[] = {
       {"0 bytes", file(""), std::nullopt, "the file is empty", nullptr},
       {"a 1 MB line", file(std::string(1 << 20, 'x')), std::nullopt,

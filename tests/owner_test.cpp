@@ -246,7 +246,7 @@ TEST(FirstRunDialog, AKeyAfterTheFailureMessageLeadsToTheMenu) {
   // vorlix.usr is a directory: it cannot be read, and the new file cannot replace it.
   Rig rig;
   std::filesystem::create_directory(rig.dir.path() / "vorlix.usr");
-  std::ofstream(rig.dir.path() / "vorlix.usr" / "keep");
+  std::ofstream(rig.dir.path() / "vorlix.usr" / "keep").close();
   rig.type(" Tape Club\r" + key::F1 + "3\r");
   ASSERT_TRUE(rig.run().keysRanOut);
   EXPECT_EQ(rig.keys.left(), 0u);

@@ -293,7 +293,7 @@ TEST(ErrorTrap, AHandlerThatContinuedLeavesLaterFailuresTrapped) {
 TEST(ErrorTrap, AHandlerTakesTheFailuresOfItsScopeOnly) {
   Rig rig;
   std::string taken;
-  auto screen = [&taken](std::string name) {
+  auto screen = [&taken](const std::string& name) {
     return [&taken, name](Program&, const DeviceFailure& failure) {
       taken += name + ":" + describe(failure.kind()) + " ";
       return Step{};

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "console/Colours.h"
 #include "console/ScreenRoutines.h"
@@ -24,7 +25,7 @@ bool fitsOwnerFile(std::string_view name) {
 
 // An empty answer means no owner's name: a single blank.
 std::string ownerNameOf(std::string typed) {
-  return typed.empty() ? std::string(" ") : typed;
+  return typed.empty() ? std::string(" ") : std::move(typed);
 }
 
 // A refused name that ran past its row left its tail on the rows below; cleared, so that it is
