@@ -1,9 +1,10 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The fuzz targets: fuzz/<name>.cpp is built as fuzz_<name>, with its seeds in
 # fuzz/corpus/<name>/ and its run length for `make fuzz` here. To add one, append its name to
-# VORLIX_FUZZERS, set VORLIX_FUZZ_RUNS_<name> (and VORLIX_FUZZ_OPTIONS_<name>), and set VORLIX_FUZZ_LIBS_<name> to any library
-# it needs beyond the core, the POSIX disk and fuzz/support (vorlix_platform for the terminal's
-# key decoder, say). The core's pure code (a printer interpreter, a playlist reader) needs none.
+# VORLIX_FUZZERS, set VORLIX_FUZZ_RUNS_<name> (and VORLIX_FUZZ_OPTIONS_<name>), and set
+# VORLIX_FUZZ_LIBS_<name> to any library it needs beyond the core, the POSIX disk and
+# fuzz/support: vorlix_pdf for the virtual printer's pages, vorlix_import for the playlist
+# readers.
 set(VORLIX_FUZZERS program label_file owner_file read_field key_decoder escp playlist safe_text)
 
 set(VORLIX_FUZZ_RUNS_label_file 2000000)

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "console/Console.h"
-#include "owner/OwnerName.h"
+#include "owner/Owner.h"
 #include "platform/PosixDisk.h"
 #include "program/Program.h"
 #include "support/Harness.h"

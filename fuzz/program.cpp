@@ -32,11 +32,11 @@
 #include <string>
 #include <vector>
 
+#include "card/PrinterCodes.h"
 #include "console/Console.h"
 #include "label/LabelFile.h"
 #include "label/LabelRecord.h"
-#include "owner/OwnerName.h"
-#include "print/PrinterCodes.h"
+#include "owner/Owner.h"
 #include "shell/Shell.h"
 #include "support/Doubles.h"
 #include "support/FaultyDisk.h"

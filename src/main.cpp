@@ -18,7 +18,7 @@
 #include "cli/SafeText.h"
 #include "console/Console.h"
 #include "label/LabelName.h"
-#include "owner/OwnerName.h"
+#include "label/OwnerFile.h"
 #include "platform/EndingSignals.h"
 #include "platform/HostFiles.h"
 #include "platform/ImportHelper.h"

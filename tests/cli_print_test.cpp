@@ -52,7 +52,7 @@ std::string dialogCard(const LabelRecord& label, const std::string& owner, bool 
   rig.program.label = label;
   rig.program.ownerName = owner;
   rig.type(centred ? "y\ry\r " : "y\rn\r ");
-  rig.run(runPrintDialog);
+  rig.run(printDialog);
   return rig.printer.bytes;
 }
 

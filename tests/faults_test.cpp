@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "label/LabelFile.h"
-#include "owner/OwnerName.h"
+#include "owner/Owner.h"
 #include "print/Print.h"
 #include "storage/Storage.h"
 #include "support/Rig.h"

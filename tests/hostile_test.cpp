@@ -21,7 +21,7 @@
 #include "cli/PrintCommand.h"
 #include "entry/Entry.h"
 #include "label/LabelFile.h"
-#include "owner/OwnerName.h"
+#include "owner/Owner.h"
 #include "print/Print.h"
 #include "storage/Storage.h"
 #include "support/CommandRun.h"
@@ -138,7 +138,7 @@ TEST(HostileNames, TypedLabelNamesNeverNameAPathAndDeviceNamesAreOrdinaryFiles) 
     Jail recall;
     recall.writeFile("A.LBL", lines(38));
     recall.type(c.typed + "\r");
-    recall.run(recallLabel);
+    recall.run(recallDialog);
     if (!c.saved) {
       EXPECT_TRUE(recall.screenHolds("not found.  Press any key to continue:")) << c.typed;
       EXPECT_EQ(recall.program.label, LabelRecord{}) << c.typed;
@@ -157,7 +157,7 @@ TEST(HostileLabelFiles, EachIsLoadedAsFarAsItGoesOrRefusedWithWhatIsWrong) {
   const std::string inCwd = "X.LBL";
   std::string longLines;
   for (int i = 0; i < LabelFileLines; ++i) longLines += std::string(60000, 'x') + "\r\n";
-  auto file = [&](std::string bytes) {
+  auto file = [&](const std::string& bytes) {
     return [bytes, inCwd](Jail& j) { j.writeFile(inCwd, bytes); };
   };
   const Case cases[] = {
@@ -195,7 +195,7 @@ TEST(HostileLabelFiles, EachIsLoadedAsFarAsItGoesOrRefusedWithWhatIsWrong) {
     rig.writeFile("A.LBL", lines(38));  // so the listing has something
     c.make(rig);
     rig.type("x\r");
-    rig.run(recallLabel);
+    rig.run(recallDialog);
     if (c.said) {
       EXPECT_TRUE(rig.screenHolds(c.said)) << c.name << "\n" << rig.dump();
     } else {
@@ -259,12 +259,12 @@ TEST(HostileLabelFiles, OverLongFieldsAreHeldToTheirLimitsOnScreenAndPaper) {
     // What the label held to its limits shows and prints.
     Rig reference;
     reference.program.label = held;
-    reference.run(reviewLabel);
+    reference.run(labelReviewScreen);
 
     Jail rig;
     rig.writeFile("X.LBL", file);
     rig.type("x\r");
-    rig.run(recallLabel);
+    rig.run(recallDialog);
     EXPECT_EQ(rig.program.label, held) << c.name;
     for (int row = 1; row <= PromptRow; ++row)
       EXPECT_EQ(rig.row(row), reference.row(row)) << c.name << " row " << row << "\n" << rig.dump();
@@ -324,7 +324,7 @@ TEST(HostileLabelFiles, ALabelTheUserMayNotReadIsSaidToBeSo) {
   rig.type("secret\rk2\ra/b\r");
   {
     OrdinaryUser user(rig);
-    rig.run(recallLabel);
+    rig.run(recallDialog);
   }
   EXPECT_TRUE(wasShown(rig, "\"SECRET.LBL\" may not be read.  Press any key to continue:"));
   EXPECT_TRUE(rig.screenHolds("\"A/B.LBL\" not found.  Press any key to continue:")) << rig.dump();
@@ -339,7 +339,7 @@ TEST(HostileLabelFiles, ANameOnDiskThatIsNotUtf8IsNotListedAndBreaksNothing) {
     rig.writeFile("\xC3.LBL", lines(38));
     rig.writeFile("\xC1\x82.LBL", lines(38));  // B in a form UTF-8 does not have
     rig.type(typed);
-    rig.run(recallLabel);
+    rig.run(recallDialog);
     EXPECT_EQ(rig.trimmedRow(2), "A       .LBL") << rig.dump();
     EXPECT_TRUE(rig.screenHolds("not found.")) << rig.dump();
     EXPECT_EQ(rig.program.label, LabelRecord{});
@@ -380,7 +380,9 @@ TEST(HostileOwnerFiles, EachGivesAName_OrTheFirstRunDialogSayingWhatIsWrong) {
     const char* why;                   // what the dialog and `vorlix print` say of the file
     const char* standing;              // what is no file and is never replaced by the name typed
   };
-  auto file = [](std::string bytes) { return [bytes](Jail& j) { j.writeFile(OwnerFile, bytes); }; };
+  auto file = [](const std::string& bytes) {
+    return [bytes](Jail& j) { j.writeFile(OwnerFile, bytes); };
+  };
   const Case cases[] = {
       {"0 bytes", file(""), std::nullopt, "the file is empty", nullptr},
       {"a 1 MB line", file(std::string(1 << 20, 'x')), std::nullopt,
@@ -498,7 +500,7 @@ TEST(HostileLabelFiles, ControlBytesInARecalledLabelReachThePrinterAsBlanks) {
   reference.program.label = clean;
   reference.program.ownerName = blanked(owner);
   reference.type("y\rn\r ");
-  reference.run(runPrintDialog);
+  reference.run(printDialog);
   const std::string card = reference.printer.bytes;
   ASSERT_FALSE(card.empty());
   for (std::size_t i = 0; i < card.size(); ++i) {
@@ -514,7 +516,7 @@ TEST(HostileLabelFiles, ControlBytesInARecalledLabelReachThePrinterAsBlanks) {
   rig.writeFile("X.LBL", file);
   rig.program.ownerName = owner;
   rig.type("x\ry\ry\rn\r ");
-  rig.run(recallLabel);
+  rig.run(recallDialog);
   EXPECT_EQ(rig.printer.bytes, card);
   EXPECT_EQ(rig.readFile("X.LBL"), file);
   EXPECT_EQ(rig.program.label, hostile);

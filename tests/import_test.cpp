@@ -451,7 +451,7 @@ TEST(NearestCp437, PrintableFormsOrNone) {
 
 TEST(FillSides, InTheTapesOrder) {
   // Lengths in minutes; 0 is a track of unknown length.
-  const auto playlist = [](std::vector<int> lengths) {
+  const auto playlist = [](const std::vector<int>& lengths) {
     Playlist p;
     for (int m : lengths) {
       Track t;

@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "owner/Owner.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <optional>
 
-#include "owner/OwnerName.h"
 #include "support/Rig.h"
 
 namespace vorlix::test {
@@ -245,7 +246,7 @@ TEST(FirstRunDialog, AKeyAfterTheFailureMessageLeadsToTheMenu) {
   // vorlix.usr is a directory: it cannot be read, and the new file cannot replace it.
   Rig rig;
   std::filesystem::create_directory(rig.dir.path() / "vorlix.usr");
-  std::ofstream(rig.dir.path() / "vorlix.usr" / "keep");
+  std::ofstream(rig.dir.path() / "vorlix.usr" / "keep").close();
   rig.type(" Tape Club\r" + key::F1 + "3\r");
   ASSERT_TRUE(rig.run().keysRanOut);
   EXPECT_EQ(rig.keys.left(), 0u);
@@ -295,7 +296,7 @@ TEST(ConfirmOwnerName, JudgesTheFirstCharacterOfTheAnswer) {
     Rig rig;
     rig.program.ownerName = "Tape Club";
     rig.type(std::string(c.answer) + "\r");
-    ASSERT_TRUE(rig.run(confirmOwnerName).keysRanOut);
+    ASSERT_TRUE(rig.run(ownerNameQuestion).keysRanOut);
     EXPECT_EQ(rig.menuShown(), c.toMenu) << c.answer;
     EXPECT_EQ(rig.trimmedRow(15) == "    New \"User\" name:", c.toEdit) << c.answer;
     if (c.toMenu || c.toEdit) {
@@ -313,7 +314,7 @@ TEST(ConfirmOwnerName, KeysTypedBeforeTheQuestionDoNotAnswerIt) {
   Rig rig;
   rig.program.ownerName = "Tape Club";
   rig.keys.typeAhead("y\r");
-  ASSERT_TRUE(rig.run(confirmOwnerName).keysRanOut);
+  ASSERT_TRUE(rig.run(ownerNameQuestion).keysRanOut);
   EXPECT_EQ(rig.keys.left(), 0u);
   EXPECT_EQ(rig.trimmedRow(15), "Is this OK?  (y/n)");
 }
@@ -406,7 +407,7 @@ TEST(EditOwnerName, AFailedRewriteKeepsTheOldFileAndSaysSo) {
     EXPECT_EQ(rig.speaker.tones, Failure);
 
     rig.type("3\r");  // the new name serves the rest of the run
-    ASSERT_TRUE(rig.run(runOptionsMenu).keysRanOut);
+    ASSERT_TRUE(rig.run(optionsMenu).keysRanOut);
     EXPECT_EQ(rig.trimmedRow(12), "Current user's name:  New Owner");
   }
 }

@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "card/Card.h"
 #include "label/LabelFile.h"
-#include "print/Card.h"
 #include "storage/Storage.h"
 #include "support/Rig.h"
 
@@ -188,7 +188,7 @@ class Printing : public ::testing::Test, public PrintRig {};
 
 TEST_F(Printing, SetupSendsTheElevenBytesAfterAnyKeyEachTimeItIsChosen) {
   rig.keys.typeAhead("x");  // typed before the screen: thrown away
-  Outcome out = run(printerSetup, key::F1);
+  Outcome out = run(printerSetupDialog, key::F1);
   ASSERT_TRUE(out.keysRanOut);
   EXPECT_TRUE(menuShown());
   EXPECT_EQ(rig.printer.bytes, SetupBytes);
@@ -197,7 +197,7 @@ TEST_F(Printing, SetupSendsTheElevenBytesAfterAnyKeyEachTimeItIsChosen) {
   EXPECT_TRUE(wasShown(13, 10, std::string(59, '\xCD')));
   EXPECT_TRUE(wasShown(18, 26, "Press any key when ready ..."));
   EXPECT_TRUE(wasShown(18, 29, "Setting up printer ..."));
-  out = run(printerSetup, " ");
+  out = run(printerSetupDialog, " ");
   EXPECT_EQ(rig.printer.bytes, SetupBytes + SetupBytes);
 }
 
@@ -220,7 +220,7 @@ TEST_F(Printing, TheDialogAnswersAndWhereEachLeads) {
   };
   for (const Case& c : cases) {
     PrintRig t;
-    t.run(runPrintDialog, c.keys);
+    t.run(printDialog, c.keys);
     EXPECT_EQ(t.rig.text(c.row, c.column, static_cast<int>(c.shown.size())), c.shown) << c.keys;
     EXPECT_EQ(t.rig.speaker.tones.size(), 2u * static_cast<std::size_t>(c.refusals)) << c.keys;
     EXPECT_TRUE(t.rig.printer.bytes.empty()) << c.keys;
@@ -232,7 +232,7 @@ TEST_F(Printing, CentringIsJudgedByTheFirstCharacter) {
   for (const auto& [answer, centred] : std::vector<std::pair<std::string, bool>>{
            {"nope", false}, {"N", false}, {"yes", true}, {"y", true}}) {
     PrintRig t;
-    t.run(runPrintDialog, "y\r" + answer + "\r \r");
+    t.run(printDialog, "y\r" + answer + "\r \r");
     EXPECT_EQ(t.rig.program.centreTitles, centred) << answer;
     EXPECT_EQ(t.rig.printer.bytes, t.cardBytes(centred)) << answer;
   }
@@ -240,7 +240,7 @@ TEST_F(Printing, CentringIsJudgedByTheFirstCharacter) {
 
 TEST_F(Printing, ThePreviewThePaperPromptAndTheBand) {
   rig.program.label.side1Artist = "abc";
-  run(runPrintDialog, "y\ry\r");  // stops at the paper prompt
+  run(printDialog, "y\ry\r");  // stops at the paper prompt
   EXPECT_TRUE(rig.printer.bytes.empty());
   EXPECT_FALSE(rig.program.cardPrinted);
   EXPECT_TRUE(rig.coloured(1, 1, 80, White, Black));
@@ -260,14 +260,14 @@ TEST_F(Printing, ThePreviewThePaperPromptAndTheBand) {
   EXPECT_EQ(rig.cursorColumn(), 76);
 
   PrintRig plain;
-  plain.run(runPrintDialog, "y\rn\r");
+  plain.run(printDialog, "y\rn\r");
   EXPECT_EQ(plain.rig.text(3, 9, 6), "Side-1");
   EXPECT_EQ(plain.rig.text(3, 43, 6), "Side-2");
   EXPECT_EQ(plain.rig.text(5, 9, 5), "First");
   EXPECT_EQ(plain.rig.text(20, 43, 4), "Last");
 
   // A key goes on: the band while the card is sent, the preview kept.
-  plain.run(runPrintDialog, "y\rn\rq");
+  plain.run(printDialog, "y\rn\rq");
   const ScreenModel* band = nullptr;
   for (const ScreenModel& s : plain.rig.display.frames)
     if (s.cell(23, 33).ch == 'P' && s.cell(23, 35).ch == 'R') band = &s;
@@ -283,7 +283,7 @@ TEST_F(Printing, ThePreviewThePaperPromptAndTheBand) {
 }
 
 TEST_F(Printing, AfterACardTheReprintQuestionAndAFreshCardInTheOtherMode) {
-  run(runPrintDialog, "y\rn\r ");
+  run(printDialog, "y\rn\r ");
   EXPECT_EQ(rig.printer.bytes, cardBytes(false));
   EXPECT_EQ(rig.printer.jobs, std::vector<std::string>{cardBytes(false)});
   EXPECT_EQ(rig.speaker.tones, Alert);
@@ -304,7 +304,7 @@ TEST_F(Printing, AfterACardTheReprintQuestionAndAFreshCardInTheOtherMode) {
 
 TEST_F(Printing, TheEndOfARunResetsThePrinterAndShowsTheTemplate) {
   // Through "More to do?" N after a card: the reset once, the template, the closing screen.
-  Outcome out = run(runPrintDialog, "y\rn\r n\rn\r");
+  Outcome out = run(printDialog, "y\rn\r n\rn\r");
   ASSERT_TRUE(out.keysRanOut);
   EXPECT_EQ(rig.printer.bytes, cardBytes(false) + Reset);
   EXPECT_EQ(rig.text(5, 1, 44), "    +-----------------------------+  <\xC4\xC4 cut");
@@ -326,10 +326,10 @@ TEST_F(Printing, TheEndOfARunResetsThePrinterAndShowsTheTemplate) {
 
   // Keys typed while it is drawn are thrown away; the next one ends the run.
   rig.keys.typeAhead("abc");
-  out = rig.run(showCuttingTemplate);
+  out = rig.run(cuttingTemplateScreen);
   ASSERT_TRUE(out.keysRanOut);
   rig.type(" ");
-  out = rig.run(showCuttingTemplate);
+  out = rig.run(cuttingTemplateScreen);
   ASSERT_TRUE(out.ended);
   EXPECT_EQ(out.exitCode, 0);
   EXPECT_EQ(rig.cursorRow(), 22);
@@ -354,7 +354,7 @@ TEST_F(Printing, ResetsAtTheEndOfARun) {
   };
   for (const Case& c : cases) {
     PrintRig t;
-    const Outcome out = t.run(runPrintDialog, c.keys);
+    const Outcome out = t.run(printDialog, c.keys);
     ASSERT_TRUE(out.ended) << c.how;
     EXPECT_EQ(out.exitCode, 0) << c.how;
     EXPECT_EQ(t.rig.printer.bytes, c.bytes) << c.how;
@@ -386,8 +386,8 @@ TrappedRun printEverything(int failing, int take) {
   t.rig.printer.takeBefore = take < 0 ? 0 : static_cast<std::size_t>(take);
   t.rig.printer.takeHalf = take < 0;
   t.rig.printer.onFailure = [&] { t.rig.keys.typeNext("k"); };
-  t.run(printerSetup, " ");
-  const Outcome out = t.run(runPrintDialog, "y\ry\r n\rn\r ");
+  t.run(printerSetupDialog, " ");
+  const Outcome out = t.run(printDialog, "y\ry\r n\rn\r ");
   bool before = false;
   for (const ScreenModel& s : t.rig.display.frames) {
     std::string here;
@@ -420,7 +420,7 @@ TEST(PrinterTrap, AnyFailingStepIsSentAgainAndNothingReachesThePaperTwice) {
 TEST_F(Printing, TheNotReadyScreen) {
   rig.printer.offLine = true;
   rig.printer.detail = "lp: The printer or class does not exist.";
-  run(printerSetup, " ");
+  run(printerSetupDialog, " ");
   EXPECT_EQ(rig.text(12, 9, 64),
             "Printer is NOT READY -- place printer on-line and press any key.");
   EXPECT_TRUE(rig.coloured(12, 20, 9, Yellow, Black));
@@ -440,7 +440,7 @@ TEST_F(Printing, TheNotReadyScreen) {
   // that failed is given up, not sent again on the way out.
   PrintRig t;
   t.rig.printer.offLine = true;
-  const Outcome ended = t.run(printerSetup, " k" + key::CtrlC);
+  const Outcome ended = t.run(printerSetupDialog, " k" + key::CtrlC);
   ASSERT_TRUE(ended.ended);
   EXPECT_EQ(ended.exitCode, 130);
   EXPECT_EQ(t.rig.speaker.tones.size(), 4u);  // two NOT READY screens
@@ -473,7 +473,7 @@ TEST_F(Printing, TheReasonIsWrappedAtWordsAndACutIsMarked) {
     PrintRig t;
     t.rig.printer.offLine = true;
     t.rig.printer.detail = c.detail;
-    t.run(printerSetup, " ");
+    t.run(printerSetupDialog, " ");
     for (int row = 0; row < 3; ++row) {
       std::string shown = t.rig.text(18 + row, 9, 72);
       shown.erase(shown.find_last_not_of(' ') + 1);
@@ -495,7 +495,7 @@ TEST_F(Printing, CtrlCWhileThePrinterKeepsTheProgramWaitingEndsTheRunAtOnce) {
       if (++moments == 3) t.rig.keys.typeAhead("n");
       if (moments == 5) t.rig.keys.typeAhead(key::CtrlC);
     };
-    const Outcome out = t.run(printerSetup, " ");
+    const Outcome out = t.run(printerSetupDialog, " ");
     ASSERT_TRUE(out.ended);
     EXPECT_EQ(out.exitCode, 130);
     EXPECT_LT(moments, 10);
@@ -509,7 +509,7 @@ TEST_F(Printing, CtrlCWhileThePrinterKeepsTheProgramWaitingEndsTheRunAtOnce) {
 // while it lasts, and the screen that was waiting comes back as it was.
 TEST_F(Printing, APrintCommandThatIsFinishingSaysSoOnTheBottomRow) {
   rig.printer.waitsPerJobEnd = 20;
-  const Outcome out = run(printerSetup, " ");
+  const Outcome out = run(printerSetupDialog, " ");
   ASSERT_TRUE(out.keysRanOut);
   EXPECT_TRUE(wasShown(25, 2,
                        "The print command has the whole job and is finishing -- Ctrl+C ends the "
@@ -523,7 +523,7 @@ TEST_F(Printing, APrintCommandThatIsFinishingSaysSoOnTheBottomRow) {
 TEST_F(Printing, AJobThatFailsAsItEndsIsRetriedAndTheWaitingScreenComesBack) {
   rig.printer.endJobFailuresLeft = 1;
   rig.printer.onFailure = [&] { rig.keys.typeNext("k"); };
-  const Outcome out = run(printerSetup, " ");
+  const Outcome out = run(printerSetupDialog, " ");
   ASSERT_TRUE(out.keysRanOut);
   EXPECT_TRUE(wasShown(12, 20, "NOT READY"));
   EXPECT_TRUE(menuShown()) << rig.dump();
@@ -537,11 +537,11 @@ TEST_F(Printing, APrinterFailureAfterARecallIsStillThePrinters) {
   // printer's, not a label file "not found".
   rig.writeFile("A.LBL", labelFileBytes(blankLabel()));
   const std::string card = cardBytes(false);
-  run(runPrintDialog, "y\rn\r n\ry\r2\ra\r");
+  run(printDialog, "y\rn\r n\ry\r2\ra\r");
   ASSERT_FALSE(rig.fileFailuresTrapped());
   rig.printer.failuresLeft = 1;
   rig.printer.onFailure = [&] { rig.keys.typeNext("k"); };
-  const Outcome out = rig.run(quitProgram);
+  const Outcome out = rig.run(quitScreen);
   EXPECT_TRUE(out.keysRanOut);
   EXPECT_TRUE(wasShown(12, 20, "NOT READY"));
   EXPECT_TRUE(wasShown(5, 50, " Label Cutting Template "));

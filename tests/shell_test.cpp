@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "entry/Entry.h"
-#include "owner/OwnerName.h"
+#include "owner/Owner.h"
 #include "print/Print.h"
 #include "storage/Storage.h"
 #include "support/Rig.h"
@@ -96,7 +96,7 @@ class Menu : public ::testing::Test {
 TEST_F(Menu, IsDrawnExactly) {
   rig.console.setColours(Yellow, Red);  // whatever the last screen left
   rig.console.writeText("leftover");
-  rig.run(runOptionsMenu);
+  rig.run(optionsMenu);
   EXPECT_EQ(rig.text(1, 1, 8), "        ");
   EXPECT_EQ(rig.text(2, 18, 44), std::string(44, '\xC4'));
   EXPECT_TRUE(rig.coloured(2, 18, 44, White, Blue));
@@ -136,25 +136,25 @@ TEST_F(Menu, DispatchesOnTheNumberTheAnswerBeginsWith) {
     int refusals;
   } cases[] = {
       {"1\r", newLabelEntry, 0},
-      {"2\r", recallLabel, 0},
-      {"3 and letters\r", confirmOwnerName, 0},
-      {"4\r", printerSetup, 0},
-      {"5\r", quitProgram, 0},
-      {"2.5\r", quitProgram, 0},
+      {"2\r", recallDialog, 0},
+      {"3 and letters\r", ownerNameQuestion, 0},
+      {"4\r", printerSetupDialog, 0},
+      {"5\r", quitScreen, 0},
+      {"2.5\r", quitScreen, 0},
       {"  +1  \r", newLabelEntry, 0},
       {"\r0\r6\r-1\rx\r5.0001\r9e0\r1\r", newLabelEntry, 7},
       {"1,2\r\"1,2\"\r", newLabelEntry, 0},  // redone by the line input, then quoted
       // Read as VAL reads: an exponent, a leading sign or point, blanks inside the number.
       {"1e0\r", newLabelEntry, 0},
-      {"+2\r", recallLabel, 0},
-      {"3abc\r", confirmOwnerName, 0},
-      {"2 .5\r", quitProgram, 0},
-      {".5\r1 2\r2e-0000001\r1e400\r1e-400\r-1e999\r4\r", printerSetup, 6},
+      {"+2\r", recallDialog, 0},
+      {"3abc\r", ownerNameQuestion, 0},
+      {"2 .5\r", quitScreen, 0},
+      {".5\r1 2\r2e-0000001\r1e400\r1e-400\r-1e999\r4\r", printerSetupDialog, 6},
   };
   for (const auto& c : cases) {
     rig.speaker.tones.clear();
     rig.type(c.typed);
-    EXPECT_EQ(runOptionsMenu(rig.program), c.next) << c.typed;
+    EXPECT_EQ(optionsMenu(rig.program), c.next) << c.typed;
     EXPECT_EQ(rig.speaker.tones.size(), 2u * static_cast<std::size_t>(c.refusals)) << c.typed;
     EXPECT_EQ(rig.keys.left(), 0u) << c.typed;
   }
@@ -165,7 +165,7 @@ TEST(MenuAnswers, ARefusedAnswerRedrawsTheSelectLine) {
   for (const char* answer : {"99999", "123456789", "0000000000000000000"}) {
     Rig rig;
     rig.type(std::string(answer) + "\r");
-    rig.run(runOptionsMenu);
+    rig.run(optionsMenu);
     EXPECT_EQ(rig.speaker.tones, (std::vector<Tone>{{1760, 1}, {1397, 1}})) << answer;
     EXPECT_EQ(rig.text(23, 59, 22), "\x10" + std::string(21, ' ')) << answer;
     EXPECT_EQ(rig.trimmedRow(24), "") << answer;
@@ -176,14 +176,14 @@ TEST(MenuAnswers, ARefusedAnswerRedrawsTheSelectLine) {
 
 TEST_F(Menu, KeysTypedWhileItIsDrawnDoNotAnswerIt) {
   rig.keys.typeAhead("5\r");
-  const Outcome out = rig.run(runOptionsMenu);
+  const Outcome out = rig.run(optionsMenu);
   EXPECT_TRUE(out.keysRanOut);
   EXPECT_EQ(rig.keys.left(), 0u);
 }
 
 TEST_F(Menu, QuitWithoutACardShowsTheEndScreen) {
   rig.type("5\r");
-  const Outcome out = rig.run(runOptionsMenu);
+  const Outcome out = rig.run(optionsMenu);
   ASSERT_TRUE(out.ended);
   EXPECT_EQ(out.exitCode, 0);
   EXPECT_EQ(rig.printer.bytes, "");
@@ -204,7 +204,7 @@ TEST_F(Menu, QuitWithoutACardShowsTheEndScreen) {
 
 TEST_F(Menu, QuitAfterACardResetsThePrinterAndFinishesTheRun) {
   rig.program.cardPrinted = true;
-  EXPECT_EQ(quitProgram(rig.program), Step(finishRun));
+  EXPECT_EQ(quitScreen(rig.program), Step(runEndScreen));
   EXPECT_EQ(rig.printer.bytes, "\x1b@\r\n");
 }
 
@@ -297,7 +297,7 @@ TEST(ErrorTrap, AHandlerThatContinuedLeavesLaterFailuresTrapped) {
 TEST(ErrorTrap, AHandlerTakesTheFailuresOfItsScopeOnly) {
   Rig rig;
   std::string taken;
-  auto screen = [&taken](std::string name) {
+  auto screen = [&taken](const std::string& name) {
     return [&taken, name](Program&, const DeviceFailure& failure) {
       taken += name + ":" + describe(failure.kind()) + " ";
       return Step{};

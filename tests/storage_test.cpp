@@ -10,7 +10,7 @@
 
 #include "entry/Entry.h"
 #include "label/LabelFile.h"
-#include "owner/OwnerName.h"
+#include "owner/Owner.h"
 #include "print/Print.h"
 #include "support/Rig.h"
 
@@ -83,12 +83,12 @@ class Storage : public ::testing::Test {
   void save(const LabelRecord& record, const std::string& typed) {
     rig.program.label = record;
     rig.type("y\r" + typed + "\r");
-    ASSERT_EQ(stepThrough(rig.program, saveQuestion, runPrintDialog), Step(runPrintDialog));
+    ASSERT_EQ(stepThrough(rig.program, saveQuestion, printDialog), Step(printDialog));
   }
   // Recalls a label by the typed name; the record is what was loaded.
   void recall(const std::string& typed) {
     rig.type(typed + "\r");
-    ASSERT_EQ(stepThrough(rig.program, recallLabel, reviewQuestion), Step(reviewQuestion));
+    ASSERT_EQ(stepThrough(rig.program, recallDialog, reviewQuestion), Step(reviewQuestion));
   }
   Rig rig;
 };
@@ -205,7 +205,7 @@ TEST_F(Storage, OnlyAWholeYOrNIsAnAnswer) {
       EXPECT_EQ(r.cursorRow(), 23);
       EXPECT_EQ(r.cursorColumn(), 58);
     } else {
-      EXPECT_EQ(stepThrough(r.program, saveQuestion, runPrintDialog), Step(runPrintDialog));
+      EXPECT_EQ(stepThrough(r.program, saveQuestion, printDialog), Step(printDialog));
     }
     EXPECT_TRUE(r.speaker.tones.empty()) << c.typed;
   }
@@ -296,7 +296,7 @@ TEST(SaveAndRecall, KeysTypedAheadAnswerNoQuestionAndEndNoMessage) {
       {"save question", saveQuestion, "", "y\r", 23, 20, SavePrompt},
       {"label name", saveQuestion, "y\r", "abc\r", 23, 13, NamePrompt},
       {"refused name", saveQuestion, "y\ra/b\r", "k", 22, 4, "Label names take"},
-      {"recall name", recallLabel, "", "abc\r", 8, 1, "File Name:          .LBL"},
+      {"recall name", recallDialog, "", "abc\r", 8, 1, "File Name:          .LBL"},
   };
   for (const auto& c : cases) {
     Rig rig;
@@ -378,7 +378,7 @@ TEST_F(Storage, AFailedSaveLeavesTheOldLabelAndReturnsToTheQuestion) {
   // After the key the question is asked again; N still goes on to printing.
   rig.disk.failOn(DiskOp::Write, FailureKind::DiskFull);
   rig.type("y\rmixtape2\rkn\r");
-  EXPECT_EQ(stepThrough(rig.program, saveQuestion, runPrintDialog), Step(runPrintDialog));
+  EXPECT_EQ(stepThrough(rig.program, saveQuestion, printDialog), Step(printDialog));
   EXPECT_TRUE(saveQuestionShown());
   EXPECT_EQ(rig.readFile("MIXTAPE2.LBL"), old);
   // And another try with the disk working saves it.
@@ -397,7 +397,7 @@ TEST_F(Storage, TheListingScreenOfTwoLabels) {
   rig.program.labelFileName = "OLD.LBL";
   rig.program.tapeTitlePending = true;
   rig.type("mixtape2");  // not yet ended
-  rig.run(recallLabel);
+  rig.run(recallDialog);
 
   EXPECT_TRUE(blank(rig, 1, 1, 80)) << rig.dump();
   EXPECT_EQ(rig.trimmedRow(2), "ABC     .LBL      MIXTAPE2.LBL");
@@ -484,7 +484,7 @@ TEST_F(Storage, ManyLabelsScrollAndTheNameIsTypedBesideFileName) {
       r.writeFile(name, joined(numberedLines(38)));
     }
     r.type("f001");
-    r.run(recallLabel);
+    r.run(recallDialog);
     const int p = rowOf(r, 1, "File Name:");
     ASSERT_GE(p, 6) << count << "\n" << r.dump();
     EXPECT_LE(p, 22) << count;
@@ -508,7 +508,7 @@ TEST_F(Storage, ManyLabelsScrollAndTheNameIsTypedBesideFileName) {
       notFound.writeFile(name, "");
     }
     notFound.type("nosuch" + std::string(count, 'x') + "\r");  // long enough to scroll
-    notFound.run(recallLabel);
+    notFound.run(recallDialog);
     const int row = rowOf(notFound, 13, "\"NOSUCHXX.LBL\"");
     ASSERT_GE(row, 6) << count << "\n" << notFound.dump();
     EXPECT_TRUE(blank(notFound, row + 1, 1, 79));
@@ -523,7 +523,7 @@ TEST_F(Storage, ALoadedLabelIsShownForReviewAndGoesStraightToPrinting) {
   stored.titleLine2 = " ";
   rig.writeFile("MIXTAPE2.LBL", labelFileBytes(stored));
   rig.type("mixtape2\r");
-  rig.run(recallLabel);
+  rig.run(recallDialog);
   EXPECT_EQ(rig.text(1, 9, 10), "Artist One") << rig.dump();
   EXPECT_EQ(rig.text(1, 43, 10), "Artist Two");
   EXPECT_EQ(rig.text(2, 9, 30), std::string(30, '-'));
@@ -536,7 +536,7 @@ TEST_F(Storage, ALoadedLabelIsShownForReviewAndGoesStraightToPrinting) {
 
   // Accepted at once: neither the tape title nor the save question while nothing is pending.
   rig.type("mixtape2\ry\r");
-  EXPECT_EQ(stepThrough(rig.program, recallLabel, runPrintDialog), Step(runPrintDialog));
+  EXPECT_EQ(stepThrough(rig.program, recallDialog, printDialog), Step(printDialog));
   EXPECT_FALSE(rig.program.tapeTitlePending);
   EXPECT_EQ(rig.program.label, stored);
 }
@@ -574,7 +574,7 @@ TEST_F(Storage, WithNoLabelFilesTheBlueScreenLeadsBackToTheMenu) {
   rig.writeFile("vorlix.usr", ownerFileBytes("Tape Club"));
   rig.writeFile("NOTE.TXT", "x");
   rig.writeFile("TOOLONGNAME.LBL", "x");
-  rig.run(recallLabel);
+  rig.run(recallDialog);
   for (int row = 1; row <= 25; ++row)
     for (int column = 1; column <= 80; ++column) {
       const bool band = row >= 7 && row <= 9 && column >= 12 && column <= 67;
@@ -597,12 +597,12 @@ TEST_F(Storage, WithNoLabelFilesTheBlueScreenLeadsBackToTheMenu) {
   // Keys typed before the screen do not end it; the next key goes to the menu.
   Rig ahead;
   ahead.keys.typeAhead("x");
-  ahead.run(recallLabel);
+  ahead.run(recallDialog);
   EXPECT_EQ(ahead.keys.left(), 0u);
   EXPECT_EQ(ahead.text(8, 20, 10), "No \"label\"");
   Rig after;
   after.type("k");
-  after.run(recallLabel);
+  after.run(recallDialog);
   EXPECT_EQ(after.text(3, 18, 44), OptionsBand);
   EXPECT_FALSE(after.fileFailuresTrapped());
 }
@@ -614,7 +614,7 @@ TEST_F(Storage, AnEmptyNameGoesBackToTheMenu) {
   for (const char* typed : {"", "    "}) {
     rig.program.label = kept;
     rig.type(std::string(typed) + "\r");
-    rig.run(recallLabel);
+    rig.run(recallDialog);
     EXPECT_EQ(
         rig.trimmedRow(8),
         std::string(12, ' ') + "No \"Label\" name was specified.  Press any key to continue:");
@@ -627,7 +627,7 @@ TEST_F(Storage, AnEmptyNameGoesBackToTheMenu) {
 
     rig.type(std::string(typed) + "\r");
     rig.keys.typeAhead("k");  // no flush before this wait
-    rig.run(recallLabel);
+    rig.run(recallDialog);
     EXPECT_TRUE(menuShown()) << "the prompt is not asked again";
   }
 }
@@ -660,7 +660,7 @@ TEST(Recall, ANameThatFindsNoFileIsReportedOnThePromptRow) {
     rig.writeFile("MY TAPE.LBL", joined(numberedLines(38)));  // no DOS name: never loaded
     rig.program.label = kept;
     rig.type(std::string(typed) + "\r");
-    rig.run(recallLabel);
+    rig.run(recallDialog);
     const std::string message =
         "\"" + std::string(file) + "\" not found.  Press any key to continue:";
     EXPECT_EQ(rig.trimmedRow(8), std::string(12, ' ') + message) << typed;
@@ -678,7 +678,7 @@ TEST(Recall, ANameThatFindsNoFileIsReportedOnThePromptRow) {
   TwoLabels rig;
   rig.type("nosuch\r");
   rig.keys.typeAhead("k");
-  rig.run(recallLabel);
+  rig.run(recallDialog);
   EXPECT_EQ(rig.text(3, 18, 44), OptionsBand);
   EXPECT_FALSE(rig.fileFailuresTrapped());
 }
@@ -735,7 +735,7 @@ TEST_F(Storage, ADamagedLabelFileIsNamedWithWhatIsWrong) {
     r.program.label = old;
     r.program.tapeTitlePending = true;
     r.type(std::string(c.name) + "\r");
-    r.run(recallLabel);  // stops at the message
+    r.run(recallDialog);  // stops at the message
 
     EXPECT_EQ(r.trimmedRow(10),
               std::string(12, ' ') + "\"" + file + "\" is damaged and was not loaded completely:")
@@ -761,14 +761,14 @@ TEST_F(Storage, ADamagedLabelFileIsNamedWithWhatIsWrong) {
     again.writeFile(file, c.bytes);
     if (c.skip >= 0) again.disk.failOn(c.failOp, kind, c.skip);
     again.type(std::string(c.name) + "\rk2\rnosuch\r");
-    again.run(recallLabel);
+    again.run(recallDialog);
     EXPECT_EQ(again.text(8, 13, 23), "\"NOSUCH.LBL\" not found.") << c.name;
   }
   // Keys typed before the message do not end it.
   rig.writeFile("EMPTY.LBL", "");
   rig.type("empty\r");
   rig.keys.typeAhead("k");
-  rig.run(recallLabel);
+  rig.run(recallDialog);
   EXPECT_EQ(rig.text(12, 13, 18), "the file is empty.");
 }
 

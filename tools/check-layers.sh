@@ -17,13 +17,14 @@ allowed() {
     text) echo "" ;;
     console) echo "text" ;;
     label) echo "console text" ;;
-    program) echo "label console text" ;;
-    owner | entry | storage | print) echo "program label console text" ;;
-    shell) echo "owner entry storage print program label console text" ;;
+    card) echo "label console text" ;;
+    program) echo "card label console text" ;;
+    owner | entry | storage | print) echo "program card label console text" ;;
+    shell) echo "owner entry storage print program card label console text" ;;
     escp) echo "text" ;;
     platform) echo "console escp text" ;;
-    cli) echo "owner entry storage print program label console escp text" ;;
-    main) echo "cli shell owner entry storage print program label console escp platform text" ;;
+    cli) echo "card label console escp text" ;;
+    main) echo "cli shell owner entry storage print program card label console escp platform text" ;;
     *) return 1 ;;
   esac
 }

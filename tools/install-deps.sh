@@ -29,8 +29,9 @@ packages=(
   # The completion test: bash-completion's functions that the bash completion uses, and fish
   # and zsh to run and read theirs.
   bash-completion fish zsh
-  # The check that every source is laid out as .clang-format says.
-  clang-format
+  # The check that every source is laid out as .clang-format says, and the one that it meets
+  # the checks of .clang-tidy.
+  clang-format clang-tidy
   # The fuzz targets (clang and its libFuzzer runtime) and the benchmarks, which `make test`
   # builds too, so that neither can rot.
   clang libclang-rt-14-dev libbenchmark-dev valgrind

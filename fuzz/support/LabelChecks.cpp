@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "card/Card.h"
+#include "card/PrinterCodes.h"
 #include "console/Console.h"
 #include "console/PrinterChannel.h"
 #include "console/ScreenLayout.h"
 #include "entry/Entry.h"
 #include "platform/PosixDisk.h"
-#include "print/Card.h"
-#include "print/PrinterCodes.h"
 #include "program/Program.h"
 #include "support/Doubles.h"
 #include "support/Harness.h"
@@ -58,7 +58,7 @@ ScreenModel reviewScreen(const LabelRecord& label) {
   Console console(display, keyboard, speaker, printer, disk, clock);
   Program program(console);
   program.label = label;
-  reviewLabel(program);
+  labelReviewScreen(program);
   drawSideHeadings(program);  // as the review question draws them
   return console.screen();
 }

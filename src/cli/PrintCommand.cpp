@@ -8,15 +8,15 @@
 #include <string>
 #include <string_view>
 
+#include "card/Card.h"
+#include "card/PrinterCodes.h"
 #include "cli/SafeText.h"
 #include "console/Console.h"
 #include "console/Disk.h"
 #include "console/PrinterChannel.h"
 #include "console/PrinterForms.h"
 #include "label/LabelFile.h"
-#include "owner/OwnerName.h"
-#include "print/Card.h"
-#include "print/PrinterCodes.h"
+#include "label/OwnerFile.h"
 #include "text/Cp437.h"
 
 namespace vorlix {

@@ -6,7 +6,7 @@ namespace vorlix {
 void Printer::abandonJob() noexcept {
   try {
     endJob();
-  } catch (...) {  // NOLINT(bugprone-empty-catch): the run is ending; nobody is left to tell
+  } catch (...) {  // the run is ending; nobody is left to tell
   }
 }
 

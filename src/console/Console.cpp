@@ -161,7 +161,8 @@ std::string Console::readTypedLine(int fieldWidth) {
   }
   if (pastField && fieldEnd > 0) {
     screen_ = before;
-    const auto inField = static_cast<std::size_t>(fieldEnd - before.cursorColumn() + 1);
+    const int columnsInField = fieldEnd - before.cursorColumn() + 1;
+    const auto inField = static_cast<std::size_t>(columnsInField);
     screen_.writeText(std::string_view(line).substr(0, inField));
   }
   screen_.endLine();

@@ -41,8 +41,8 @@ struct FailureDetail {
 // decides what follows.
 class DeviceFailure : public std::runtime_error {
  public:
-  DeviceFailure(FailureKind kind, std::string what, int line = 0, FailureDetail detail = {})
-      : std::runtime_error(std::move(what)), kind_(kind), line_(line), detail_(std::move(detail)) {}
+  DeviceFailure(FailureKind kind, const std::string& what, int line = 0, FailureDetail detail = {})
+      : std::runtime_error(what), kind_(kind), line_(line), detail_(std::move(detail)) {}
   FailureKind kind() const { return kind_; }
   // The line of a file that could not be read, counting from 1; 0 for a failure of no line.
   int line() const { return line_; }
@@ -58,8 +58,9 @@ class DeviceFailure : public std::runtime_error {
 // and `detail` is the printer's own last word on why (a spooler's error line), if any.
 class PrinterFailure : public DeviceFailure {
  public:
-  explicit PrinterFailure(std::string what, std::size_t accepted = 0, std::string detail = {})
-      : DeviceFailure(FailureKind::PrinterNotReady, std::move(what)),
+  explicit PrinterFailure(const std::string& what, std::size_t accepted = 0,
+                          std::string detail = {})
+      : DeviceFailure(FailureKind::PrinterNotReady, what),
         accepted_(accepted),
         detail_(std::move(detail)) {}
   std::size_t accepted() const { return accepted_; }

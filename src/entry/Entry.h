@@ -8,7 +8,7 @@ namespace vorlix {
 // Menu choice 1: a new label typed on a cleared screen.
 Step newLabelEntry(Program& program);
 // The label on a cleared screen, then "Are above entries correct?".
-Step reviewLabel(Program& program);
+Step labelReviewScreen(Program& program);
 // The tape title, asked for once a label whose title is pending is accepted.
 Step tapeTitleEntry(Program& program);
 

@@ -49,7 +49,7 @@ void drawTapeTitle(Program& p) {
   drawCentredLine(p.console, TapeTitleRow2, p.label.titleLine2);
 }
 
-Step reviewLabel(Program& p) {
+Step labelReviewScreen(Program& p) {
   Console& c = p.console;
   c.clearScreen();
   c.setColours(White, Black);

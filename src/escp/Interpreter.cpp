@@ -670,7 +670,7 @@ void Interpreter::apply(Effect effect) {
       break;
     case Effect::Reassign: {
       // ESC ? c m: the letter c (K, L, Y or Z) prints in the 8-pin density m.
-      const char* const letters = "KLYZ";
+      constexpr unsigned char letters[] = {'K', 'L', 'Y', 'Z'};
       for (int i = 0; i < 4; ++i)
         if (n == letters[i] && params_[1] < 8) s.graphicsDensity[i] = params_[1];
       break;

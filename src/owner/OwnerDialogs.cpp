@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "console/Colours.h"
 #include "console/ScreenRoutines.h"
-#include "owner/OwnerName.h"
+#include "owner/Owner.h"
 #include "program/Program.h"
 
 namespace vorlix {
@@ -24,7 +25,7 @@ bool fitsOwnerFile(std::string_view name) {
 
 // An empty answer means no owner's name: a single blank.
 std::string ownerNameOf(std::string typed) {
-  return typed.empty() ? std::string(" ") : typed;
+  return typed.empty() ? std::string(" ") : std::move(typed);
 }
 
 // A refused name that ran past its row left its tail on the rows below; cleared, so that it is
@@ -87,7 +88,7 @@ void drawFirstRunExplanation(Console& c) {
 
 // The first-run name could not be written: it serves this run, and the user is told so on
 // the blue bar before the menu.
-Step firstRunNameNotSaved(Program& p, const DeviceFailure& failure) {
+Step firstRunNameNotSavedScreen(Program& p, const DeviceFailure& failure) {
   Console& c = p.console;
   c.setColours(BrightWhite, Blue);
   blankRow(c, FirstRunNameRow, WholeRow);
@@ -109,7 +110,7 @@ Step firstRunNameNotSaved(Program& p, const DeviceFailure& failure) {
 
 // The new name could not be written: the old file stays as it was, the new name serves the
 // rest of this run, and the user is told both below the saving message.
-Step newNameNotSaved(Program& p, const DeviceFailure& failure) {
+Step newNameNotSavedScreen(Program& p, const DeviceFailure& failure) {
   Console& c = p.console;
   c.setColours(White, Black);
   writeBlankLine(c, WholeRow);
@@ -174,12 +175,12 @@ Step firstRunOwnerDialog(Program& p) {
   shortPause(c);
 
   c.setColours(White, Black);
-  const OnFileFailure notSaved(c.trap(), firstRunNameNotSaved);
+  const OnFileFailure notSaved(c.trap(), firstRunNameNotSavedScreen);
   writeOwnerFile(p);
   return Exit::BackToMenu;
 }
 
-Step confirmOwnerName(Program& p) {
+Step ownerNameQuestion(Program& p) {
   Console& c = p.console;
   c.setColours(White, Black);
   c.clearScreen();
@@ -202,12 +203,12 @@ Step confirmOwnerName(Program& p) {
     c.moveTo(ChangeRow, 1);
     const Answer answer = askYesNo(c, "Is this OK?  (y/n)    ", AnswerRule::FirstCharacter);
     if (answer == Answer::Yes) return Exit::BackToMenu;
-    if (answer == Answer::No) return editOwnerName;
+    if (answer == Answer::No) return newOwnerNameDialog;
     alertTones(c);
   }
 }
 
-Step editOwnerName(Program& p) {
+Step newOwnerNameDialog(Program& p) {
   Console& c = p.console;
   std::string typed;
   for (;;) {
@@ -230,7 +231,7 @@ Step editOwnerName(Program& p) {
   c.writeLine("  for future reference ...");
   shortPause(c);
 
-  const OnFileFailure notSaved(c.trap(), newNameNotSaved);
+  const OnFileFailure notSaved(c.trap(), newNameNotSavedScreen);
   writeOwnerFile(p);
   return Exit::BackToMenu;
 }

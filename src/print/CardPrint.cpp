@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <string>
 
+#include "card/Card.h"
 #include "console/Colours.h"
 #include "console/ScreenRoutines.h"
 #include "label/Centring.h"
-#include "print/Card.h"
 #include "print/Print.h"
 #include "program/Program.h"
 #include "text/Cp437.h"
@@ -67,7 +67,7 @@ void showCardPreview(Program& p) {
   c.writeLine();
 }
 
-Step printCard(Program& p) {
+Step cardPrintingScreen(Program& p) {
   Console& c = p.console;
   showCardPreview(p);
 

@@ -1,25 +1,26 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <string>
 
+#include "card/PrinterCodes.h"
 #include "console/Colours.h"
 #include "console/ScreenRoutines.h"
 #include "print/Print.h"
-#include "print/PrinterCodes.h"
 #include "program/Program.h"
+#include "program/Version.h"
 
 namespace vorlix {
 
-Step finishRun(Program& p) {
+Step runEndScreen(Program& p) {
   Console& c = p.console;
   c.setColours(White, Black);
   c.clearScreen();
   c.printLine(ResetCode);
   alertTones(c);
   if (!p.cardPrinted) return Exit::EndsUnprinted;
-  return showCuttingTemplate;
+  return cuttingTemplateScreen;
 }
 
-Step showCuttingTemplate(Program& p) {
+Step cuttingTemplateScreen(Program& p) {
   Console& c = p.console;
   c.setColours(Black, Cyan);
   c.clearScreen();
@@ -83,7 +84,8 @@ Step showCuttingTemplate(Program& p) {
   c.moveTo(6, 8);
   c.writeLine("");
   c.moveTo(10, 8);
-  c.writeLine("Vorlix 5.5 -- cassette labels by the Vorlix tape makers");
+  c.writeLine("Vorlix " + std::string(ScreenVersion) +
+              " -- cassette labels by the Vorlix tape makers");
   c.moveTo(22, 1);
   c.endProgram();
 }

@@ -6,11 +6,11 @@
 namespace vorlix {
 
 // "Print this label now?".
-Step runPrintDialog(Program& program);
+Step printDialog(Program& program);
 // Menu choice 4: the printer setup string.
-Step printerSetup(Program& program);
+Step printerSetupDialog(Program& program);
 // The end of a run: the printer reset, then the cutting template after a run that printed.
-Step finishRun(Program& program);
+Step runEndScreen(Program& program);
 
 class Console;
 class PrinterFailure;
@@ -18,11 +18,11 @@ class PrinterFailure;
 // "Want song titles centered?", then the card.
 Step centringQuestion(Program& program);
 // The preview, the paper prompt, the printing band and the card; then the reprint question.
-Step printCard(Program& program);
+Step cardPrintingScreen(Program& program);
 // "Print THIS label again?"
 Step printAgainQuestion(Program& program);
 // "More to do?": back to the options menu with the label kept, or the end of the run.
-Step askMoreToDo(Program& program);
+Step moreToDoQuestion(Program& program);
 
 // The NOT READY screen, the handler of the run's printer failures: tones, a key, then the
 // failed printer step is sent again.
@@ -31,6 +31,6 @@ void printerTrap(Console& console, const PrinterFailure& failure);
 // Rows 2-21: the card as it will be printed, without its tape title and owner.
 void showCardPreview(Program& program);
 // The cutting template, the closing screen, and the end of the program.
-Step showCuttingTemplate(Program& program);
+Step cuttingTemplateScreen(Program& program);
 
 }  // namespace vorlix

@@ -8,7 +8,7 @@
 
 namespace vorlix {
 
-Step runPrintDialog(Program& p) {
+Step printDialog(Program& p) {
   Console& c = p.console;
   resetPromptRows(c);
   c.moveTo(PromptRow, 25);
@@ -16,9 +16,9 @@ Step runPrintDialog(Program& p) {
   const Answer answer = askYesNo(c, "Print this label now?  (y/n)  ", AnswerRule::WholeAnswer);
   c.setColours(White, Black);
   if (answer == Answer::Yes) return centringQuestion;
-  if (answer == Answer::No) return askMoreToDo;
+  if (answer == Answer::No) return moreToDoQuestion;
   alertTones(c);
-  return runPrintDialog;
+  return printDialog;
 }
 
 Step centringQuestion(Program& p) {
@@ -32,7 +32,7 @@ Step centringQuestion(Program& p) {
         askYesNo(c, "Want song titles centered?  (y/n)  ", AnswerRule::FirstCharacter);
     if (answer != Answer::Neither) {
       p.centreTitles = answer == Answer::Yes;
-      return printCard;
+      return cardPrintingScreen;
     }
     alertTones(c);
   }
@@ -54,12 +54,12 @@ Step printAgainQuestion(Program& p) {
     if (answer == Answer::Yes) return centringQuestion;
     if (answer == Answer::No) {
       c.clearScreen();
-      return askMoreToDo;
+      return moreToDoQuestion;
     }
   }
 }
 
-Step askMoreToDo(Program& p) {
+Step moreToDoQuestion(Program& p) {
   Console& c = p.console;
   for (;;) {
     c.setColours(White, Black);

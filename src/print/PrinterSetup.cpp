@@ -4,10 +4,10 @@
 #include <string_view>
 #include <vector>
 
+#include "card/PrinterCodes.h"
 #include "console/Colours.h"
 #include "console/ScreenRoutines.h"
 #include "print/Print.h"
-#include "print/PrinterCodes.h"
 #include "program/Program.h"
 #include "text/Cp437.h"
 
@@ -73,7 +73,7 @@ std::vector<std::string> wrappedAtWords(std::string_view text, std::size_t width
 
 }  // namespace
 
-Step printerSetup(Program& p) {
+Step printerSetupDialog(Program& p) {
   Console& c = p.console;
   flushKeys(c);
   c.clearScreen();

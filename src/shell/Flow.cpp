@@ -6,7 +6,7 @@
 #include <array>
 
 #include "entry/Entry.h"
-#include "owner/OwnerName.h"
+#include "owner/Owner.h"
 #include "print/Print.h"
 #include "program/Program.h"
 #include "shell/Shell.h"
@@ -17,25 +17,25 @@ namespace vorlix {
 Step stepAfter(Exit exit, const Program& p) {
   switch (exit) {
     case Exit::StartedUp:
-      return checkOwnerFile;  // the owner's name, or the first run's dialog; then the menu
+      return ownerFileReading;  // the owner's name, or the first run's dialog; then the menu
     case Exit::BackToMenu:
-      return runOptionsMenu;
+      return optionsMenu;
     // An accepted label: its tape title if it is pending, the save question after it, then
     // "Print this label now?". A label recalled or already titled goes straight to printing.
     case Exit::LabelAccepted:
-      return p.tapeTitlePending ? Step(tapeTitleEntry) : Step(runPrintDialog);
+      return p.tapeTitlePending ? Step(tapeTitleEntry) : Step(printDialog);
     case Exit::TapeTitleTaken:
       return saveQuestion;
     case Exit::SaveAnswered:
-      return runPrintDialog;
+      return printDialog;
     case Exit::LabelRecalled:
-      return reviewLabel;
+      return labelReviewScreen;
     case Exit::NothingMoreToDo:
-      return finishRun;
+      return runEndScreen;
     case Exit::EndsUnprinted:
       return endProgramScreen;
   }
-  return runOptionsMenu;
+  return optionsMenu;
 }
 
 Step resolved(Step step, const Program& p) {
@@ -46,10 +46,10 @@ Step resolved(Step step, const Program& p) {
 std::span<const MenuItem> menuItems() {
   static constexpr std::array<MenuItem, 5> Items{{
       {"Enter New Label ", newLabelEntry},
-      {"Recall Previous Label From Disk ", recallLabel},
-      {"Edit \"User\" Name ", confirmOwnerName},
-      {"Send Printer Setup String ", printerSetup},
-      {"Quit ", quitProgram},
+      {"Recall Previous Label From Disk ", recallDialog},
+      {"Edit \"User\" Name ", ownerNameQuestion},
+      {"Send Printer Setup String ", printerSetupDialog},
+      {"Quit ", quitScreen},
   }};
   return Items;
 }

@@ -4,10 +4,10 @@
 #include <span>
 #include <string>
 
+#include "card/PrinterCodes.h"
 #include "console/Colours.h"
 #include "console/ScreenRoutines.h"
 #include "print/Print.h"
-#include "print/PrinterCodes.h"
 #include "program/Program.h"
 #include "shell/Shell.h"
 
@@ -104,7 +104,7 @@ double readChoice(Console& c) {
 
 }  // namespace
 
-Step runOptionsMenu(Program& p) {
+Step optionsMenu(Program& p) {
   Console& c = p.console;
   c.setColours(White, Black);
   c.clearScreen();
@@ -124,7 +124,7 @@ Step runOptionsMenu(Program& p) {
   }
 }
 
-Step quitProgram(Program& p) {
+Step quitScreen(Program& p) {
   Console& c = p.console;
   c.setColours(White, Black);
   c.clearScreen();
@@ -133,7 +133,7 @@ Step quitProgram(Program& p) {
   // do? n" does once: the card's printer is left at its defaults either way, and the bytes
   // sent are the ones users' captures have always shown.
   c.printLine(ResetCode);
-  return finishRun;
+  return runEndScreen;
 }
 
 Step endProgramScreen(Program& p) {

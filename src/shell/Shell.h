@@ -26,8 +26,8 @@ std::span<const MenuItem> menuItems();
 Step startUp(Program& program);
 void showTitleScreen(Program& program);
 // The options menu, which every activity comes back to.
-Step runOptionsMenu(Program& program);
-Step quitProgram(Program& program);
+Step optionsMenu(Program& program);
+Step quitScreen(Program& program);
 // The screen that ends a run in which nothing was printed.
 Step endProgramScreen(Program& program);
 

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <algorithm>
 #include <array>
 #include <string>
 #include <string_view>
 
 #include "console/Colours.h"
 #include "console/ScreenRoutines.h"
-#include "owner/OwnerName.h"
+#include "owner/Owner.h"
 #include "program/Program.h"
+#include "program/Version.h"
 #include "shell/Shell.h"
 
 namespace vorlix {
@@ -48,7 +50,10 @@ void showTitleScreen(Program& p) {
   c.moveToColumn(17);
   c.writeLine(bar);
   c.moveTo(16, 17);
-  c.writeLine("------------------ Ver 5.5 --------------------");
+  // The version in the middle of a rule as wide as the banner.
+  std::string rule = "------------------ Ver " + std::string(ScreenVersion) + " ";
+  rule.resize(std::max<std::size_t>(47, rule.size()), '-');
+  c.writeLine(rule);
   c.setColours(White, Blue);
   c.moveTo(19, 29);
   c.writeLine("by the Vorlix tape makers");

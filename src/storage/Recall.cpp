@@ -38,7 +38,7 @@ Step damagedLabelScreen(Program& p, const DeviceFailure& damage) {
 }
 
 // The answer was empty: the rows under the listing's rule give way to the message.
-Step emptyRecallName(Program& p, int prompt) {
+Step emptyRecallNameScreen(Program& p, int prompt) {
   Console& c = p.console;
   c.setColours(White, Black);
   c.moveTo(prompt - 4, 1);
@@ -51,7 +51,7 @@ Step emptyRecallName(Program& p, int prompt) {
 }
 
 // The chosen name leads to no file that can be opened: the message on the prompt row.
-Step labelNotOpened(Program& p, int prompt, const DeviceFailure& failure) {
+Step labelNotOpenedScreen(Program& p, int prompt, const DeviceFailure& failure) {
   Console& c = p.console;
   c.closeFiles();
   c.setColours(White, Black);
@@ -77,7 +77,7 @@ Step labelNotOpened(Program& p, int prompt, const DeviceFailure& failure) {
   return Exit::BackToMenu;
 }
 
-Step loadLabel(Program& p, const std::string& answer, int prompt) {
+Step labelReading(Program& p, const std::string& answer, int prompt) {
   Console& c = p.console;
   c.setColours(White, Black);
   const LabelName name = labelNameOf(answer);
@@ -85,13 +85,14 @@ Step loadLabel(Program& p, const std::string& answer, int prompt) {
   c.closeFiles();
   // A name no DOS file could have (a path, a device, "abc.lbl") finds nothing.
   if (!name.usable)
-    return labelNotOpened(p, prompt, DeviceFailure(FailureKind::FileNotFound, p.labelFileName));
+    return labelNotOpenedScreen(p, prompt,
+                                DeviceFailure(FailureKind::FileNotFound, p.labelFileName));
 
   {
     // Tried while the listing is still up, so that "not found" is shown beside the prompt.
     const OnFileFailure notOpened(c.trap(),
                                   [prompt](Program& program, const DeviceFailure& failure) {
-                                    return labelNotOpened(program, prompt, failure);
+                                    return labelNotOpenedScreen(program, prompt, failure);
                                   });
     c.openForReading(p.labelFileName);
     c.closeFiles();
@@ -114,7 +115,7 @@ Step loadLabel(Program& p, const std::string& answer, int prompt) {
 
 }  // namespace
 
-Step recallLabel(Program& p) {
+Step recallDialog(Program& p) {
   Console& c = p.console;
   p.labelFileName.clear();
   c.closeFiles();
@@ -123,7 +124,7 @@ Step recallLabel(Program& p) {
   c.clearScreen();
   const auto scrollsBefore = c.screen().scrolls();
   {
-    const OnFileFailure noLabels(c.trap(), noLabelFilesHandler);
+    const OnFileFailure noLabels(c.trap(), noLabelFilesScreen);
     c.listFiles("*.LBL");
   }
   const int listingEnd = c.cursorRow();
@@ -161,11 +162,11 @@ Step recallLabel(Program& p) {
   const std::string answer = c.readField("");
   // A long answer typed near the foot of the screen scrolls it too.
   prompt -= static_cast<int>(c.screen().scrolls() - scrollsAtAnswer);
-  if (answer.empty()) return emptyRecallName(p, prompt);
-  return loadLabel(p, answer, prompt);
+  if (answer.empty()) return emptyRecallNameScreen(p, prompt);
+  return labelReading(p, answer, prompt);
 }
 
-Step noLabelFilesHandler(Program& p) {
+Step noLabelFilesScreen(Program& p) {
   Console& c = p.console;
   c.setColours(White, Blue);
   c.clearScreen();

@@ -30,7 +30,7 @@ void showSaveProblem(Console& c, const std::string& first, const std::string& se
 
 // The label file could not be written: the new file went beside the old one and was to be
 // renamed over it, so the old label is whole.
-Step labelNotSaved(Program& p, const DeviceFailure& failure) {
+Step labelNotSavedScreen(Program& p, const DeviceFailure& failure) {
   Console& c = p.console;
   failureTones(c);
   showSaveProblem(
@@ -39,7 +39,7 @@ Step labelNotSaved(Program& p, const DeviceFailure& failure) {
   return saveQuestion;
 }
 
-Step labelNameStep(Program& p);
+Step labelNameDialog(Program& p);
 
 }  // namespace
 
@@ -52,7 +52,7 @@ Step saveQuestion(Program& p) {
   const Answer answer =
       askYesNo(c, "Save this label for future use?  (y/n)  ", AnswerRule::WholeAnswer);
   c.setColours(White, Black);
-  if (answer == Answer::Yes) return labelNameStep;
+  if (answer == Answer::Yes) return labelNameDialog;
   if (answer == Answer::No) return Exit::SaveAnswered;
   alertTones(c);
   return saveQuestion;
@@ -60,7 +60,7 @@ Step saveQuestion(Program& p) {
 
 namespace {
 
-Step labelNameStep(Program& p) {
+Step labelNameDialog(Program& p) {
   Console& c = p.console;
   resetPromptRows(c);
   c.moveTo(PromptRow, 13);
@@ -100,7 +100,7 @@ Step labelNameStep(Program& p) {
   c.present();  // readable while a slow disk writes
 
   c.closeFiles();
-  const OnFileFailure notSaved(c.trap(), labelNotSaved);
+  const OnFileFailure notSaved(c.trap(), labelNotSavedScreen);
   c.withDisk([&](Disk& disk) { disk.replaceExactly(p.labelFileName, labelFileBytes(p.label)); });
   return Exit::SaveAnswered;
 }

@@ -8,9 +8,9 @@ namespace vorlix {
 // "Save this label for future use?".
 Step saveQuestion(Program& program);
 // Menu choice 2: a label read back from its file.
-Step recallLabel(Program& program);
+Step recallDialog(Program& program);
 
 // The recall finds no label file in the current directory: the blue screen, then the menu.
-Step noLabelFilesHandler(Program& program);
+Step noLabelFilesScreen(Program& program);
 
 }  // namespace vorlix

@@ -97,7 +97,8 @@ TEST(ShortTerminal, ShowsEveryTextOfEveryScreenOnTheWayThroughALabel) {
   const std::vector<std::string> songs{"Morning", "Noon", "Evening", "North", "", "South"};
   for (int column : {9, 43}) {
     for (int line = 1; line <= 16; ++line) {
-      const auto i = static_cast<std::size_t>(line - 1 + (column == 9 ? 0 : 3));
+      const int slot = line - 1 + (column == 9 ? 0 : 3);
+      const auto i = static_cast<std::size_t>(slot);
       const bool typed = line <= 3;
       ASSERT_NO_FATAL_FAILURE(s.at(line + 2, column, (typed ? songs[i] : "") + "\r"));
     }

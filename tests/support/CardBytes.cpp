@@ -4,9 +4,9 @@
 #include <initializer_list>
 #include <utility>
 
+#include "card/Card.h"
 #include "console/PrinterChannel.h"
 #include "label/LabelRecord.h"
-#include "print/Card.h"
 #include "support/Doubles.h"
 
 namespace vorlix::test {

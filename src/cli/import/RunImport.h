@@ -11,7 +11,7 @@ namespace vorlix {
 class ImportLibraries;
 
 // The import itself: the playlist or folder read, the label made and written, the report.
-// The program runs it in its helper (cli/import/helper/), the tests in themselves.
+// The program runs it in its helper (src/main_import.cpp), the tests in themselves.
 int runImport(const Arguments& args, CommandContext& context);
 
 // The label name for a name given on the command line: blanks around it trimmed and a ".LBL"

@@ -4,6 +4,7 @@
 #include <cups/cups.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -146,7 +147,9 @@ VorlixCupsPaper defaultPaper(const Destination& queue, const VorlixCupsPaper* me
            taken();
   };
   if (media) {
-    const auto hundredths = [](double pt) { return static_cast<int>(pt * 2540.0 / 72.0 + 0.5); };
+    const auto hundredths = [](double pt) {
+      return static_cast<int>(std::lround(pt * 2540.0 / 72.0));
+    };
     if (!cupsGetDestMediaBySize(CUPS_HTTP_DEFAULT, queue.dest.get(), queue.info.get(),
                                 hundredths(media->width), hundredths(media->height),
                                 CUPS_MEDIA_FLAGS_DEFAULT, &size))

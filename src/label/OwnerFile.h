@@ -1,26 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 #include "console/Console.h"
-#include "program/Step.h"
+#include "console/DeviceFailure.h"
 
 namespace vorlix {
 
-// The owner's name read at start-up, or asked for on a first run.
-Step checkOwnerFile(Program& program);
-// Menu choice 3: the owner's name shown, and changed if the user likes.
-Step confirmOwnerName(Program& program);
+// The owner file: the owner's name, printed at the foot of every card, in a file of its own
+// beside the labels.
 
 // The program's file of the owner's name, in the current directory.
 inline constexpr const char* OwnerFile = "vorlix.usr";
-
-// Asks for the owner's name when start-up could not read the owner file.
-Step firstRunOwnerDialog(Program& program);
-// Asks for a new owner's name and saves it.
-Step editOwnerName(Program& program);
 
 // The most an owner's name holds: one line as the dialogs take it. A longer name in the owner
 // file (written by hand) is cut to it when read.
@@ -37,8 +31,5 @@ std::string ownerFileTrouble(const DeviceFailure& failure);
 
 // The owner file's one line: the name in double quotes, then 13 10.
 std::string ownerFileLine(std::string_view name);
-// Replaces the owner file with the owner's name, the old file staying whole until the new one
-// is complete. A failure goes to the file handler of the calling screen.
-void writeOwnerFile(Program& program);
 
 }  // namespace vorlix

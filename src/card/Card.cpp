@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "print/Card.h"
+#include "card/Card.h"
 
+#include "card/PrinterCodes.h"
 #include "console/Console.h"
 #include "console/PrinterChannel.h"
 #include "label/Centring.h"
-#include "print/PrinterCodes.h"
 
 namespace vorlix {
 
