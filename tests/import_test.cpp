@@ -1100,9 +1100,11 @@ TEST_F(ImportTest, LegacyEncodingsThroughEncodingOrRefused) {
   const std::string russian = playlist("old.txt", "\xCA\xE8\xED\xEE - \xC7\xE2\xE5\xE7\xE4\xE0\n");
   Ran r = run({"import", russian});
   EXPECT_EQ(r.status, 1);
-  // Two words are too few to tell: the likely encodings are named.
+  // Two words are too few to tell: the likely encodings are named, East Asian ones the bytes
+  // also read as among them.
   EXPECT_NE(r.err.find("it is not UTF-8 text, and its encoding is not clear: it may be "
-                       "ISO-8859-2, Windows-1250, Windows-1251 or KOI8-R; give it with --encoding"),
+                       "ISO-8859-2, Windows-1250, Windows-1251, KOI8-R, GB18030, EUC-JP or EUC-KR; "
+                       "give it with --encoding"),
             std::string::npos)
       << r.err;
   EXPECT_TRUE(labels().empty());
@@ -1122,6 +1124,7 @@ TEST(PlaylistParsing, EncodingsFoundAndSaid) {
     const char* encoding;  // iconv's name
     std::string text;      // UTF-8
     std::string readAs;
+    bool mayBeRefused = false;  // too short to tell for sure
   };
   const std::vector<Case> cases = {
       {"ISO-8859-2",
@@ -1137,6 +1140,21 @@ TEST(PlaylistParsing, EncodingsFoundAndSaid) {
       {"SHIFT_JIS", "宇多田ヒカル - First Love\n椎名林檎 - 丸の内サディスティック\n", "Shift_JIS"},
       {"EUC-JP", "宇多田ヒカル - First Love\n椎名林檎 - 丸の内サディスティック\n", "EUC-JP"},
       {"WINDOWS-1252", "Café del Mar - Señor\nBjörk - Jóga\n", "Windows-1252"},
+      {"GB18030",
+       "#EXTM3U\n#EXTINF:269,周杰伦 - 晴天\n晴天.mp3\n#EXTINF:240,王菲 - 红豆\n红豆.mp3\n"
+       "#EXTINF:300,邓丽君 - 月亮代表我的心\n月亮代表我的心.mp3\n#EXTINF:250,陈奕迅 - 十年\n"
+       "十年.mp3\n",
+       "GB18030"},
+      {"BIG5",
+       "#EXTM3U\n#EXTINF:269,周杰倫 - 晴天\n晴天.mp3\n#EXTINF:240,王菲 - 紅豆\n紅豆.mp3\n"
+       "#EXTINF:300,鄧麗君 - 月亮代表我的心\n月亮代表我的心.mp3\n#EXTINF:250,陳奕迅 - 十年\n"
+       "十年.mp3\n",
+       "Big5"},
+      // Two lines are often too few for the detector: read right, or refused naming the encoding.
+      {"GB18030", "周杰伦 - 晴天\n王菲 - 红豆\n", "GB18030", true},
+      {"BIG5", "周杰倫 - 晴天\n王菲 - 紅豆\n", "Big5", true},
+      {"SHIFT_JIS", "椎名林檎 - 本能\n", "Shift_JIS", true},
+      {"EUC-KR", "아이유 - 좋은 날\n", "UHC", true},
   };
   for (const Case& c : cases) {
     std::string bytes;
@@ -1151,9 +1169,19 @@ TEST(PlaylistParsing, EncodingsFoundAndSaid) {
     iconv_close(convert);
     bytes.resize(bytes.size() - outLeft);
     std::string readAs;
-    EXPECT_EQ(playlistText(bytes, std::nullopt, readAs, &linkedImportLibraries()), c.text)
-        << c.encoding;
-    EXPECT_EQ(readAs, c.readAs);
+    try {
+      EXPECT_EQ(playlistText(bytes, std::nullopt, readAs, &linkedImportLibraries()), c.text)
+          << c.encoding;
+      EXPECT_EQ(readAs, c.readAs);
+    } catch (const PlaylistError& unsure) {
+      std::string said = unsure.what();
+      EXPECT_NE(said.find("its encoding is not clear: it may be "), std::string::npos) << said;
+      std::string encoding = c.encoding;
+      for (std::string* s : {&said, &encoding})
+        for (char& ch : *s) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+      EXPECT_NE(said.find(encoding), std::string::npos) << said;
+      EXPECT_TRUE(c.mayBeRefused) << c.encoding << " refused: " << said;
+    }
   }
 }
 

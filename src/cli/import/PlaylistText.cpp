@@ -177,6 +177,80 @@ long letterScore(std::string_view utf8) {
   return score;
 }
 
+// The encodings whose characters take two bytes or more; on a few lines the detector takes
+// them for single-byte ones, and the reverse.
+constexpr std::array<const char*, 5> MultiByte = {"GB18030", "BIG5", "SHIFT_JIS", "EUC-JP",
+                                                  "EUC-KR"};
+
+bool isMultiByte(std::string_view name) {
+  const auto same = [name](std::string_view m) {
+    return std::equal(name.begin(), name.end(), m.begin(), m.end(), [](char a, char b) {
+      return std::toupper(static_cast<unsigned char>(a)) == b;
+    });
+  };
+  return same("UHC") || std::any_of(MultiByte.begin(), MultiByte.end(), same);
+}
+
+// A character a playlist in an East Asian encoding holds: ideographs, kana, hangul, their
+// punctuation, full-width and half-width forms, and the symbols and letters their tables share;
+// not private-use or unassigned characters.
+bool eastAsianPlausible(char32_t c) {
+  struct Range {
+    char32_t from, to;
+  };
+  static constexpr std::array<Range, 14> ranges = {{
+      {0x00A7, 0x00A8},  // section sign, diaeresis
+      {0x00B0, 0x00B1},
+      {0x00B7, 0x00B7},
+      {0x0391, 0x03C9},  // Greek
+      {0x0401, 0x0451},  // Cyrillic
+      {0x2010, 0x203B},  // dashes, quotes, ellipsis
+      {0x2103, 0x2199},  // letterlike symbols, numerals, arrows
+      {0x2460, 0x27BF},  // enclosed numbers, boxes, shapes, stars, notes
+      {0x3000, 0x30FF},  // punctuation, kana
+      {0x3130, 0x318F},  // hangul letters
+      {0x3400, 0x4DBF},  // ideographs
+      {0x4E00, 0x9FFF},
+      {0xAC00, 0xD7A3},  // hangul syllables
+      {0xF900, 0xFAFF},  // compatibility ideographs
+  }};
+  if (c < 0x80 || c == 0xD7 || c == 0xF7) return true;
+  if ((c >= 0xFF01 && c <= 0xFF9F) || (c >= 0xFFE0 && c <= 0xFFE6)) return true;
+  return std::any_of(ranges.begin(), ranges.end(),
+                     [c](const Range& r) { return c >= r.from && c <= r.to; });
+}
+
+bool isAsciiLetter(char32_t c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// Decoded text that reads as an East Asian playlist: every character plausible, none set in the
+// middle of a Latin word (an accented letter and the one after it read as one ideograph), and no
+// half-width katakana beside a Latin letter (an accented letter read alone as Shift-JIS).
+bool readsAsEastAsian(std::string_view utf8) {
+  const std::u32string text = decodeUtf8(utf8).value_or(std::u32string());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] < 0x80) continue;
+    if (!eastAsianPlausible(text[i])) return false;
+    const bool letterBefore = i > 0 && isAsciiLetter(text[i - 1]);
+    const bool letterAfter = i + 1 < text.size() && isAsciiLetter(text[i + 1]);
+    const bool halfWidth = text[i] >= 0xFF61 && text[i] <= 0xFF9F;
+    if (halfWidth ? letterBefore || letterAfter : letterBefore && letterAfter) return false;
+  }
+  return true;
+}
+
+// The multi-byte encodings the bytes are well-formed, plausible text in.
+std::vector<std::string> eastAsianReadings(std::string_view bytes) {
+  std::vector<std::string> found;
+  for (const char* name : MultiByte) {
+    std::size_t badAt = 0;
+    const auto text = converted(bytes, name, badAt);
+    if (text && readsAsEastAsian(*text)) found.emplace_back(name);
+  }
+  return found;
+}
+
 // The encodings a message suggests, as people write their names.
 constexpr std::array<const char*, 11> LikelyEncodings = {
     "ISO-8859-2", "Windows-1250", "Windows-1251", "KOI8-R", "Windows-1252", "Shift_JIS",
@@ -189,13 +263,22 @@ std::string shownEncoding(std::string name) {
   return name;
 }
 
-[[noreturn]] void unclearEncoding(std::string_view bytes, std::vector<std::string> likely) {
-  if (likely.empty()) {
+// Refused, naming the encodings the text may be in: the detector's guess and the East Asian
+// encodings the bytes read as, else the single-byte ones they convert in and the East Asian ones.
+[[noreturn]] void unclearEncoding(std::string_view bytes, const std::string& guess = "") {
+  std::vector<std::string> likely;
+  if (!guess.empty()) likely.push_back(guess);
+  std::vector<std::string> eastAsian = eastAsianReadings(bytes);
+  std::erase(eastAsian, guess);
+  if (!guess.empty()) likely.insert(likely.end(), eastAsian.begin(), eastAsian.end());
+  if (likely.size() <= 1) {
     for (const char* name : LikelyEncodings) {
-      std::size_t badAt = 0;
-      if (converted(bytes, name, badAt)) likely.emplace_back(name);
       if (likely.size() == 4) break;
+      std::size_t badAt = 0;
+      if (!isMultiByte(name) && shownEncoding(guess) != name && converted(bytes, name, badAt))
+        likely.emplace_back(name);
     }
+    if (guess.empty()) likely.insert(likely.end(), eastAsian.begin(), eastAsian.end());
   }
   std::string names;
   for (std::size_t i = 0; i < likely.size(); ++i)
@@ -209,7 +292,9 @@ std::string shownEncoding(std::string name) {
 
 // Text that is not UTF-8 read in the encoding uchardet finds, or in one it is easily taken for
 // whose text reads as more letters; refused, naming the likely encodings, when the detector
-// finds none that players write, or one the text is not in.
+// finds none that players write, or one the text is not in, or when the reading is not sure:
+// a single-byte encoding for bytes that are also East Asian text, or an East Asian encoding
+// whose reading holds characters no playlist has.
 std::string detectedText(std::string_view bytes, ImportLibraries& libraries, std::string& readAs) {
   std::string found = libraries.detectedEncoding(bytes);
   for (char& c : found) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -221,7 +306,7 @@ std::string detectedText(std::string_view bytes, ImportLibraries& libraries, std
       "ISO-8859-2",   "ISO-8859-7",   "ISO-8859-15",  "KOI8-R",       "KOI8-U",
       "IBM866",       "SHIFT_JIS",    "EUC-JP",       "EUC-KR",       "UHC",
       "GB18030",      "BIG5"};
-  if (std::find(Written.begin(), Written.end(), found) == Written.end()) unclearEncoding(bytes, {});
+  if (std::find(Written.begin(), Written.end(), found) == Written.end()) unclearEncoding(bytes);
   std::vector<std::string> family = {found};
   // Latin text is easily taken for one of these three: the one that reads as letters.
   if (found == "ISO-8859-1" || found == "ISO-8859-15" || found == "ISO-8859-2" ||
@@ -244,7 +329,10 @@ std::string detectedText(std::string_view bytes, ImportLibraries& libraries, std
       bestScore = score;
     }
   }
-  if (!best) unclearEncoding(bytes, {});
+  if (!best) unclearEncoding(bytes);
+  if (isMultiByte(bestName) ? !readsAsEastAsian(*best) : !eastAsianReadings(bytes).empty()) {
+    unclearEncoding(bytes, bestName);
+  }
   readAs = shownEncoding(bestName);
   return std::move(*best);
 }
