@@ -12,7 +12,7 @@
 namespace vorlix {
 
 // The import's libraries as the import links them: TagLib for audio files, ICU and MeCab for
-// other scripts, uchardet for encodings, pugixml for XML, libcsv for CSV. Only the import's helper
+// other scripts, uchardet for encodings, expat for XML, libcsv for CSV. Only the import's helper
 // and the tests link them.
 class LinkedLibraries : public ImportLibraries {
  public:
