@@ -518,7 +518,7 @@ TEST_F(ImportStructure, FormatsReadToTheLetter) {
 // The XML tree as the import keeps it: at most so many children of an element (a dict's all),
 // the rest counted on the root without what is inside them; layout between elements left out,
 // CDATA kept, a DTD's entities and attribute defaults never applied; and the faults of a
-// document named with their lines.
+// document named with their lines. Of a library's tracks, only those asked for.
 TEST(XmlTree, KeepsWhatTheCapsLetThrough) {
   ImportLibraries& libraries = linkedImportLibraries();
   const XmlElement root = libraries.xml(
@@ -545,6 +545,21 @@ TEST(XmlTree, KeepsWhatTheCapsLetThrough) {
   ASSERT_EQ(plist.children.size(), 1u);
   EXPECT_EQ(plist.children[0].children.size(), 4u);
   EXPECT_EQ(plist.notKept, 3u);
+  // Of the dict of tracks, only the entries named; other dicts whole.
+  const XmlDictEntriesKept named{"Tracks", {"2"}};
+  const XmlElement library = libraries.xml(
+      "<plist><dict><key>Tracks</key><dict><key>1</key><dict><key>n</key></dict>"
+      "<key> 2 </key><dict><key>n</key><string>b</string></dict><key>3</key><integer/>"
+      "</dict><key>Other</key><dict><key>1</key><key>3</key></dict></dict></plist>",
+      100, &named);
+  const XmlElement& top = library.children.at(0);
+  ASSERT_EQ(top.children.size(), 4u);
+  const XmlElement& tracks = top.children[1];
+  ASSERT_EQ(tracks.children.size(), 2u);
+  EXPECT_EQ(tracks.children[0].text, " 2 ");
+  EXPECT_EQ(tracks.children[1].children.size(), 2u);
+  EXPECT_EQ(top.children[3].children.size(), 2u);
+  EXPECT_EQ(library.notKept, 0u);
 
   std::string deep;
   for (int i = 0; i < 70; ++i) deep += "<d>\n";

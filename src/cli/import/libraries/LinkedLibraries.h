@@ -21,7 +21,8 @@ class LinkedLibraries : public ImportLibraries {
   std::string latin(std::string_view utf8, std::string_view language) override;
   std::string ascii(std::string_view utf8) override;
   std::string detectedEncoding(std::string_view bytes) override;
-  XmlElement xml(std::string_view text, std::size_t childrenKept) override;
+  XmlElement xml(std::string_view text, std::size_t childrenKept,
+                 const XmlDictEntriesKept* dictKept = nullptr) override;
   CsvRecords csv(std::string_view text, char delimiter, std::size_t recordsKept) override;
 
  private:

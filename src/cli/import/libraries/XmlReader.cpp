@@ -45,12 +45,18 @@ bool blank(std::string_view text) {
   return text.find_first_not_of(" \t\r\n") == std::string_view::npos;
 }
 
+std::string_view trimmed(std::string_view text) {
+  const std::size_t from = text.find_first_not_of(" \t\r\n");
+  if (from == std::string_view::npos) return {};
+  return text.substr(from, text.find_last_not_of(" \t\r\n") - from + 1);
+}
+
 // The tree as the parser's events build it. Character data between two pieces of markup that
 // is only white space is layout, not text, and is left out.
 class TreeBuilder {
  public:
-  TreeBuilder(XML_Parser parser, std::size_t childrenKept)
-      : parser_(parser), childrenKept_(childrenKept) {}
+  TreeBuilder(XML_Parser parser, std::size_t childrenKept, const XmlDictEntriesKept* dictKept)
+      : parser_(parser), childrenKept_(childrenKept), dictKept_(dictKept) {}
 
   XmlElement root;
   // Set when an event refused the document; the parser is stopped then.
@@ -63,12 +69,18 @@ class TreeBuilder {
       return;
     }
     XmlElement* element = nullptr;
+    bool filtered = false;
     if (open_.empty()) {
       if (rooted_) return;  // expat refuses a second root itself
       rooted_ = true;
       element = &root;
     } else {
       Open& parent = open_.back();
+      if (parent.skipsNext) {  // the value of an entry left out
+        parent.skipsNext = false;
+        skipping_ = 1;
+        return;
+      }
       // A plist's dict holds a library's every track, which its playlists name.
       const std::size_t most = parent.element->name == "dict" ? std::size_t(-1) : childrenKept_;
       if (++parent.elements > most) {
@@ -83,6 +95,10 @@ class TreeBuilder {
                                        std::to_string(DeepestXml) + " elements"));
         return;
       }
+      filtered = dictKept_ && open_.size() == 2 && parent.element->name == "dict" &&
+                 std::string_view(name) == "dict" && !parent.element->children.empty() &&
+                 parent.element->children.back().name == "key" &&
+                 trimmed(parent.element->children.back().text) == dictKept_->key;
       element = &parent.element->children.emplace_back();
     }
     element->name = name;
@@ -91,7 +107,7 @@ class TreeBuilder {
     const int specified = XML_GetSpecifiedAttributeCount(parser_);
     for (int i = 0; i + 1 < specified; i += 2)
       element->attributes.emplace_back(attributes[i], attributes[i + 1]);
-    open_.push_back({element, 0});
+    open_.push_back({element, 0, filtered, false});
   }
 
   void end() {
@@ -101,9 +117,15 @@ class TreeBuilder {
       return;
     }
     if (open_.empty()) return;
+    XmlElement& element = *open_.back().element;
     // A plist keeps every one of its dicts: what they grew by is given back.
-    open_.back().element->children.shrink_to_fit();
+    element.children.shrink_to_fit();
     open_.pop_back();
+    if (!open_.empty() && open_.back().filtered && element.name == "key" &&
+        dictKept_->entries.find(trimmed(element.text)) == dictKept_->entries.end()) {
+      open_.back().element->children.pop_back();
+      open_.back().skipsNext = true;
+    }
   }
 
   void characters(std::string_view data) {
@@ -128,6 +150,8 @@ class TreeBuilder {
   struct Open {
     XmlElement* element;
     std::size_t elements;
+    bool filtered;   // the dict whose entries dictKept_ chooses
+    bool skipsNext;  // its last key left out, and so the value after it
   };
 
   void flush() {
@@ -143,6 +167,7 @@ class TreeBuilder {
 
   XML_Parser parser_;
   std::size_t childrenKept_;
+  const XmlDictEntriesKept* dictKept_;
   std::vector<Open> open_;
   std::size_t skipping_ = 0;  // the depth inside an element left out
   bool rooted_ = false;
@@ -157,7 +182,8 @@ TreeBuilder& builder(void* data) {
 
 }  // namespace
 
-XmlElement LinkedLibraries::xml(std::string_view text, std::size_t childrenKept) {
+XmlElement LinkedLibraries::xml(std::string_view text, std::size_t childrenKept,
+                                const XmlDictEntriesKept* dictKept) {
   if (const std::size_t nul = nulReference(text); nul != std::string_view::npos) {
     const int line = lineOf(text, nul);
     throw PlaylistError(line, "line " + std::to_string(line) +
@@ -168,7 +194,7 @@ XmlElement LinkedLibraries::xml(std::string_view text, std::size_t childrenKept)
   const std::unique_ptr<XML_ParserStruct, decltype(&XML_ParserFree)> parser(
       XML_ParserCreate("UTF-8"), &XML_ParserFree);
   if (!parser) throw std::bad_alloc();
-  TreeBuilder tree(parser.get(), childrenKept);
+  TreeBuilder tree(parser.get(), childrenKept, dictKept);
   XML_SetUserData(parser.get(), &tree);
   XML_SetElementHandler(
       parser.get(),
