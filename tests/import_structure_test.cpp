@@ -575,6 +575,7 @@ TEST(XmlTree, KeepsWhatTheCapsLetThrough) {
       {"", 1},
       {deep, 64},
       {laughs, 3},
+      {"<!DOCTYPE l [<!ENTITY e \"x\">]>\n<l a=\"&amp;&#65;\">\n<i v='>&e;'/></l>", 3},
   };
   for (const auto& [text, line] : faults) {
     try {

@@ -55,15 +55,26 @@ std::string_view trimmed(std::string_view text) {
 // is only white space is layout, not text, and is left out.
 class TreeBuilder {
  public:
-  TreeBuilder(XML_Parser parser, std::size_t childrenKept, const XmlDictEntriesKept* dictKept)
-      : parser_(parser), childrenKept_(childrenKept), dictKept_(dictKept) {}
+  TreeBuilder(XML_Parser parser, std::string_view text, std::size_t childrenKept,
+              const XmlDictEntriesKept* dictKept)
+      : parser_(parser), text_(text), childrenKept_(childrenKept), dictKept_(dictKept) {}
 
   XmlElement root;
   // Set when an event refused the document; the parser is stopped then.
   std::optional<PlaylistError> refusal;
 
+  // The document declares entities of its own, which expat would expand in an attribute.
+  bool declaresEntities = false;
+
   void start(const XML_Char* name, const XML_Char** attributes) {
     flush();
+    if (declaresEntities && refersToEntity()) {
+      const int line = static_cast<int>(XML_GetCurrentLineNumber(parser_));
+      refuse(PlaylistError(line, "line " + std::to_string(line) +
+                                     ": an attribute refers to an entity the document declares, "
+                                     "which the import never expands; write its text instead"));
+      return;
+    }
     if (skipping_ > 0) {
       ++skipping_;
       return;
@@ -154,6 +165,29 @@ class TreeBuilder {
     bool skipsNext;  // its last key left out, and so the value after it
   };
 
+  // Whether the start tag being read has a reference to an entity beyond XML's own five.
+  bool refersToEntity() const {
+    const auto at =
+        static_cast<std::size_t>(std::max<XML_Index>(XML_GetCurrentByteIndex(parser_), 0));
+    char quote = 0;
+    for (std::size_t i = at; i < text_.size(); ++i) {
+      const char c = text_[i];
+      if (quote == 0 && c == '>') return false;
+      if (c == '"' || c == '\'') {
+        if (quote == 0)
+          quote = c;
+        else if (quote == c)
+          quote = 0;
+      } else if (quote != 0 && c == '&' && i + 1 < text_.size() && text_[i + 1] != '#') {
+        const std::string_view rest = text_.substr(i + 1);
+        const std::string_view ref = rest.substr(0, rest.find(';'));
+        if (ref != "amp" && ref != "lt" && ref != "gt" && ref != "quot" && ref != "apos")
+          return true;
+      }
+    }
+    return false;
+  }
+
   void flush() {
     if (!pending_.empty() && !open_.empty() && !blank(pending_))
       open_.back().element->text += pending_;
@@ -166,6 +200,7 @@ class TreeBuilder {
   }
 
   XML_Parser parser_;
+  std::string_view text_;
   std::size_t childrenKept_;
   const XmlDictEntriesKept* dictKept_;
   std::vector<Open> open_;
@@ -194,7 +229,7 @@ XmlElement LinkedLibraries::xml(std::string_view text, std::size_t childrenKept,
   const std::unique_ptr<XML_ParserStruct, decltype(&XML_ParserFree)> parser(
       XML_ParserCreate("UTF-8"), &XML_ParserFree);
   if (!parser) throw std::bad_alloc();
-  TreeBuilder tree(parser.get(), childrenKept, dictKept);
+  TreeBuilder tree(parser.get(), text, childrenKept, dictKept);
   XML_SetUserData(parser.get(), &tree);
   XML_SetElementHandler(
       parser.get(),
@@ -220,8 +255,12 @@ XmlElement LinkedLibraries::xml(std::string_view text, std::size_t childrenKept,
       builder(data).characters(written);
   });
   XML_SetParamEntityParsing(parser.get(), XML_PARAM_ENTITY_PARSING_NEVER);
-  // An attribute's references are expanded all the same: what they may add past the document
-  // itself is kept small.
+  XML_SetEntityDeclHandler(
+      parser.get(),
+      [](void* data, const XML_Char*, int, const XML_Char*, int, const XML_Char*, const XML_Char*,
+         const XML_Char*, const XML_Char*) { builder(data).declaresEntities = true; });
+  // An attribute's references are expanded before the tag reaches us, to be refused then: what
+  // they may add past the document itself is kept small.
   XML_SetBillionLaughsAttackProtectionActivationThreshold(parser.get(), 1024 * 1024);
   XML_SetBillionLaughsAttackProtectionMaximumAmplification(parser.get(), 2.0F);
 
