@@ -518,7 +518,8 @@ TEST_F(ImportStructure, FormatsReadToTheLetter) {
 // The XML tree as the import keeps it: at most so many children of an element (a dict's all),
 // the rest counted on the root without what is inside them; layout between elements left out,
 // CDATA kept, a DTD's entities and attribute defaults never applied; and the faults of a
-// document named with their lines. Of a library's tracks, only those asked for.
+// document named with their lines, and one of more elements than a playlist could use. Of a
+// library's tracks, only those asked for.
 TEST(XmlTree, KeepsWhatTheCapsLetThrough) {
   ImportLibraries& libraries = linkedImportLibraries();
   const XmlElement root = libraries.xml(
@@ -568,6 +569,8 @@ TEST(XmlTree, KeepsWhatTheCapsLetThrough) {
       "\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\"><!ENTITY c "
       "\"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\"><!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\">]>\n"
       "<l>\n<i v=\"&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;\"/></l>";
+  std::string many = "<plist>\n<dict>";
+  for (int i = 0; i < 250001; ++i) many += "<k/>";
   const std::vector<std::pair<std::string, int>> faults = {
       {"<list>\n<i>\n</list>\n", 3},
       {"<list>\n<i>&undeclared;</i></list>", 2},
@@ -575,6 +578,7 @@ TEST(XmlTree, KeepsWhatTheCapsLetThrough) {
       {"", 1},
       {deep, 64},
       {laughs, 3},
+      {many + "</dict></plist>", 2},
       {"<!DOCTYPE l [<!ENTITY e \"x\">]>\n<l a=\"&amp;&#65;\">\n<i v='>&e;'/></l>", 3},
   };
   for (const auto& [text, line] : faults) {

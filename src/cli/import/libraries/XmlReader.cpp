@@ -18,6 +18,9 @@ namespace vorlix {
 namespace {
 
 constexpr std::size_t DeepestXml = 64;
+// The most elements held at once: far more than a playlist's tracks take, few enough that a
+// document of small ones made to fill the caps stays within the import's memory.
+constexpr std::size_t XmlElementsKept = 250000;
 // What expat is handed at a time.
 constexpr std::size_t XmlChunk = 64 * 1024;
 
@@ -87,16 +90,29 @@ class TreeBuilder {
       element = &root;
     } else {
       Open& parent = open_.back();
-      if (parent.skipsNext) {  // the value of an entry left out
-        parent.skipsNext = false;
-        skipping_ = 1;
-        return;
+      if (parent.filtered) {
+        // Only the keys asked for, each with its value.
+        const bool key = std::string_view(name) == "key";
+        if (!key && !parent.valueDue) {
+          skipping_ = 1;
+          return;
+        }
+        parent.valueDue = false;
+      } else {
+        // A plist's dict holds a library's every track, which its playlists name.
+        const std::size_t most = parent.element->name == "dict" ? std::size_t(-1) : childrenKept_;
+        if (++parent.elements > most) {
+          ++root.notKept;
+          skipping_ = 1;
+          return;
+        }
       }
-      // A plist's dict holds a library's every track, which its playlists name.
-      const std::size_t most = parent.element->name == "dict" ? std::size_t(-1) : childrenKept_;
-      if (++parent.elements > most) {
-        ++root.notKept;
-        skipping_ = 1;
+      if (++kept_ > XmlElementsKept) {
+        const int line = static_cast<int>(XML_GetCurrentLineNumber(parser_));
+        refuse(PlaylistError(line, "line " + std::to_string(line) + ": the XML holds more than " +
+                                       std::to_string(XmlElementsKept) +
+                                       " elements to read, more than any playlist holds; "
+                                       "export the playlist on its own"));
         return;
       }
       if (open_.size() == DeepestXml) {
@@ -110,7 +126,12 @@ class TreeBuilder {
                  std::string_view(name) == "dict" && !parent.element->children.empty() &&
                  parent.element->children.back().name == "key" &&
                  trimmed(parent.element->children.back().text) == dictKept_->key;
-      element = &parent.element->children.emplace_back();
+      // Grown no further than the elements left to hold.
+      std::vector<XmlElement>& children = parent.element->children;
+      if (children.size() == children.capacity())
+        children.reserve(std::min(std::max<std::size_t>(2 * children.size(), 4),
+                                  children.size() + XmlElementsKept - kept_ + 1));
+      element = &children.emplace_back();
     }
     element->name = name;
     element->line = static_cast<int>(XML_GetCurrentLineNumber(parser_));
@@ -132,10 +153,13 @@ class TreeBuilder {
     // A plist keeps every one of its dicts: what they grew by is given back.
     element.children.shrink_to_fit();
     open_.pop_back();
-    if (!open_.empty() && open_.back().filtered && element.name == "key" &&
-        dictKept_->entries.find(trimmed(element.text)) == dictKept_->entries.end()) {
-      open_.back().element->children.pop_back();
-      open_.back().skipsNext = true;
+    if (!open_.empty() && open_.back().filtered && element.name == "key") {
+      open_.back().valueDue =
+          dictKept_->entries.find(trimmed(element.text)) != dictKept_->entries.end();
+      if (!open_.back().valueDue) {
+        open_.back().element->children.pop_back();
+        --kept_;
+      }
     }
   }
 
@@ -161,8 +185,8 @@ class TreeBuilder {
   struct Open {
     XmlElement* element;
     std::size_t elements;
-    bool filtered;   // the dict whose entries dictKept_ chooses
-    bool skipsNext;  // its last key left out, and so the value after it
+    bool filtered;  // the dict whose entries dictKept_ chooses
+    bool valueDue;  // its last key one asked for, and so the value after it kept
   };
 
   // Whether the start tag being read has a reference to an entity beyond XML's own five.
@@ -204,6 +228,7 @@ class TreeBuilder {
   std::size_t childrenKept_;
   const XmlDictEntriesKept* dictKept_;
   std::vector<Open> open_;
+  std::size_t kept_ = 0;      // the elements held, past the root
   std::size_t skipping_ = 0;  // the depth inside an element left out
   bool rooted_ = false;
   bool cdata_ = false;
