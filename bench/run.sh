@@ -96,7 +96,7 @@ folder_ms=$(import_ms "$music")
 playlist_ms=$(import_ms "$work/big.m3u")
 
 # The import's worst cases within its limits, made here and gone with the work folder: 16 MB
-# of Han text, a 16 MB M3U, a 16 MB CSV, and a 1 GB file named .mp3 that is not audio (sparse
+# of Han text, a 16 MB M3U, a 16 MB CSV, a 16 MB XSPF, 16 MB of empty XML elements, a 16 MB iTunes library, and a 1 GB file named .mp3 that is not audio (sparse
 # past its first megabyte). Time and peak resident memory by GNU time, the median of 3 runs.
 worst=$work/worst
 mkdir -p "$worst/fake"
@@ -110,6 +110,23 @@ perl -e 'print "#EXTM3U\n"; my $n = 8; my $i = 0; while ($n < $ARGV[0]) {
 perl -e 'print "Track Name,Artist Name(s),Duration (ms)\n"; my $n = 40; my $i = 0;
   while ($n < $ARGV[0]) { my $e = sprintf("Song %d,Artist %d,200000\n", $i, $i); $i++;
   $n += length $e; print $e }' "$((size - 100))" >"$worst/rows.csv"
+perl -e 'print "<?xml version=\"1.0\"?>\n<playlist version=\"1\" xmlns=\"http://xspf.org/ns/0/\">",
+  "<trackList>\n"; my $n = 120; my $i = 0; while ($n < $ARGV[0]) {
+  my $e = sprintf("<track><location>file:///music/%d.mp3</location><title>Song number %d</title>"
+    . "<creator>Artist %d</creator><duration>200000</duration></track>\n", $i, $i, $i);
+  $i++; $n += length $e; print $e } print "</trackList></playlist>\n"' "$((size - 100))" \
+  >"$worst/list.xspf"
+perl -e 'print "<playlist xmlns=\"http://xspf.org/ns/0/\">", "<a/>" x ($ARGV[0] / 4), "</playlist>\n"' \
+  "$((size - 100))" >"$worst/empty.xspf"
+perl -e 'my $t = ""; my $p = ""; my $i = 0; while (length($t) + length($p) < $ARGV[0]) {
+  $t .= sprintf("<key>%d</key><dict><key>Track ID</key><integer>%d</integer><key>Name</key>"
+    . "<string>Song %d</string><key>Artist</key><string>Artist %d</string><key>Total Time</key>"
+    . "<integer>200000</integer></dict>\n", $i, $i, $i, $i);
+  $p .= "<dict><key>Track ID</key><integer>$i</integer></dict>"; $i++ }
+  print "<?xml version=\"1.0\"?>\n<plist version=\"1.0\"><dict><key>Tracks</key><dict>\n$t",
+    "</dict><key>Playlists</key><array><dict><key>Name</key><string>Mix</string>",
+    "<key>Playlist Items</key><array>$p</array></dict></array></dict></plist>\n"' \
+  "$((size - 400))" >"$worst/Library.xml"
 head -c 1048576 /dev/urandom >"$worst/fake/not audio.mp3"
 truncate -s 1G "$worst/fake/not audio.mp3"
 # worst_run WHAT: "milliseconds peak_kB" of `vorlix import WHAT`, the median of 3 runs.
@@ -124,6 +141,9 @@ worst_run() {
 han=$(worst_run "$worst/han.txt")
 m3u=$(worst_run "$worst/list.m3u")
 csv=$(worst_run "$worst/rows.csv")
+xspf=$(worst_run "$worst/list.xspf")
+empty=$(worst_run "$worst/empty.xspf")
+library=$(worst_run "$worst/Library.xml")
 fake=$(worst_run "$worst/fake")
 
 s=$work/startup f=$work/frames m=$work/session y=$work/yardstick g=$work/growth
@@ -191,6 +211,9 @@ worst_rows() {
 worst_rows "16 MB of Han text" "$han"
 worst_rows "a 16 MB M3U" "$m3u"
 worst_rows "a 16 MB CSV" "$csv"
+worst_rows "a 16 MB XSPF" "$xspf"
+worst_rows "16 MB of empty XML elements" "$empty"
+worst_rows "a 16 MB iTunes library" "$library"
 worst_rows "a folder: a 1 GB .mp3, not audio" "$fake"
 if [ -n "${VERBOSE:-}" ]; then
   echo

@@ -515,5 +515,81 @@ TEST_F(ImportStructure, FormatsReadToTheLetter) {
             "  line 6 repeats line 4: portishead - roads");
 }
 
+// The XML tree as the import keeps it: at most so many children of an element (a dict's all),
+// the rest counted on the root without what is inside them; layout between elements left out,
+// CDATA kept, a DTD's entities and attribute defaults never applied; and the faults of a
+// document named with their lines, and one of more elements than a playlist could use. Of a
+// library's tracks, only those asked for.
+TEST(XmlTree, KeepsWhatTheCapsLetThrough) {
+  ImportLibraries& libraries = linkedImportLibraries();
+  const XmlElement root = libraries.xml(
+      "<?xml version=\"1.0\"?>\n"
+      "<!DOCTYPE list [<!ENTITY e \"grown\"> <!ATTLIST i note CDATA \"default\">]>\n"
+      "<list>\n  <i n=\"1\"> <![CDATA[ a<b ]]> &amp;&e; <!-- c --> x </i>\n"
+      "  <i n=\"2\"><b/><b/><b/></i>\n  <i n=\"3\"><b/><b/></i><i/>\n"
+      "  <dict><k/><k/><k/><k/></dict>\n</list>\n",
+      2);
+  EXPECT_EQ(root.name, "list");
+  EXPECT_EQ(root.line, 3);
+  EXPECT_EQ(root.text, "");
+  ASSERT_EQ(root.children.size(), 2u);  // the third i, the fourth and the dict left out
+  EXPECT_EQ(root.notKept, 3u + 1u);     // and one b of the second i
+  const XmlElement& first = root.children[0];
+  EXPECT_EQ(first.line, 4);
+  EXPECT_EQ(first.attributes, (std::vector<std::pair<std::string, std::string>>{{"n", "1"}}));
+  EXPECT_EQ(first.text, " a<b  &&e;  x ");
+  ASSERT_EQ(root.children[1].children.size(), 2u);
+  EXPECT_EQ(root.children[1].children[1].line, 5);
+
+  const XmlElement plist =
+      libraries.xml("<plist><dict><k/><k/><k/><k/></dict><a/><a/><a/></plist>", 1);
+  ASSERT_EQ(plist.children.size(), 1u);
+  EXPECT_EQ(plist.children[0].children.size(), 4u);
+  EXPECT_EQ(plist.notKept, 3u);
+  // Of the dict of tracks, only the entries named; other dicts whole.
+  const XmlDictEntriesKept named{"Tracks", {"2"}};
+  const XmlElement library = libraries.xml(
+      "<plist><dict><key>Tracks</key><dict><key>1</key><dict><key>n</key></dict>"
+      "<key> 2 </key><dict><key>n</key><string>b</string></dict><key>3</key><integer/>"
+      "</dict><key>Other</key><dict><key>1</key><key>3</key></dict></dict></plist>",
+      100, &named);
+  const XmlElement& top = library.children.at(0);
+  ASSERT_EQ(top.children.size(), 4u);
+  const XmlElement& tracks = top.children[1];
+  ASSERT_EQ(tracks.children.size(), 2u);
+  EXPECT_EQ(tracks.children[0].text, " 2 ");
+  EXPECT_EQ(tracks.children[1].children.size(), 2u);
+  EXPECT_EQ(top.children[3].children.size(), 2u);
+  EXPECT_EQ(library.notKept, 0u);
+
+  std::string deep;
+  for (int i = 0; i < 70; ++i) deep += "<d>\n";
+  const std::string laughs =
+      "<!DOCTYPE l [<!ENTITY a \"" + std::string(1000, 'x') +
+      "\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\"><!ENTITY c "
+      "\"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\"><!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\">]>\n"
+      "<l>\n<i v=\"&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;\"/></l>";
+  std::string many = "<plist>\n<dict>";
+  for (int i = 0; i < 250001; ++i) many += "<k/>";
+  const std::vector<std::pair<std::string, int>> faults = {
+      {"<list>\n<i>\n</list>\n", 3},
+      {"<list>\n<i>&undeclared;</i></list>", 2},
+      {"<list>\n\n<i>&#0;</i></list>", 3},
+      {"", 1},
+      {deep, 64},
+      {laughs, 3},
+      {many + "</dict></plist>", 2},
+      {"<!DOCTYPE l [<!ENTITY e \"x\">]>\n<l a=\"&amp;&#65;\">\n<i v='>&e;'/></l>", 3},
+  };
+  for (const auto& [text, line] : faults) {
+    try {
+      libraries.xml(text, 100);
+      ADD_FAILURE() << text.substr(0, 40) << " was read";
+    } catch (const PlaylistError& e) {
+      EXPECT_EQ(e.line(), line) << text.substr(0, 40) << ": " << e.what();
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vorlix::test

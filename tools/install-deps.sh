@@ -16,9 +16,9 @@ packages=(
   # tests, strace to stop the program at chosen system calls; poppler and qpdf to read PDFs
   # back; glibc's locale sources for the paper-size tests; mandoc for the man page check.
   libgtest-dev tmux libvterm-dev strace poppler-utils qpdf locales mandoc
-  # The import: audio files (TagLib), other scripts (ICU), XML and CSV playlists; sox makes
+  # The import: audio files (TagLib), other scripts (ICU), XML (expat, read as a stream) and CSV playlists; sox makes
   # the tests' audio files.
-  libtag1-dev libicu-dev libpugixml-dev libcsv-dev sox libsox-fmt-mp3
+  libtag1-dev libicu-dev libexpat1-dev libcsv-dev sox libsox-fmt-mp3
   # The import reads Japanese through MeCab and its IPA dictionary, and finds the encoding of
   # a playlist that is not UTF-8 with uchardet.
   libmecab-dev mecab-ipadic-utf8 libuchardet-dev

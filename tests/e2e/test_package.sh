@@ -44,7 +44,7 @@ deb=${debs[0]}
 # The dependencies read from the binary, its module and its helper, and the virtual printer's
 # font.
 depends=$(dpkg-deb -f "$deb" Depends)
-for needed in fonts-dejavu-core fonts-dejavu-extra libc6 libncursesw6 libtag1v5 libicu72 libpugixml1v5 libcsv3 \
+for needed in fonts-dejavu-core fonts-dejavu-extra libc6 libncursesw6 libtag1v5 libicu72 libexpat1 libcsv3 \
   libcups2; do
   [[ ", $depends," == *", $needed "* || ", $depends," == *", $needed,"* ]] ||
     e2e_fail "Depends lacks $needed: $depends"

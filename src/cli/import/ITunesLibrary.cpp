@@ -93,15 +93,24 @@ Recognition recogniseITunesLibrary(const PlaylistSample& sample) {
 
 Playlist parseITunesLibrary(std::string_view text, ImportLibraries& libraries,
                             const ReadOptions& options) {
-  const XmlElement root = libraries.xml(text, XmlChildrenKept);
-  const XmlElement* top = root.child("dict");
-  const XmlElement* tracks = top ? valueOf(*top, "Tracks") : nullptr;
-  if (!tracks)
-    throw PlaylistError(0,
-                        "it is a property list, but not an iTunes library (it has no "
-                        "Tracks); Vorlix reads " +
-                            std::string(FormatsRead));
-  std::map<std::string, const XmlElement*> byId;
+  // Read twice: first without its tracks, for the Track IDs the playlist chosen names, then
+  // with only those tracks, so that a library costs what the playlist takes of it.
+  XmlDictEntriesKept named{"Tracks", {}};
+  {
+    const XmlElement outline = libraries.xml(text, XmlChildrenKept, &named);
+    const XmlElement* top = outline.child("dict");
+    if (!top || !valueOf(*top, "Tracks"))
+      throw PlaylistError(0,
+                          "it is a property list, but not an iTunes library (it has no "
+                          "Tracks); Vorlix reads " +
+                              std::string(FormatsRead));
+    for (const XmlElement& item :
+         valueOf(chosenPlaylist(playlistsOf(outline), options), "Playlist Items")->children)
+      if (item.localName() == "dict") named.entries.insert(textOf(item, "Track ID"));
+  }
+  const XmlElement root = libraries.xml(text, XmlChildrenKept, &named);
+  const XmlElement* tracks = valueOf(*root.child("dict"), "Tracks");
+  std::map<std::string, const XmlElement*, std::less<>> byId;
   for (std::size_t i = 0; i + 1 < tracks->children.size(); ++i)
     if (tracks->children[i].localName() == "key")
       byId[std::string(trimBlanks(tracks->children[i].text))] = &tracks->children[i + 1];

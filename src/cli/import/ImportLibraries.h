@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -40,6 +41,14 @@ struct XmlElement {
   std::string attribute(std::string_view name) const;
 };
 
+// Of a plist's dict that is the value of `key` in its top dict (a library's "Tracks"), the
+// entries kept: only those whose keys are among `entries`, so that a library's tracks cost
+// what a playlist names of them.
+struct XmlDictEntriesKept {
+  std::string key;
+  std::set<std::string, std::less<>> entries;
+};
+
 // A CSV text's records of fields, and the line each begins on.
 struct CsvRecords {
   std::vector<std::vector<std::string>> records;
@@ -66,9 +75,11 @@ class ImportLibraries {
   // ("WINDOWS-1251", "SHIFT_JIS"); empty when it finds none.
   virtual std::string detectedEncoding(std::string_view bytes) = 0;
   // The root element of an XML document, each element with at most `childrenKept` children
-  // (a plist's dict all of its own), the rest counted on the root; throws PlaylistError for
-  // one that is not well formed or nested deeper than a playlist ever is.
-  virtual XmlElement xml(std::string_view text, std::size_t childrenKept) = 0;
+  // (a plist's dict all of its own, but for the entries `dictKept` leaves out), the rest
+  // counted on the root; throws PlaylistError for one that is not well formed or nested deeper
+  // than a playlist ever is.
+  virtual XmlElement xml(std::string_view text, std::size_t childrenKept,
+                         const XmlDictEntriesKept* dictKept = nullptr) = 0;
   // CSV records of fields, with the line each begins on, at most `recordsKept` of them and the
   // rest counted; throws PlaylistError, naming the line, for text that is not CSV.
   virtual CsvRecords csv(std::string_view text, char delimiter, std::size_t recordsKept) = 0;

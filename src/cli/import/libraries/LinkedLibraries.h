@@ -12,7 +12,7 @@
 namespace vorlix {
 
 // The import's libraries as the import links them: TagLib for audio files, ICU and MeCab for
-// other scripts, uchardet for encodings, pugixml for XML, libcsv for CSV. Only the import's helper
+// other scripts, uchardet for encodings, expat for XML, libcsv for CSV. Only the import's helper
 // and the tests link them.
 class LinkedLibraries : public ImportLibraries {
  public:
@@ -21,7 +21,8 @@ class LinkedLibraries : public ImportLibraries {
   std::string latin(std::string_view utf8, std::string_view language) override;
   std::string ascii(std::string_view utf8) override;
   std::string detectedEncoding(std::string_view bytes) override;
-  XmlElement xml(std::string_view text, std::size_t childrenKept) override;
+  XmlElement xml(std::string_view text, std::size_t childrenKept,
+                 const XmlDictEntriesKept* dictKept = nullptr) override;
   CsvRecords csv(std::string_view text, char delimiter, std::size_t recordsKept) override;
 
  private:
