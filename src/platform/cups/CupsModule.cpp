@@ -5,11 +5,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <string>
+
+#include "text/FixedBuffer.h"
 
 #define VORLIX_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -25,23 +26,10 @@ class Refusal : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-void say(char* buffer, std::size_t size, const std::string& what) {
-  if (size == 0) return;
-  std::snprintf(buffer, size, "%s", what.c_str());
-}
-
 // Runs `work`, turning what it throws into the message; 0 when it succeeds.
 template <typename Work>
 int guarded(char* error, std::size_t errorSize, Work work) {
-  try {
-    work();
-    return 0;
-  } catch (const std::exception& failure) {
-    say(error, errorSize, failure.what());
-  } catch (...) {
-    say(error, errorSize, "unexpected failure in the CUPS module");
-  }
-  return 1;
+  return vorlix::guardedCall(error, errorSize, "unexpected failure in the CUPS module", work);
 }
 
 std::string lastError() {
@@ -132,7 +120,7 @@ VorlixCupsPaper defaultPaper(const Destination& queue, const VorlixCupsPaper* me
   VorlixCupsPaper paper{};
   cups_size_t size{};
   const auto taken = [&] {
-    std::snprintf(paper.name, sizeof paper.name, "%s", size.media);
+    vorlix::copyInto(paper.name, sizeof paper.name, size.media);
     paper.width = points(size.width);
     paper.height = points(size.length);
     paper.left = points(size.left);
@@ -178,7 +166,7 @@ VorlixCupsPaper defaultPaper(const Destination& queue, const VorlixCupsPaper* me
         if (ipp_attribute_t* named =
                 cupsFindDestDefault(CUPS_HTTP_DEFAULT, queue.dest.get(), queue.info.get(), "media"))
           name = ippGetString(named, 0, nullptr);
-      std::snprintf(paper.name, sizeof paper.name, "%s", name ? name : "the queue's paper");
+      vorlix::copyInto(paper.name, sizeof paper.name, name ? name : "the queue's paper");
       return paper;
     }
   }
@@ -197,7 +185,7 @@ VORLIX_EXPORT int vorlix_cups_queue(const char* queue, const VorlixCupsPaper* me
                                     char* error, std::size_t errorSize) {
   return guarded(error, errorSize, [&] {
     const Destination found = destination(queue);
-    say(name, nameSize, found.name);
+    vorlix::copyInto(name, nameSize, found.name);
     checkReady(found);
     *paper = defaultPaper(found, media);
   });

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "escp/pdf/module/PdfModule.h"
 
-#include <cstring>
-#include <exception>
 #include <memory>
 #include <new>
 #include <string_view>
@@ -10,6 +8,7 @@
 
 #include "escp/pdf/PdfAssembly.h"
 #include "escp/pdf/SystemPaper.h"
+#include "text/FixedBuffer.h"
 
 #define VORLIX_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -19,24 +18,10 @@ struct VorlixPdfDocument {
 
 namespace {
 
-void say(char* error, std::size_t size, const char* what) {
-  if (size == 0) return;
-  std::strncpy(error, what, size - 1);
-  error[size - 1] = '\0';
-}
-
 // Runs `work`, turning whatever it throws into the message; 0 when it succeeds.
 template <typename Work>
 int guarded(char* error, std::size_t errorSize, Work work) {
-  try {
-    work();
-    return 0;
-  } catch (const std::exception& failure) {
-    say(error, errorSize, failure.what());
-  } catch (...) {
-    say(error, errorSize, "unexpected failure");
-  }
-  return 1;
+  return vorlix::guardedCall(error, errorSize, "unexpected failure", work);
 }
 
 }  // namespace
