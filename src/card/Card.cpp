@@ -5,6 +5,7 @@
 #include "console/Console.h"
 #include "console/PrinterChannel.h"
 #include "label/Centring.h"
+#include "text/Characters.h"
 
 namespace vorlix {
 
@@ -40,7 +41,7 @@ int length(const std::string& text) {
 // page: each control byte is printed as a blank. The stored field stays as it is.
 std::string onPaper(std::string text) {
   for (char& c : text)
-    if (static_cast<unsigned char>(c) < 32 || c == 127) c = ' ';
+    if (isAsciiControl(c)) c = ' ';
   return text;
 }
 

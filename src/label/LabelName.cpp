@@ -4,11 +4,12 @@
 #include <algorithm>
 
 #include "console/Disk.h"
+#include "text/AsciiCase.h"
 
 namespace vorlix {
 
 LabelName labelNameOf(std::string_view given) {
-  LabelName name{upperCaseAscii(given.substr(0, 8))};
+  LabelName name{upperAscii(given.substr(0, 8))};
   name.usable = !name.text.empty() && std::all_of(name.text.begin(), name.text.end(), [](char c) {
     return isDosNameChar(static_cast<unsigned char>(c));
   });
@@ -18,7 +19,7 @@ LabelName labelNameOf(std::string_view given) {
 std::string_view withoutLabelExtension(std::string_view given) {
   const std::size_t length = LabelFileExtension.size();
   if (given.size() > length &&
-      upperCaseAscii(given.substr(given.size() - length)) == LabelFileExtension)
+      upperAscii(given.substr(given.size() - length)) == LabelFileExtension)
     given.remove_suffix(length);
   return given;
 }

@@ -22,6 +22,7 @@
 #include "platform/ErrorText.h"
 #include "platform/PrinterIo.h"
 #include "text/Blanks.h"
+#include "text/Characters.h"
 
 extern char** environ;
 
@@ -45,7 +46,7 @@ class OutputLines {
         settle();
       } else if (c == '\t') {
         keep(' ');
-      } else if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7f) {
+      } else if (!isAsciiControl(c)) {
         keep(c);
       }
     }

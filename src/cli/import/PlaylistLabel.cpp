@@ -9,6 +9,7 @@
 #include "cli/import/Languages.h"
 #include "cli/import/NearestCp437.h"
 #include "cli/import/SongLine.h"
+#include "text/AsciiCase.h"
 #include "text/Blanks.h"
 #include "text/Cp437.h"
 
@@ -192,8 +193,7 @@ std::string cutAtWord(const std::string& text, std::size_t limit) {
 }
 
 bool isPlaceholderTitle(std::string_view title) {
-  std::string lower(trimBlanks(title));
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const std::string lower = lowerAscii(trimBlanks(title));
   // And the names of files that say what they hold, not what it is called.
   for (std::string_view placeholder :
        {"playlist", "new playlist", "untitled", "untitled playlist", "liked videos", "unnamed",

@@ -12,6 +12,8 @@
 #include "cli/import/ImportLibraries.h"
 #include "cli/import/NearestCp437.h"
 #include "cli/import/Playlist.h"
+#include "text/AsciiCase.h"
+#include "text/Characters.h"
 #include "text/Cp437.h"
 
 namespace vorlix {
@@ -141,7 +143,7 @@ bool mostlyControls(std::string_view text) {
   std::size_t controls = 0;
   for (char ch : text) {
     const auto c = static_cast<unsigned char>(ch);
-    if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f') || c == 0x7F) ++controls;
+    if (isAsciiControl(c) && c != '\t' && c != '\n' && c != '\r' && c != '\f') ++controls;
   }
   return controls >= 4 && controls * 32 > text.size();
 }
@@ -169,7 +171,7 @@ long letterScore(std::string_view utf8) {
   long score = 0;
   for (char32_t c : decodeUtf8(utf8).value_or(std::u32string())) {
     if (c < 0x80) continue;
-    if (c < 0xA0)
+    if (isC1Control(c))
       score -= 10;
     else if ((c >= 0xC0 && c <= 0x24F && c != 0xD7 && c != 0xF7) || (c >= 0x370 && c <= 0x4FF))
       ++score;
@@ -184,9 +186,8 @@ constexpr std::array<const char*, 5> MultiByte = {"GB18030", "BIG5", "SHIFT_JIS"
 
 bool isMultiByte(std::string_view name) {
   const auto same = [name](std::string_view m) {
-    return std::equal(name.begin(), name.end(), m.begin(), m.end(), [](char a, char b) {
-      return std::toupper(static_cast<unsigned char>(a)) == b;
-    });
+    return std::equal(name.begin(), name.end(), m.begin(), m.end(),
+                      [](char a, char b) { return upperAscii(a) == b; });
   };
   return same("UHC") || std::any_of(MultiByte.begin(), MultiByte.end(), same);
 }
@@ -283,8 +284,7 @@ std::string shownEncoding(std::string name) {
   std::string names;
   for (std::size_t i = 0; i < likely.size(); ++i)
     names += (i == 0 ? "" : i + 1 == likely.size() ? " or " : ", ") + shownEncoding(likely[i]);
-  std::string example = likely.empty() ? "windows-1251" : likely.front();
-  for (char& c : example) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const std::string example = lowerAscii(likely.empty() ? "windows-1251" : likely.front());
   throw PlaylistError(0, "it is not UTF-8 text, and its encoding is not clear" +
                              (names.empty() ? std::string() : ": it may be " + names) +
                              "; give it with --encoding (such as --encoding " + example + ")");
@@ -296,8 +296,7 @@ std::string shownEncoding(std::string name) {
 // a single-byte encoding for bytes that are also East Asian text, or an East Asian encoding
 // whose reading holds characters no playlist has.
 std::string detectedText(std::string_view bytes, ImportLibraries& libraries, std::string& readAs) {
-  std::string found = libraries.detectedEncoding(bytes);
-  for (char& c : found) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  std::string found = upperAscii(libraries.detectedEncoding(bytes));
   // On a few words the detector may name an encoding no playlist is written in (Cyrillic
   // read as ISO-8859-6): only the encodings players and editors write are taken from it.
   static constexpr std::array<std::string_view, 22> Written = {

@@ -19,6 +19,7 @@
 #include "console/Disk.h"
 #include "label/LabelFile.h"
 #include "label/LabelName.h"
+#include "text/AsciiCase.h"
 #include "text/Blanks.h"
 #include "text/Cp437.h"
 #include "text/Utf8.h"

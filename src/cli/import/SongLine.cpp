@@ -9,6 +9,7 @@
 
 #include "cli/import/PlaylistLabel.h"
 #include "cli/import/PlaylistLines.h"
+#include "text/AsciiCase.h"
 
 namespace vorlix {
 

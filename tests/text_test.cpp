@@ -1,0 +1,53 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <gtest/gtest.h>
+
+#include "text/AsciiCase.h"
+#include "text/Characters.h"
+
+namespace vorlix {
+namespace {
+
+TEST(Characters, EachSenseOfControlAtItsEdges) {
+  struct Case {
+    char32_t c;
+    bool c0, del, c1, ascii, unicode, printable;
+  };
+  const Case cases[] = {
+      {0x00, true, false, false, true, true, false},
+      {0x1F, true, false, false, true, true, false},
+      {0x20, false, false, false, false, false, true},
+      {0x7E, false, false, false, false, false, true},
+      {0x7F, false, true, false, true, true, false},
+      {0x80, false, false, true, false, true, false},
+      {0x9F, false, false, true, false, true, false},
+      {0xA0, false, false, false, false, false, false},
+      {0x2028, false, false, false, false, false, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(static_cast<unsigned>(k.c));
+    EXPECT_EQ(isC0Control(k.c), k.c0);
+    EXPECT_EQ(isDelete(k.c), k.del);
+    EXPECT_EQ(isC1Control(k.c), k.c1);
+    EXPECT_EQ(isAsciiControl(k.c), k.ascii);
+    EXPECT_EQ(isUnicodeControl(k.c), k.unicode);
+    EXPECT_EQ(isPrintableAscii(k.c), k.printable);
+    // A byte says the same whether char is signed or not: 0x80-0xFF are not C0.
+    if (k.c < 0x100) {
+      const char byte = static_cast<char>(k.c);
+      EXPECT_EQ(isAsciiControl(byte), k.ascii);
+      EXPECT_EQ(isUnicodeControl(byte), k.unicode);
+      EXPECT_EQ(isPrintableAscii(byte), k.printable);
+    }
+  }
+  EXPECT_FALSE(isAsciiControl('\xFF'));
+}
+
+// The letters next to A-Z and a-z, and bytes above ASCII (a letter in Latin-1, code page 437's
+// letters, UTF-8's bytes), stay whatever the locale.
+TEST(AsciiCase, OnlyTheLettersOfAsciiChange) {
+  EXPECT_EQ(lowerAscii("@AZ[`az{\xC1\x80\xC3\x89"), "@az[`az{\xC1\x80\xC3\x89");
+  EXPECT_EQ(upperAscii("@AZ[`az{\xE1\x81\xC3\xA9"), "@AZ[`AZ{\xE1\x81\xC3\xA9");
+}
+
+}  // namespace
+}  // namespace vorlix
