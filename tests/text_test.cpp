@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "text/AsciiCase.h"
 #include "text/Characters.h"
+#include "text/WordWrap.h"
 
 namespace vorlix {
 namespace {
@@ -47,6 +51,40 @@ TEST(Characters, EachSenseOfControlAtItsEdges) {
 TEST(AsciiCase, OnlyTheLettersOfAsciiChange) {
   EXPECT_EQ(lowerAscii("@AZ[`az{\xC1\x80\xC3\x89"), "@az[`az{\xC1\x80\xC3\x89");
   EXPECT_EQ(upperAscii("@AZ[`az{\xE1\x81\xC3\xA9"), "@AZ[`AZ{\xE1\x81\xC3\xA9");
+}
+
+TEST(WordWrap, RowsBrokenAtBlanks) {
+  using Rows = std::vector<std::string>;
+  struct Case {
+    const char* text;
+    std::size_t width;
+    std::size_t rows;
+    Rows wrapped;
+  };
+  const std::size_t All = 99;
+  const Case cases[] = {
+      {"", 5, All, {}},
+      {"   ", 5, All, {}},
+      // A word that ends exactly at the width stays; one character more goes on.
+      {"abc de fgh", 6, All, {"abc de", "fgh"}},
+      {"abc def", 6, All, {"abc", "def"}},
+      // Runs of blanks, and blanks at the ends, are one break.
+      {"  ab    cd  ", 5, All, {"ab cd"}},
+      {"ab    cd", 4, All, {"ab", "cd"}},
+      // A word longer than a row is broken where the row ends, after what the row held.
+      {"a abcdefghij b", 4, All, {"a", "abcd", "efgh", "ij b"}},
+      {"abcdefgh", 4, All, {"abcd", "efgh"}},
+      // Cut short: the mark takes the end of the last row, back to a blank.
+      {"one two three four five six", 10, 2, {"one two", "three..."}},
+      {"abcdefghijklmnopqrstuvwxyz", 10, 2, {"abcdefghij", "klmnopq..."}},
+      {"one two three", 20, 1, {"one two three"}},
+      {"abc def", 2, 1, {"..."}},
+      {"abc", 0, All, {}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.text);
+    EXPECT_EQ(wrappedAtWords(k.text, k.width, k.rows), k.wrapped);
+  }
 }
 
 }  // namespace

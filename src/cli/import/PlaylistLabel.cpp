@@ -12,6 +12,7 @@
 #include "text/AsciiCase.h"
 #include "text/Blanks.h"
 #include "text/Cp437.h"
+#include "text/WordWrap.h"
 
 namespace vorlix {
 
@@ -172,25 +173,6 @@ std::string sideHeading(std::size_t side, const std::string& artist, std::size_t
 }
 
 }  // namespace
-
-std::string cutAtWord(const std::string& text, std::size_t limit) {
-  if (text.size() <= limit) return text;
-  std::size_t cut = limit;
-  for (std::size_t p = limit; p > 0 && p * 3 >= limit * 2; --p) {
-    if (text[p] == ' ') {
-      cut = p;
-      break;
-    }
-  }
-  std::string kept = text.substr(0, cut);
-  // No blank at the end, nor a separator left hanging: "Harder, Better, Faster," is
-  // "Harder, Better, Faster".
-  const auto hanging = [](char c) { return c == ' ' || c == ',' || c == ';' || c == '-'; };
-  std::size_t end = kept.size();
-  while (end > 0 && hanging(kept[end - 1])) --end;
-  kept.resize(end > 0 ? end : kept.find_last_not_of(' ') + 1);
-  return kept;
-}
 
 bool isPlaceholderTitle(std::string_view title) {
   const std::string lower = lowerAscii(trimBlanks(title));
