@@ -6,6 +6,7 @@
 
 #include "text/AsciiCase.h"
 #include "text/Characters.h"
+#include "text/Iconv.h"
 #include "text/WordWrap.h"
 
 namespace vorlix {
@@ -85,6 +86,25 @@ TEST(WordWrap, RowsBrokenAtBlanks) {
     SCOPED_TRACE(k.text);
     EXPECT_EQ(wrappedAtWords(k.text, k.width, k.rows), k.wrapped);
   }
+}
+
+TEST(Iconv, ConvertsOrSaysWhyItDidNotOpen) {
+  Iconv unknown("UTF-8", "NO-SUCH-CHARSET");
+  EXPECT_FALSE(unknown.isOpen());
+  EXPECT_EQ(unknown.failure(), "iconv knows no conversion from NO-SUCH-CHARSET to UTF-8");
+
+  Iconv latin1("UTF-8", "ISO-8859-1");
+  ASSERT_TRUE(latin1.isOpen());
+  EXPECT_EQ(latin1.failure(), "");
+  std::string in = "caf\xE9";
+  std::string out(8, '\0');
+  char* inAt = in.data();
+  char* outAt = out.data();
+  std::size_t inLeft = in.size();
+  std::size_t outLeft = out.size();
+  EXPECT_EQ(latin1.convert(inAt, inLeft, outAt, outLeft), 0U);
+  EXPECT_EQ(inLeft, 0U);
+  EXPECT_EQ(out.substr(0, out.size() - outLeft), "caf\xC3\xA9");
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/import/NearestCp437.h"
 
-#include <iconv.h>
 #include <locale.h>
 
 #include <algorithm>
@@ -11,6 +10,7 @@
 #include "cli/import/ImportLibraries.h"
 #include "text/Characters.h"
 #include "text/Cp437.h"
+#include "text/Iconv.h"
 
 namespace vorlix {
 
@@ -113,16 +113,13 @@ class Transliterator {
   Transliterator() {
     static const locale_t utf8 = ::newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t{});
     locale_ = utf8;
-    if (locale_) convert_ = ::iconv_open("IBM437//TRANSLIT", "UTF-8");
-  }
-  ~Transliterator() {
-    if (convert_ != invalid()) ::iconv_close(convert_);
+    if (locale_) convert_.emplace("IBM437//TRANSLIT", "UTF-8");
   }
   Transliterator(const Transliterator&) = delete;
   Transliterator& operator=(const Transliterator&) = delete;
 
   std::optional<std::string> operator()(char32_t c) {
-    if (convert_ == invalid()) return std::nullopt;
+    if (!convert_ || !convert_->isOpen()) return std::nullopt;
     std::string in;
     appendUtf8(in, c);
     std::array<char, 16> out{};
@@ -131,8 +128,8 @@ class Transliterator {
     char* outPtr = out.data();
     std::size_t outLeft = out.size();
     const locale_t previous = ::uselocale(locale_);
-    ::iconv(convert_, nullptr, nullptr, nullptr, nullptr);
-    const std::size_t done = ::iconv(convert_, &inPtr, &inLeft, &outPtr, &outLeft);
+    convert_->reset();
+    const std::size_t done = convert_->convert(inPtr, inLeft, outPtr, outLeft);
     ::uselocale(previous);
     if (done == static_cast<std::size_t>(-1) || inLeft != 0) return std::nullopt;
     std::string result(out.data(), static_cast<std::size_t>(outPtr - out.data()));
@@ -144,9 +141,8 @@ class Transliterator {
   }
 
  private:
-  static iconv_t invalid() { return reinterpret_cast<iconv_t>(-1); }
   locale_t locale_{};
-  iconv_t convert_ = invalid();
+  std::optional<Iconv> convert_;
 };
 
 }  // namespace

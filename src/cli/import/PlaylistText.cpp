@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/import/PlaylistText.h"
 
-#include <iconv.h>
-
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -15,6 +13,7 @@
 #include "text/AsciiCase.h"
 #include "text/Characters.h"
 #include "text/Cp437.h"
+#include "text/Iconv.h"
 
 namespace vorlix {
 
@@ -68,8 +67,8 @@ const char* binaryKind(std::string_view bytes) {
 // Bytes in an encoding iconv knows, as UTF-8; nothing when they are not of that encoding.
 std::optional<std::string> converted(std::string_view bytes, const std::string& from,
                                      std::size_t& badAt) {
-  const iconv_t convert = ::iconv_open("UTF-8", from.c_str());
-  if (convert == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+  Iconv convert("UTF-8", from);
+  if (!convert.isOpen()) return std::nullopt;
   std::string out(bytes.size() * 2 + 16, '\0');
   char* in = const_cast<char*>(bytes.data());
   std::size_t inLeft = bytes.size();
@@ -78,7 +77,7 @@ std::optional<std::string> converted(std::string_view bytes, const std::string& 
   while (inLeft > 0) {
     char* outPtr = out.data() + done;
     std::size_t outLeft = out.size() - done;
-    const std::size_t n = ::iconv(convert, &in, &inLeft, &outPtr, &outLeft);
+    const std::size_t n = convert.convert(in, inLeft, outPtr, outLeft);
     done = out.size() - outLeft;
     if (n != static_cast<std::size_t>(-1)) break;
     if (errno == E2BIG) {
@@ -88,7 +87,6 @@ std::optional<std::string> converted(std::string_view bytes, const std::string& 
     ok = false;  // a byte that is not of the encoding, or text cut in a character
     break;
   }
-  ::iconv_close(convert);
   if (!ok) {
     badAt = bytes.size() - inLeft;
     return std::nullopt;
@@ -339,10 +337,7 @@ std::string detectedText(std::string_view bytes, ImportLibraries& libraries, std
 }  // namespace
 
 bool isKnownEncoding(const std::string& name) {
-  const iconv_t convert = ::iconv_open("UTF-8", name.c_str());
-  if (convert == reinterpret_cast<iconv_t>(-1)) return false;
-  ::iconv_close(convert);
-  return true;
+  return Iconv("UTF-8", name).isOpen();
 }
 
 std::string playlistText(std::string_view bytes, const std::optional<std::string>& encoding,
