@@ -16,6 +16,15 @@ LabelName labelNameOf(std::string_view given) {
   return name;
 }
 
+std::string labelNameRule() {
+  return "1 to 8 letters, digits, " + std::string(LabelNameSymbols) +
+         " or other code page 437 characters";
+}
+
+std::string labelNameRuleInShort() {
+  return "letters, digits and " + std::string(LabelNameSymbols) + " only";
+}
+
 std::string_view withoutLabelExtension(std::string_view given) {
   const std::size_t length = LabelFileExtension.size();
   if (given.size() > length &&

@@ -19,9 +19,8 @@ namespace vorlix {
 namespace {
 
 constexpr std::size_t TracksPerSide = LabelRecord::Lines;
-// The most tracks a message lists one by one, and the most characters it quotes of a text.
+// The most tracks a message lists one by one.
 constexpr std::size_t ListedTracks = 20;
-constexpr std::size_t QuotedCharacters = 60;
 
 std::string quoted(std::string_view cp437) {
   if (cp437.size() > QuotedCharacters)

@@ -28,9 +28,6 @@ namespace vorlix {
 
 namespace {
 
-constexpr std::string_view NameCharacters =
-    "letters, digits and ! # $ % & ' ( ) - @ ^ _ ` { } ~ only";
-
 // The file name of a path, and that without its extension.
 std::string_view fileNameOf(std::string_view path) {
   const auto slash = path.rfind('/');
@@ -375,7 +372,7 @@ std::string labelNameFor(std::string_view given, std::string_view from) {
   if (!cp437 || !std::all_of(cp437->begin(), cp437->end(),
                              [](char c) { return isDosNameChar(static_cast<unsigned char>(c)); }))
     throw UsageError(std::string(from) + " " + quotedName + " cannot be a label name (" +
-                     std::string(NameCharacters) + ")");
+                     labelNameRuleInShort() + ")");
   return labelNameOf(*cp437).text;
 }
 
