@@ -9,7 +9,8 @@
 set -euo pipefail
 src=$(cd "${1:-$(dirname "$0")/../src}" && pwd -P)
 
-# Each folder and the folders it may include, bottom up (the README's layout shows the same).
+# Each folder and the folders it may include, bottom up (doc/DESIGN.md's table of layers
+# shows the same).
 # main stands for the programs' own files at the top of src/ (main.cpp, main_import.cpp); a
 # folder's subfolders belong to it (platform/terminal/).
 allowed() {

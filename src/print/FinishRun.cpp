@@ -14,6 +14,7 @@ Step runEndScreen(Program& p) {
   Console& c = p.console;
   c.setColours(White, Black);
   c.clearScreen();
+  // Every run ends with the reset here; a Quit after printing has sent one already.
   c.printLine(ResetCode);
   alertTones(c);
   if (!p.cardPrinted) return Exit::EndsUnprinted;

@@ -129,9 +129,9 @@ Step quitScreen(Program& p) {
   c.setColours(White, Black);
   c.clearScreen();
   if (!p.cardPrinted) return Exit::EndsUnprinted;
-  // Quit after printing resets the printer here and again as the run finishes, as "More to
-  // do? n" does once: the card's printer is left at its defaults either way, and the bytes
-  // sent are the ones users' captures have always shown.
+  // Quit resets the printer itself and then ends the run as "More to do? n" does, whose end
+  // resets it for every run, printed or not: so a Quit after printing sends the reset twice.
+  // A second reset leaves the printer as the first did, at its power-on defaults.
   c.printLine(ResetCode);
   return runEndScreen;
 }
