@@ -164,9 +164,12 @@ int main(int argc, char** argv) {
     return complain(refused.what());
   }
 
-  std::string problem;
-  const std::unique_ptr<Terminal> terminal = Terminal::open(problem);
-  if (!terminal) return complain(problem);
+  std::unique_ptr<Terminal> terminal;
+  try {
+    terminal = Terminal::open();
+  } catch (const std::runtime_error& refused) {
+    return complain(refused.what());
+  }
 
   ProgramExit exit;
   try {

@@ -15,6 +15,7 @@
 #include "console/Disk.h"
 #include "console/PrinterChannel.h"
 #include "console/PrinterForms.h"
+#include "console/ScopeGuard.h"
 #include "label/LabelFile.h"
 #include "label/OwnerFile.h"
 #include "text/Cp437.h"
@@ -82,10 +83,7 @@ int printSavedLabel(const PrintRequest& request, Disk& disk, Printer& printer, s
     err << "vorlix: the print command has the whole card and is finishing; Ctrl+C ends the run\n"
         << std::flush;
   });
-  struct Unwatched {
-    Printer& printer;
-    ~Unwatched() { printer.watchWaits(nullptr); }
-  } unwatched{printer};
+  const auto unwatched = onScopeExit([&printer] { printer.watchWaits(nullptr); });
   PrinterChannel channel(printer);
   channel.nameJob(cp437ToUtf8(*name));
   try {
