@@ -110,7 +110,7 @@ int runPrint(const Arguments& args, CommandContext& context) {
   if (to && to->empty()) throw UsageError("--to needs a printer: " + printerFormList());
   std::unique_ptr<Printer> printer;
   try {
-    printer = context.printerFor(to ? to->c_str() : nullptr, "--to");
+    printer = context.printers().printerFor(to ? to->c_str() : nullptr, "--to");
   } catch (const std::invalid_argument& bad) {
     if (to) throw UsageError(bad.what());
     context.err << "vorlix: " << shownSafely(bad.what()) << "\n";
@@ -173,6 +173,7 @@ Command printCommand() {
       {"setup", 0, "", "send the setup string first and the printer reset after"},
       {"to", 0, "PRINTER", "the printer, in the forms of VORLIX_PRINTER"},
   };
+  c.needs = Needs::Printers;
   c.run = runPrint;
   return c;
 }

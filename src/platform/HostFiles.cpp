@@ -102,4 +102,12 @@ std::optional<std::vector<std::string>> hostFolderFiles(const std::string& path)
   return names;
 }
 
+std::string HostCommandFiles::read(const std::string& path) {
+  return readHostFile(path);
+}
+
+std::optional<std::vector<std::string>> HostCommandFiles::folder(const std::string& path) {
+  return hostFolderFiles(path);
+}
+
 }  // namespace vorlix
