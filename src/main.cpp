@@ -8,7 +8,6 @@
 #include <memory>
 #include <ostream>
 #include <stdexcept>
-#include <streambuf>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -19,13 +18,13 @@
 #include "console/Console.h"
 #include "label/LabelName.h"
 #include "label/OwnerFile.h"
+#include "platform/CommandSystem.h"
 #include "platform/EndingSignals.h"
+#include "platform/FileBuffer.h"
 #include "platform/HostFiles.h"
-#include "platform/ImportHelper.h"
 #include "platform/PosixDisk.h"
 #include "platform/PrinterSettings.h"
 #include "platform/SystemClock.h"
-#include "platform/VirtualPrinter.h"
 #include "platform/terminal/BellSpeaker.h"
 #include "platform/terminal/Terminal.h"
 #include "platform/terminal/TerminalDisplay.h"
@@ -63,27 +62,6 @@ void giveBack(vorlix::Terminal& terminal, bool normalEnd = false) {
   }
 }
 
-// Standard output or error as a C++ stream, made only when the command line runs: the C++
-// library's own standard streams would set up all of its locale machinery at every start,
-// before the first screen too.
-class FileBuffer : public std::streambuf {
- public:
-  explicit FileBuffer(std::FILE* file) : file_(file) {}
-
- protected:
-  int_type overflow(int_type ch) override {
-    if (traits_type::eq_int_type(ch, traits_type::eof())) return traits_type::not_eof(ch);
-    return std::fputc(ch, file_) == EOF ? traits_type::eof() : ch;
-  }
-  std::streamsize xsputn(const char* text, std::streamsize n) override {
-    return static_cast<std::streamsize>(std::fwrite(text, 1, static_cast<std::size_t>(n), file_));
-  }
-  int sync() override { return std::fflush(file_) == 0 ? 0 : -1; }
-
- private:
-  std::FILE* file_;
-};
-
 // The command line needs no terminal: the current directory and the standard streams.
 int commandLine(int argc, char** argv) {
   using namespace vorlix;
@@ -98,34 +76,15 @@ int commandLine(int argc, char** argv) {
     rescueOnEndingSignal(removeTemporaryFileInProgress);
     PosixDisk disk(".");
     SystemClock clock;
-    CommandContext context{
-        out,
-        err,
-        disk,
-        [](const std::string& path) { return readHostFile(path); },
-        [&clock](const char* setting, std::string_view source) {
-          if (setting) return printerFor(setting, clock, source, programFiles());
-          return printerFor(std::getenv("VORLIX_PRINTER"), clock, "VORLIX_PRINTER", programFiles());
-        },
-        [](std::string_view bytes, const std::string& pdf, bool factory) {
-          const auto printer = VirtualPrinter::intoFile(
-              pdf, {.switches = factory ? escp::FactorySettings : escp::CardSettings,
-                    .layout = escp::Layout::Capture,
-                    .paper = std::nullopt});
-          printer->send(bytes);
-          printer->endJob();
-          // A papersize file passed over is warned of.
-          for (const std::string& note : printer->takeNotes())
-            std::fprintf(stderr, "%s\n", shownSafely(note).c_str());
-          return RenderReport{printer->writtenPdf().has_value(), printer->lostCharacters(),
-                              printer->lostToSheetLimit(), printer->skippedCommands()};
-        },
-        hostFolderFiles,
-        [argv](const Arguments&, CommandContext& c) {
-          c.out.flush();
-          c.err.flush();
-          return execImportHelper(argv, c.err);
-        }};
+    HostCommandFiles files;
+    SystemPrinters printers(clock, programFiles());
+    SystemVirtualPrinter virtualPrinter;
+    ImportInHelper import(argv);
+    CommandContext context(Output{out}, Errors{err}, disk,
+                           {.files = &files,
+                            .printers = &printers,
+                            .virtualPrinter = &virtualPrinter,
+                            .import = &import});
     status = runCommandLine(std::vector<std::string>(argv + 1, argv + argc), context);
   } catch (const std::exception& failure) {
     err << "vorlix: " << shownSafely(failure.what()) << "\n" << std::flush;
@@ -164,9 +123,12 @@ int main(int argc, char** argv) {
     return complain(refused.what());
   }
 
-  std::string problem;
-  const std::unique_ptr<Terminal> terminal = Terminal::open(problem);
-  if (!terminal) return complain(problem);
+  std::unique_ptr<Terminal> terminal;
+  try {
+    terminal = Terminal::open();
+  } catch (const std::runtime_error& refused) {
+    return complain(refused.what());
+  }
 
   ProgramExit exit;
   try {

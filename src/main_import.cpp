@@ -3,7 +3,6 @@
 // program executes it with the same command line, so that the full-screen program never
 // carries the import.
 #include <iostream>
-#include <memory>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -12,7 +11,6 @@
 #include "cli/CommandLine.h"
 #include "cli/SafeText.h"
 #include "cli/import/RunImport.h"
-#include "console/Backends.h"
 #include "platform/AtomicFile.h"
 #include "platform/EndingSignals.h"
 #include "platform/HostFiles.h"
@@ -25,18 +23,11 @@ int main(int argc, char** argv) {
     // A label cut short by a signal takes its temporary file with it.
     rescueOnEndingSignal(removeTemporaryFileInProgress);
     PosixDisk disk(".");
-    CommandContext context{std::cout,
-                           std::cerr,
-                           disk,
-                           [](const std::string& path) { return readHostFile(path); },
-                           [](const char*, std::string_view) -> std::unique_ptr<Printer> {
-                             throw std::invalid_argument("the import's helper prints nothing");
-                           },
-                           [](std::string_view, const std::string&, bool) -> RenderReport {
-                             throw std::invalid_argument("the import's helper renders nothing");
-                           },
-                           hostFolderFiles,
-                           runImport};
+    // What the import needs, and nothing else: this program neither prints nor renders.
+    HostCommandFiles files;
+    InProcessImport import;
+    CommandContext context(Output{std::cout}, Errors{std::cerr}, disk,
+                           {.files = &files, .import = &import});
     status = runCommandLine(std::vector<std::string>(argv + 1, argv + argc), context);
   } catch (const std::bad_alloc&) {
     std::cerr << "vorlix import: the memory this system gives Vorlix ran out; nothing was written"

@@ -52,20 +52,31 @@ class CommandLineTest : public CommandLineDirectory {
     CommandLineTest& test_;
   };
 
+  // The printers a setting names: the test's, and none for "bad".
+  struct Printers : PrinterChoice {
+    explicit Printers(CommandLineTest& test) : test_(test) {}
+    std::unique_ptr<Printer> printerFor(const char* setting, std::string_view source) override {
+      test_.printerAskedFor = setting ? setting : "(environment)";
+      if (test_.printerAskedFor == "bad")
+        throw std::invalid_argument(std::string(source) + ": no such");
+      return std::make_unique<Forwarding>(test_);
+    }
+    CommandLineTest& test_;
+  } printers{*this};
+
+  // The virtual printer: what it is asked for is kept, and it answers as the test says.
+  struct Rendering : VirtualPrinting {
+    explicit Rendering(CommandLineTest& test) : test_(test) {}
+    RenderReport render(std::string_view bytes, const std::string& pdf, bool factory) override {
+      test_.rendered.push_back({std::string(bytes), pdf, factory});
+      if (test_.renderFails) throw PrinterFailure("cannot write the PDF " + pdf);
+      return test_.renderReport;
+    }
+    CommandLineTest& test_;
+  } rendering{*this};
+
   Ran run(const std::vector<std::string>& args) {
-    return runCommand(
-        args, disk,
-        {[this](const char* setting, std::string_view source) -> std::unique_ptr<Printer> {
-           printerAskedFor = setting ? setting : "(environment)";
-           if (printerAskedFor == "bad")
-             throw std::invalid_argument(std::string(source) + ": no such");
-           return std::make_unique<Forwarding>(*this);
-         },
-         [this](std::string_view bytes, const std::string& pdf, bool factory) {
-           rendered.push_back({std::string(bytes), pdf, factory});
-           if (renderFails) throw PrinterFailure("cannot write the PDF " + pdf);
-           return renderReport;
-         }});
+    return runCommand(args, disk, {.printers = &printers, .virtualPrinter = &rendering});
   }
 };
 
@@ -136,6 +147,31 @@ TEST_F(CommandLineTest, AWrongCommandLineIsOneLineAndStatusTwo) {
                          "': give C46, C60, C90 (any C and its minutes) or the whole tape's "
                          "minutes, from 1 to 600; try 'vorlix import --help'\n");
   }
+  EXPECT_EQ(labels(), std::vector<std::string>{});
+}
+
+// A program not given a capability (the import's helper prints nothing) refuses the commands
+// that need it, once their command line is right, and touches nothing.
+TEST_F(CommandLineTest, AProgramWithoutACapabilityRefusesTheCommandsThatNeedIt) {
+  const std::string bytes = playlist("card.prn", "\x1b@A");
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string err;
+  };
+  const std::vector<Case> cases = {
+      {{"print", "MIX"}, 1, "vorlix print: this program cannot print\n"},
+      {{"render", bytes}, 1, "vorlix render: this program cannot render\n"},
+      {{"render"}, 2, "vorlix render: missing IN; try 'vorlix render --help'\n"},
+  };
+  for (const Case& c : cases) {
+    const Ran r = runCommand(c.args, disk);
+    EXPECT_EQ(r.status, c.status) << c.err;
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.out, "");
+  }
+  EXPECT_TRUE(rendered.empty());
+  EXPECT_EQ(printerAskedFor, "");
   EXPECT_EQ(labels(), std::vector<std::string>{});
 }
 

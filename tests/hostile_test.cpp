@@ -555,12 +555,13 @@ TEST(HostileOwnerFiles, ADirectoryInTheWayIsNamedAndALinkIsReplacedNotWrittenThr
 // escaped, the line feed too: it never starts a line of its own, so it cannot forge one.
 class HostileCommandLine : public CommandLineDirectory {
  protected:
+  struct Printers : PrinterChoice {
+    std::unique_ptr<Printer> printerFor(const char*, std::string_view) override {
+      return std::make_unique<RecordingPrinter>();
+    }
+  } printers;
   Ran run(const std::vector<std::string>& args) {
-    return runCommand(args, disk,
-                      {[](const char*, std::string_view) -> std::unique_ptr<Printer> {
-                         return std::make_unique<RecordingPrinter>();
-                       },
-                       {}});
+    return runCommand(args, disk, {.printers = &printers});
   }
 };
 

@@ -23,8 +23,8 @@ allowed() {
     owner | entry | storage | print) echo "program card label console text" ;;
     shell) echo "owner entry storage print program card label console text" ;;
     escp) echo "text" ;;
-    platform) echo "console escp text" ;;
     cli) echo "card label console escp text" ;;
+    platform) echo "cli card label console escp text" ;;
     main) echo "cli shell owner entry storage print program card label console escp platform text" ;;
     *) return 1 ;;
   esac

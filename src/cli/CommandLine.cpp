@@ -170,6 +170,18 @@ const Command* findCommand(std::string_view name) {
   return command == table.end() ? nullptr : &*command;
 }
 
+// What the program cannot do of what a command needs, for the refusal; empty when it can.
+std::string_view missingCapability(Needs needs, const Capabilities& given) {
+  const auto needed = [needs](Needs one) {
+    return (static_cast<unsigned>(needs) & static_cast<unsigned>(one)) != 0;
+  };
+  if (needed(Needs::Files) && !given.files) return "read the files named on the command line";
+  if (needed(Needs::Printers) && !given.printers) return "print";
+  if (needed(Needs::VirtualPrinter) && !given.virtualPrinter) return "render";
+  if (needed(Needs::Import) && !given.import) return "import";
+  return {};
+}
+
 int wrongLine(std::ostream& err, const std::string& what) {
   err << "vorlix: " << shownSafely(what) << "; try 'vorlix --help'\n";
   return ExitUsage;
@@ -205,7 +217,12 @@ int dispatch(const std::vector<std::string>& args, CommandContext& context) {
   }
   const std::string prefix = "vorlix " + name + ": ";
   try {
-    return command->run(parseArguments(*command, rest), context);
+    const Arguments arguments = parseArguments(*command, rest);
+    if (const auto cannot = missingCapability(command->needs, context.given); !cannot.empty()) {
+      context.err << prefix << "this program cannot " << cannot << "\n";
+      return ExitFailed;
+    }
+    return command->run(arguments, context);
   } catch (const UsageError& wrong) {
     context.err << prefix << shownSafely(wrong.what()) << "; try 'vorlix " << name << " --help'\n";
     return ExitUsage;
@@ -222,14 +239,7 @@ int runCommandLine(const std::vector<std::string>& args, CommandContext& context
   // message puts its outside text through shownSafely, and the streams catch the rest.
   SafeStream out(context.out);
   SafeStream err(context.err);
-  CommandContext safe{out,
-                      err,
-                      context.disk,
-                      context.readFile,
-                      context.printerFor,
-                      context.render,
-                      context.folderFiles,
-                      context.runImport};
+  CommandContext safe(Output{out}, Errors{err}, context.disk, context.given);
   const int status = dispatch(args, safe);
   out.flush();
   err.flush();

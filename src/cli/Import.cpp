@@ -74,8 +74,9 @@ Command importCommand() {
   };
   // The import itself runs in a program of its own, with the libraries that read audio files,
   // other scripts, XML and CSV: the full-screen program never carries them.
+  c.needs = Needs::Files | Needs::Import;
   c.run = [](const Arguments& args, CommandContext& context) {
-    return context.runImport(args, context);
+    return context.import().runImport(args, context);
   };
   return c;
 }

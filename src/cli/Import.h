@@ -6,7 +6,7 @@
 namespace vorlix {
 
 // vorlix import PLAYLIST|FOLDER: a new label file made from a playlist or a folder of audio
-// files. Its help and options; the command runs as CommandContext::runImport says (in the
+// files. Its help and options; the command runs as the context's ImportRunner says (in the
 // program, a helper of its own: cli/import/RunImport.h).
 Command importCommand();
 

@@ -15,6 +15,7 @@
 #include "console/Disk.h"
 #include "console/PrinterChannel.h"
 #include "console/PrinterForms.h"
+#include "console/ScopeGuard.h"
 #include "label/LabelFile.h"
 #include "label/OwnerFile.h"
 #include "text/Cp437.h"
@@ -81,10 +82,7 @@ int printSavedLabel(const PrintRequest& request, Disk& disk, Printer& printer, s
     err << "vorlix: the print command has the whole card and is finishing; Ctrl+C ends the run\n"
         << std::flush;
   });
-  struct Unwatched {
-    Printer& printer;
-    ~Unwatched() { printer.watchWaits(nullptr); }
-  } unwatched{printer};
+  const auto unwatched = onScopeExit([&printer] { printer.watchWaits(nullptr); });
   PrinterChannel channel(printer);
   channel.nameJob(cp437ToUtf8(*name));
   try {
@@ -111,7 +109,7 @@ int runPrint(const Arguments& args, CommandContext& context) {
   if (to && to->empty()) throw UsageError("--to needs a printer: " + printerFormList());
   std::unique_ptr<Printer> printer;
   try {
-    printer = context.printerFor(to ? to->c_str() : nullptr, "--to");
+    printer = context.printers().printerFor(to ? to->c_str() : nullptr, "--to");
   } catch (const std::invalid_argument& bad) {
     if (to) throw UsageError(bad.what());
     context.err << "vorlix: " << shownSafely(bad.what()) << "\n";
@@ -175,6 +173,7 @@ Command printCommand() {
       {"setup", 0, "", "send the setup string first and the printer reset after"},
       {"to", 0, "PRINTER", "the printer, in the forms of VORLIX_PRINTER"},
   };
+  c.needs = Needs::Printers;
   c.run = runPrint;
   return c;
 }

@@ -54,7 +54,7 @@ int runRender(const Arguments& args, CommandContext& context) {
 
   std::string bytes;
   try {
-    bytes = context.readFile(in);
+    bytes = context.files().read(in);
   } catch (const std::runtime_error& unreadable) {
     context.err << "vorlix: " << shownSafely(unreadable.what()) << "\n";
     return ExitFailed;
@@ -62,7 +62,7 @@ int runRender(const Arguments& args, CommandContext& context) {
 
   RenderReport report;
   try {
-    report = context.render(bytes, pdf.string(), args.has("factory"));
+    report = context.virtualPrinter().render(bytes, pdf.string(), args.has("factory"));
   } catch (const PrinterFailure& failure) {
     context.err << "vorlix: " << shownSafely(failure.what()) << "\n";
     return ExitFailed;
@@ -131,6 +131,7 @@ Command renderCommand() {
       {"output", 'o', "OUT.pdf", "the PDF to write, - for standard output (needed with - as IN)"},
       {"factory", 0, "", "start at factory settings: 10 characters per inch, 1/6-inch lines"},
   };
+  c.needs = Needs::Files | Needs::VirtualPrinter;
   c.run = runRender;
   return c;
 }

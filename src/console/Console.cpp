@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "console/ScopeGuard.h"
 #include "text/Blanks.h"
 #include "text/Characters.h"
 
@@ -247,7 +248,7 @@ void Console::printStep(Step&& step) {
   trap_.run([&] {
     // A printer can hold the program for a while: the screen says what is going on meanwhile.
     present();
-    const NoticeTakenDown afterwards{*this};
+    const auto afterwards = onScopeExit([this] { takeDownPrinterNotice(); });
     step();
   });
 }
@@ -273,7 +274,7 @@ void Console::endPrintJob() {
   const ScreenModel interrupted = screen_;
   bool failed = false;
   trap_.run([&] {
-    const NoticeTakenDown afterwards{*this};
+    const auto afterwards = onScopeExit([this] { takeDownPrinterNotice(); });
     try {
       printer_.endJob();
     } catch (const PrinterFailure&) {

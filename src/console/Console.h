@@ -100,14 +100,9 @@ class Console {
   // Called while the printer keeps the program waiting: the keys typed meanwhile are read (Ctrl+C
   // ends the run), and a print command that is finishing says so on the bottom row.
   void whilePrinterWaits(PrinterWait what);
-  // The screen as it was before that notice.
+  // The screen as it was before that notice. Called when the printer's wait is over, however it
+  // ends: before a NOT READY screen, and before the screen that was waiting goes on.
   void takeDownPrinterNotice();
-  // Takes the notice down when the printer's wait is over, however it ends: before a NOT READY
-  // screen, and before the screen that was waiting goes on.
-  struct NoticeTakenDown {
-    Console& console;
-    ~NoticeTakenDown() { console.takeDownPrinterNotice(); }
-  };
 
   ScreenModel screen_;
   Display& display_;

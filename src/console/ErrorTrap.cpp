@@ -4,6 +4,8 @@
 #include <string>
 #include <utility>
 
+#include "console/ScopeGuard.h"
+
 namespace vorlix {
 
 ErrorTrap::FileHandler::FileHandler(ErrorTrap& trap, FailureHandler handler)
@@ -37,11 +39,8 @@ void ErrorTrap::route(const DeviceFailure& failure) {
 void ErrorTrap::routePrinter(const PrinterFailure& failure) {
   if (handlingPrinter_ || !printer_) untrapped(failure);
   // Set while the handler runs, and cleared however it ends.
-  struct Running {
-    bool& flag;
-    explicit Running(bool& f) : flag(f) { flag = true; }
-    ~Running() { flag = false; }
-  } running(handlingPrinter_);
+  handlingPrinter_ = true;
+  const auto running = onScopeExit([this] { handlingPrinter_ = false; });
   const PrinterScreen screen = printer_;  // kept whole, whatever the screen installs
   screen(failure);
 }

@@ -115,20 +115,19 @@ AtomicFile::AtomicFile(fs::path target, Mode mode) : target_(std::move(target)) 
     throw Failure(Step::Create, ENAMETOOLONG, std::strerror(ENAMETOOLONG));
   {
     const EndingSignalsHeld held;
-    fd_ = ::mkostemp(path.data(), O_CLOEXEC);
-    if (fd_ >= 0) {
+    fd_.reset(::mkostemp(path.data(), O_CLOEXEC));
+    if (fd_.valid()) {
       std::memcpy(kept.text, path.c_str(), path.size() + 1);
       try {
         slot_ = temporaries.add(kept, "the temporary file of another replacement");
       } catch (const StoreFull& full) {
-        ::close(fd_);
-        fd_ = -1;
+        fd_.reset();
         ::unlink(path.c_str());
         throw Failure(Step::Create, ENFILE, full.what());
       }
     }
   }
-  if (fd_ < 0) {
+  if (!fd_.valid()) {
     const int error = errno;
     throw Failure(Step::Create, error, std::strerror(error));
   }
@@ -139,27 +138,27 @@ AtomicFile::AtomicFile(fs::path target, Mode mode) : target_(std::move(target)) 
   struct stat old {};
   int changed = 0;
   if (::lstat(target_.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
-    if (::geteuid() == 0 && ::fchown(fd_, old.st_uid, old.st_gid) != 0 && !noModesHere(errno)) {
+    if (::geteuid() == 0 && ::fchown(fd_.get(), old.st_uid, old.st_gid) != 0 &&
+        !noModesHere(errno)) {
       changed = -1;
     } else {
-      changed = ::fchmod(fd_, old.st_mode & 07777);
+      changed = ::fchmod(fd_.get(), old.st_mode & 07777);
     }
   } else {
     const mode_t mask = ::umask(0);
     ::umask(mask);
-    changed = ::fchmod(fd_, 0666 & ~mask);
+    changed = ::fchmod(fd_.get(), 0666 & ~mask);
   }
   if (changed != 0 && !noModesHere(errno)) {
     const int error = errno;
-    ::close(fd_);
-    fd_ = -1;
+    fd_.reset();
     removeTemporary();
     throw Failure(Step::Create, error, std::strerror(error));
   }
 }
 
 AtomicFile::~AtomicFile() {
-  if (fd_ >= 0) ::close(fd_);
+  fd_.reset();
   if (!placed_) removeTemporary();
 }
 
@@ -177,8 +176,8 @@ void AtomicFile::removeTemporary() {
 // waited on as it takes the bytes.
 void AtomicFile::openStream() {
   stream_ = true;
-  fd_ = ::open(target_.c_str(), O_WRONLY | O_APPEND | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
-  if (fd_ < 0) {
+  fd_.reset(::open(target_.c_str(), O_WRONLY | O_APPEND | O_NOCTTY | O_CLOEXEC | O_NONBLOCK));
+  if (!fd_.valid()) {
     const int error = errno;
     struct stat at {};
     if (error == ENXIO && ::stat(target_.c_str(), &at) == 0 && S_ISFIFO(at.st_mode))
@@ -186,18 +185,17 @@ void AtomicFile::openStream() {
     if (error == ENXIO) refusePlace("it is a device that is not there", error);
     throw Failure(Step::Create, error, std::strerror(error));
   }
-  const int flags = ::fcntl(fd_, F_GETFL);
-  if (flags < 0 || ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+  const int flags = ::fcntl(fd_.get(), F_GETFL);
+  if (flags < 0 || ::fcntl(fd_.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
     const int error = errno;
-    ::close(fd_);
-    fd_ = -1;
+    fd_.reset();
     throw Failure(Step::Create, error, std::strerror(error));
   }
 }
 
 void AtomicFile::write(std::string_view bytes) {
   while (!bytes.empty()) {
-    const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+    const ssize_t n = ::write(fd_.get(), bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       const int error = n < 0 ? errno : EIO;
@@ -208,12 +206,11 @@ void AtomicFile::write(std::string_view bytes) {
 }
 
 void AtomicFile::sync() {
-  if (fd_ < 0) return;
-  int error = ::fsync(fd_) != 0 ? errno : 0;
+  if (!fd_.valid()) return;
+  int error = ::fsync(fd_.get()) != 0 ? errno : 0;
   // A pipe or a terminal has nothing to sync.
   if (stream_ && (error == EINVAL || error == EROFS || error == ENOTSUP)) error = 0;
-  if (::close(fd_) != 0 && error == 0) error = errno;
-  fd_ = -1;
+  if (const int closed = fd_.close(); closed != 0 && error == 0) error = closed;
   if (error != 0) throw Failure(Step::Sync, error, std::strerror(error));
 }
 
@@ -251,11 +248,11 @@ bool AtomicFile::commitIfAbsent(const fs::path& name) {
         ::unlink(temporary_.c_str());
       } else if (errno == EPERM || errno == EOPNOTSUPP) {
         // Nor links (FAT): the name is claimed by a file only this call can have made.
-        const int claim =
-            ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        result = claim < 0 ? -1 : 0;
-        if (claim >= 0) {
-          ::close(claim);
+        UniqueFd claim(
+            ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        result = claim.valid() ? 0 : -1;
+        if (claim.valid()) {
+          claim.reset();
           result = ::rename(temporary_.c_str(), name.c_str());
           if (result != 0) {
             const int error = errno;
@@ -282,10 +279,10 @@ bool AtomicFile::commitIfAbsent(const fs::path& name) {
 // some file systems sync no directories; only a failing disk is a failure.
 void AtomicFile::syncDirectory() {
   const fs::path parent = target_.parent_path();
-  const int dir = ::open(parent.empty() ? "." : parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir < 0) return;
-  const int error = ::fsync(dir) != 0 ? errno : 0;
-  ::close(dir);
+  UniqueFd dir(::open(parent.empty() ? "." : parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!dir.valid()) return;
+  const int error = ::fsync(dir.get()) != 0 ? errno : 0;
+  dir.reset();
   if (error == EIO) throw Failure(Step::Sync, error, std::strerror(error));
 }
 

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/UniqueFd.h"
+
 namespace vorlix {
 
 // A file replaced whole or not at all, as the disk saves a label and the virtual printer its
@@ -85,7 +87,7 @@ class AtomicFile {
   void openStream();
   void removeTemporary();
 
-  int fd_ = -1;
+  UniqueFd fd_;
   bool placed_ = false;
   bool stream_ = false;
   std::size_t slot_ = 0;  // of the temporary file in the store for signal handlers

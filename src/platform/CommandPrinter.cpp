@@ -18,9 +18,12 @@
 #include <utility>
 
 #include "console/DeviceFailure.h"
+#include "console/ScopeGuard.h"
 #include "platform/EndingSignals.h"
 #include "platform/ErrorText.h"
 #include "platform/PrinterIo.h"
+#include "platform/Problem.h"
+#include "platform/UniqueFd.h"
 #include "text/Blanks.h"
 #include "text/Characters.h"
 
@@ -30,7 +33,6 @@ namespace vorlix {
 
 namespace {
 
-using printerio::FileDescriptor;
 using printerio::SigpipeHeld;
 using printerio::Slice;
 using printerio::wouldBlock;
@@ -84,30 +86,6 @@ void check(int result, const char* what) {
   if (result != 0) throw std::system_error(result, std::generic_category(), what);
 }
 
-// The spawn set-up, let go however the start ends.
-struct SpawnSetup {
-  posix_spawn_file_actions_t actions;
-  posix_spawnattr_t attributes;
-  bool haveActions = false;
-  bool haveAttributes = false;
-  SpawnSetup() {
-    check(posix_spawn_file_actions_init(&actions), "posix_spawn_file_actions_init");
-    haveActions = true;
-    check(posix_spawnattr_init(&attributes), "posix_spawnattr_init");
-    haveAttributes = true;
-  }
-  ~SpawnSetup() {
-    if (haveActions) posix_spawn_file_actions_destroy(&actions);
-    if (haveAttributes) posix_spawnattr_destroy(&attributes);
-  }
-  SpawnSetup(const SpawnSetup&) = delete;
-  SpawnSetup& operator=(const SpawnSetup&) = delete;
-};
-
-}  // namespace
-
-namespace {
-
 // The process groups of the print commands running now, for a signal that ends the program:
 // it ends them too. A place is taken before a command starts (-1 while it starts), its group
 // noted as it starts, with those signals held, and forgotten before its leader is reaped, so
@@ -147,11 +125,11 @@ void forgetRunning(pid_t pid) {
 // and a descriptor that becomes readable when it ends, where the system has them.
 struct CommandPrinter::Run {
   pid_t pid = -1;
-  FileDescriptor input;
-  FileDescriptor unread;
-  FileDescriptor errors;
-  FileDescriptor output;
-  FileDescriptor exitSignal;
+  UniqueFd input;
+  UniqueFd unread;
+  UniqueFd errors;
+  UniqueFd output;
+  UniqueFd exitSignal;
   bool ended = false;
   bool lost = false;  // reaped by someone else: how it ended is unknown
   int status = 0;
@@ -208,7 +186,7 @@ struct CommandPrinter::Run {
     drain(errors, errorLines);
     drain(output, outputLines);
   }
-  static void drain(FileDescriptor& from, OutputLines& into) {
+  static void drain(UniqueFd& from, OutputLines& into) {
     char chunk[4096];
     for (int round = 0; round < 16 && from.valid(); ++round) {
       const ssize_t n = ::read(from.get(), chunk, sizeof chunk);
@@ -236,14 +214,14 @@ struct CommandPrinter::Run {
     checkEnded();
   }
 
-  // Why the command, which has ended, did not print the job; "" when it ended well.
-  std::string endFailure() const {
+  // Why the command, which has ended, did not print the job, if it did not.
+  Problem endFailure() const {
     if (lost) return "printer command lost";
     if (WIFSIGNALED(status))
       return "printer command ended by signal " + std::to_string(WTERMSIG(status));
     if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
       return "printer command failed (exit status " + std::to_string(WEXITSTATUS(status)) + ")";
-    return "";
+    return std::nullopt;
   }
 };
 
@@ -301,33 +279,38 @@ void CommandPrinter::start() {
   run->input.reset(inputEnds[1]);
   if (::pipe2(errorEnds, O_CLOEXEC) != 0) fail("cannot make a pipe: " + errorText(errno));
   run->errors.reset(errorEnds[0]);
-  FileDescriptor commandErrors(errorEnds[1]);
+  UniqueFd commandErrors(errorEnds[1]);
   if (::pipe2(outputEnds, O_CLOEXEC) != 0) fail("cannot make a pipe: " + errorText(errno));
   run->output.reset(outputEnds[0]);
-  FileDescriptor commandOutput(outputEnds[1]);
+  UniqueFd commandOutput(outputEnds[1]);
   std::atomic<pid_t>* const place = takePlace();
   if (!place)
     fail("cannot run the printer command: " + std::to_string(MaxRunningCommands) +
          " print commands are running already");
-  struct PlaceKept {
-    std::atomic<pid_t>* place;
-    ~PlaceKept() {
-      pid_t starting = -1;
-      place->compare_exchange_strong(starting, 0);
-    }
-  } placeKept{place};
+  // A start that fails gives the place back; one that starts holds it with its group.
+  const auto placeKept = onScopeExit([place] {
+    pid_t starting = -1;
+    place->compare_exchange_strong(starting, 0);
+  });
 
   int spawned = 0;
   try {
-    SpawnSetup setup;
-    check(posix_spawn_file_actions_adddup2(&setup.actions, run->unread.get(), 0),
+    posix_spawn_file_actions_t actions;
+    check(posix_spawn_file_actions_init(&actions), "posix_spawn_file_actions_init");
+    const auto actionsGone =
+        onScopeExit([&actions] { posix_spawn_file_actions_destroy(&actions); });
+    posix_spawnattr_t attributes;
+    check(posix_spawnattr_init(&attributes), "posix_spawnattr_init");
+    const auto attributesGone =
+        onScopeExit([&attributes] { posix_spawnattr_destroy(&attributes); });
+    check(posix_spawn_file_actions_adddup2(&actions, run->unread.get(), 0),
           "posix_spawn_file_actions_adddup2");
-    check(posix_spawn_file_actions_adddup2(&setup.actions, commandOutput.get(), 1),
+    check(posix_spawn_file_actions_adddup2(&actions, commandOutput.get(), 1),
           "posix_spawn_file_actions_adddup2");
-    check(posix_spawn_file_actions_adddup2(&setup.actions, commandErrors.get(), 2),
+    check(posix_spawn_file_actions_adddup2(&actions, commandErrors.get(), 2),
           "posix_spawn_file_actions_adddup2");
     // Nothing of the program's (its terminal, another job's pipe) stays open in the command.
-    check(posix_spawn_file_actions_addclosefrom_np(&setup.actions, 3),
+    check(posix_spawn_file_actions_addclosefrom_np(&actions, 3),
           "posix_spawn_file_actions_addclosefrom_np");
     sigset_t none;
     sigemptyset(&none);
@@ -335,21 +318,19 @@ void CommandPrinter::start() {
     sigemptyset(&defaults);
     for (const int number : {SIGPIPE, SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGTSTP, SIGTTIN, SIGTTOU})
       sigaddset(&defaults, number);
-    check(posix_spawnattr_setsigmask(&setup.attributes, &none), "posix_spawnattr_setsigmask");
-    check(posix_spawnattr_setsigdefault(&setup.attributes, &defaults),
-          "posix_spawnattr_setsigdefault");
+    check(posix_spawnattr_setsigmask(&attributes, &none), "posix_spawnattr_setsigmask");
+    check(posix_spawnattr_setsigdefault(&attributes, &defaults), "posix_spawnattr_setsigdefault");
     // A group of its own, so a command that hangs is ended with every process it started.
-    check(posix_spawnattr_setpgroup(&setup.attributes, 0), "posix_spawnattr_setpgroup");
-    check(
-        posix_spawnattr_setflags(&setup.attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF |
-                                                        POSIX_SPAWN_SETPGROUP),
-        "posix_spawnattr_setflags");
+    check(posix_spawnattr_setpgroup(&attributes, 0), "posix_spawnattr_setpgroup");
+    check(posix_spawnattr_setflags(
+              &attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP),
+          "posix_spawnattr_setflags");
     const char* argv[] = {"/bin/sh", "-c", command_.c_str(), nullptr};
     pid_t pid = -1;
     // A signal that ends the program between the start and the note would miss the group.
     const EndingSignalsHeld held;
-    spawned = posix_spawn(&pid, "/bin/sh", &setup.actions, &setup.attributes,
-                          const_cast<char* const*>(argv), environ);
+    spawned = posix_spawn(&pid, "/bin/sh", &actions, &attributes, const_cast<char* const*>(argv),
+                          environ);
     if (spawned == 0) {
       run->pid = pid;
       place->store(pid);
@@ -370,15 +351,13 @@ void CommandPrinter::start() {
   if (!nonBlocking) fail("cannot set up the printer command: " + errorText(error));
 }
 
-std::string CommandPrinter::feed(std::string_view bytes) {
+void CommandPrinter::feed(std::string_view bytes) {
   Run& run = *run_;
   Stall stall(clock_, stallLimit_, run.progress());
   run.checkEnded();
   while (!bytes.empty()) {
-    if (run.ended) {
-      const std::string why = run.endFailure();
-      return why.empty() ? "printer command ended before taking the whole job" : why;
-    }
+    if (run.ended)
+      fail(run.endFailure().value_or("printer command ended before taking the whole job"));
     const ssize_t n = ::write(run.input.get(), bytes.data(), bytes.size());
     if (n > 0) {
       bytes.remove_prefix(static_cast<std::size_t>(n));
@@ -388,15 +367,14 @@ std::string CommandPrinter::feed(std::string_view bytes) {
     }
     const int error = n < 0 ? errno : EAGAIN;
     if (error == EINTR) continue;
-    if (!wouldBlock(error)) return "printer command does not take the bytes: " + errorText(error);
+    if (!wouldBlock(error)) fail("printer command does not take the bytes: " + errorText(error));
     waiting(PrinterWait::Room);
     run.await(true);
-    if (!run.ended && stall.over(run.progress())) return "printer command takes no bytes";
+    if (!run.ended && stall.over(run.progress())) fail("printer command takes no bytes");
   }
-  return "";
 }
 
-std::string CommandPrinter::finish() {
+void CommandPrinter::finish() {
   Run& run = *run_;
   run.input.reset();
   Stall stall(clock_, stallLimit_, run.progress());
@@ -410,13 +388,12 @@ std::string CommandPrinter::finish() {
     run.await(false);
     if (!run.ended && !allTaken && stall.over(run.progress())) {
       run.endGroup();
-      return "printer command takes no bytes";
+      fail("printer command takes no bytes");
     }
   }
   run.drainErrors();
-  if (std::string why = run.endFailure(); !why.empty()) return why;
-  if (run.unreadBytes() > 0) return "printer command left part of the job unread";
-  return "";
+  if (const Problem why = run.endFailure()) fail(*why);
+  if (run.unreadBytes() > 0) fail("printer command left part of the job unread");
 }
 
 void CommandPrinter::send(std::string_view bytes) {
@@ -425,12 +402,10 @@ void CommandPrinter::send(std::string_view bytes) {
   if (retry_ || !run_) {
     run_.reset();
     start();
-    if (!job_.empty()) {
-      if (const std::string why = feed(job_); !why.empty()) fail(why);
-    }
+    if (!job_.empty()) feed(job_);
     retry_ = false;
   }
-  if (const std::string why = feed(bytes); !why.empty()) fail(why);
+  feed(bytes);
   job_.append(bytes);
 }
 
@@ -443,11 +418,11 @@ void CommandPrinter::endJob() {
       return;
     }
     start();
-    if (const std::string why = feed(job_); !why.empty()) fail(why);
+    feed(job_);
     retry_ = false;
   }
   if (!run_) return;
-  if (const std::string why = finish(); !why.empty()) fail(why);
+  finish();
   for (std::string& line : run_->outputLines.all()) notes_.push_back(std::move(line));
   run_.reset();
   job_.clear();

@@ -53,10 +53,11 @@ class CommandPrinter : public Printer {
  private:
   struct Run;
   void start();
-  // Gives bytes to the running command; "" when it took them all, else why not.
-  std::string feed(std::string_view bytes);
-  // Closes the command's input and awaits its exit; "" when the job went through.
-  std::string finish();
+  // Gives bytes to the running command; fails (fail) when it does not take them all.
+  void feed(std::string_view bytes);
+  // Closes the command's input and awaits its exit; fails (fail) when the job did not go
+  // through.
+  void finish();
   [[noreturn]] void fail(const std::string& why);
 
   std::string command_;

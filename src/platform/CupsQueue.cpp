@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <stdexcept>
 #include <thread>
 
 #include "console/DeviceFailure.h"
@@ -30,8 +31,13 @@ struct Module {
 
 Module load() {
   Module module;
-  void* handle = openProgramModule(CupsModuleFile, "the CUPS module", module.problem);
-  if (!handle) return module;
+  void* handle = nullptr;
+  try {
+    handle = openProgramModule(CupsModuleFile, "the CUPS module");
+  } catch (const std::runtime_error& missing) {
+    module.problem = missing.what();
+    return module;
+  }
   module.queue =
       reinterpret_cast<decltype(&vorlix_cups_queue)>(::dlsym(handle, "vorlix_cups_queue"));
   module.print =

@@ -33,12 +33,10 @@ DescriptorPrinter::DescriptorPrinter(std::string path, int openFlags, Clock& clo
                                      milliseconds stallLimit)
     : path_(std::move(path)), openFlags_(openFlags), clock_(clock), stallLimit_(stallLimit) {}
 
-DescriptorPrinter::~DescriptorPrinter() {
-  if (fd_ >= 0) ::close(fd_);
-}
+DescriptorPrinter::~DescriptorPrinter() = default;
 
-std::string DescriptorPrinter::refusal(int) const {
-  return "";
+Problem DescriptorPrinter::refusal(int) const {
+  return std::nullopt;
 }
 
 std::string DescriptorPrinter::explain(int error) const {
@@ -46,8 +44,7 @@ std::string DescriptorPrinter::explain(int error) const {
 }
 
 void DescriptorPrinter::fail(const std::string& why, std::size_t accepted) {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
+  fd_.reset();
   std::string what = path_ + ": " + why;
   // Part of a card may be on the paper or in the file already: the user is told how much.
   if (jobBytes_ > 0) what += " (" + std::to_string(jobBytes_) + " bytes of this job were written)";
@@ -57,11 +54,12 @@ void DescriptorPrinter::fail(const std::string& why, std::size_t accepted) {
 void DescriptorPrinter::send(std::string_view bytes) {
   if (bytes.empty()) return;
   const SigpipeHeld held;
-  if (fd_ < 0) {
-    fd_ = ::open(path_.c_str(), openFlags_ | O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
-    if (fd_ < 0) fail(explain(errno), 0);
+  if (!fd_.valid()) {
+    fd_.reset(
+        ::open(path_.c_str(), openFlags_ | O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666));
+    if (!fd_.valid()) fail(explain(errno), 0);
   }
-  if (const std::string why = refusal(fd_); !why.empty()) fail(why, 0);
+  if (const Problem why = refusal(fd_.get())) fail(*why, 0);
 
   std::size_t accepted = 0;
   std::size_t piece = bytes.size();
@@ -69,7 +67,7 @@ void DescriptorPrinter::send(std::string_view bytes) {
   bool pollSaidReady = false;
   while (accepted < bytes.size()) {
     const std::size_t wanted = std::min(piece, bytes.size() - accepted);
-    const ssize_t n = ::write(fd_, bytes.data() + accepted, wanted);
+    const ssize_t n = ::write(fd_.get(), bytes.data() + accepted, wanted);
     if (n > 0) {
       accepted += static_cast<std::size_t>(n);
       jobBytes_ += static_cast<std::size_t>(n);
@@ -88,7 +86,7 @@ void DescriptorPrinter::send(std::string_view bytes) {
     if (clock_.now() >= deadline) fail(explain(ETIMEDOUT), accepted);
     waiting(PrinterWait::Room);
     if (pollSaidReady) clock_.sleepFor(PortPause);
-    pollfd room{fd_, POLLOUT, 0};
+    pollfd room{fd_.get(), POLLOUT, 0};
     const int ready = ::poll(&room, 1, static_cast<int>(Slice.count()));
     if (ready < 0 && errno != EINTR) fail(explain(errno), accepted);
     pollSaidReady = ready > 0;
@@ -98,17 +96,15 @@ void DescriptorPrinter::send(std::string_view bytes) {
 
 void DescriptorPrinter::endJob() {
   jobBytes_ = 0;
-  if (fd_ < 0) return;
-  const int closed = ::close(fd_);
-  const int error = errno;
-  fd_ = -1;
-  if (closed != 0 && error != EINTR) throw PrinterFailure(path_ + ": " + explain(error), 0);
+  if (!fd_.valid()) return;
+  const int error = fd_.close();
+  if (error != 0 && error != EINTR) throw PrinterFailure(path_ + ": " + explain(error), 0);
 }
 
 DevicePrinter::DevicePrinter(std::string path, Clock& clock, milliseconds stallLimit)
     : DescriptorPrinter(std::move(path), 0, clock, stallLimit) {}
 
-std::string DevicePrinter::refusal(int fd) const {
+Problem DevicePrinter::refusal(int fd) const {
   struct stat device {};
   if (::fstat(fd, &device) != 0) return explain(errno);
   // The name may be mistyped (/dev/sda for /dev/usb/lp0): a card written over a disk's first
@@ -120,7 +116,7 @@ std::string DevicePrinter::refusal(int fd) const {
   int status = 0;
   if (::ioctl(fd, LPGETSTATUS, &status) != 0) {
     // Not a printer port: nothing to ask.
-    if (errno == ENOTTY || errno == EINVAL) return "";
+    if (errno == ENOTTY || errno == EINVAL) return std::nullopt;
     return explain(errno);
   }
   return portStatusProblem(status);
@@ -152,9 +148,9 @@ std::string DevicePrinter::explain(int error) const {
   }
 }
 
-std::string portStatusProblem(int status) {
+Problem portStatusProblem(int status) {
   // The error line is active low: high means the printer reports nothing wrong.
-  if (status & LP_PERRORP) return "";
+  if (status & LP_PERRORP) return std::nullopt;
   if (status & LP_POUTPA) return "printer out of paper";
   if (!(status & LP_PSELECD)) return "printer off line";
   return "printer in error";

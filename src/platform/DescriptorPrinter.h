@@ -6,6 +6,8 @@
 #include <string_view>
 
 #include "console/Backends.h"
+#include "platform/Problem.h"
+#include "platform/UniqueFd.h"
 
 namespace vorlix {
 
@@ -32,9 +34,9 @@ class DescriptorPrinter : public Printer {
  protected:
   DescriptorPrinter(std::string path, int openFlags, Clock& clock,
                     std::chrono::milliseconds stallLimit);
-  // Why the open printer cannot take bytes now, or "" when it can. Asked before each send,
-  // before its first byte.
-  virtual std::string refusal(int fd) const;
+  // Why the open printer cannot take bytes now, if it cannot. Asked before each send, before
+  // its first byte.
+  virtual Problem refusal(int fd) const;
   // An error of opening or writing in plain words; ETIMEDOUT stands for a printer that makes
   // no progress.
   virtual std::string explain(int error) const;
@@ -47,7 +49,7 @@ class DescriptorPrinter : public Printer {
   int openFlags_;
   Clock& clock_;
   std::chrono::milliseconds stallLimit_;
-  int fd_ = -1;
+  UniqueFd fd_;
   std::size_t jobBytes_ = 0;  // bytes of the open job written so far
 };
 
@@ -62,12 +64,12 @@ class DevicePrinter : public DescriptorPrinter {
                 std::chrono::milliseconds stallLimit = DeviceStallLimit);
 
  protected:
-  std::string refusal(int fd) const override;
+  Problem refusal(int fd) const override;
   std::string explain(int error) const override;
 };
 
-// What a printer port's status byte (LPGETSTATUS) says is wrong, or "" when it is ready.
-std::string portStatusProblem(int status);
+// What a printer port's status byte (LPGETSTATUS) says is wrong, if anything.
+Problem portStatusProblem(int status);
 
 // The raw bytes appended to a file, created when absent.
 class FilePrinter : public DescriptorPrinter {

@@ -12,6 +12,8 @@
 #include <memory>
 #include <stdexcept>
 
+#include "platform/UniqueFd.h"
+
 namespace vorlix {
 
 namespace {
@@ -48,16 +50,11 @@ std::string readHostFile(const std::string& path, std::size_t limit) {
   const bool standardInput = path == "-";
   // Opened without blocking, so a pipe without a writer or a device cannot hold the command;
   // anything but a regular file is refused before a byte is read.
-  const int fd = standardInput ? STDIN_FILENO
-                               : ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  UniqueFd opened;
+  if (!standardInput)
+    opened.reset(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  const int fd = standardInput ? STDIN_FILENO : opened.get();
   if (fd < 0) cannotRead(path, std::strerror(errno));
-  struct Closer {
-    int fd;
-    bool keep;
-    ~Closer() {
-      if (!keep) ::close(fd);
-    }
-  } closer{fd, standardInput};
   struct stat info {};
   if (::fstat(fd, &info) != 0) cannotRead(path, std::strerror(errno));
   if (!standardInput) {
@@ -103,6 +100,14 @@ std::optional<std::vector<std::string>> hostFolderFiles(const std::string& path)
   if (errno != 0) cannotRead(path, std::strerror(errno));
   std::sort(names.begin(), names.end());
   return names;
+}
+
+std::string HostCommandFiles::read(const std::string& path) {
+  return readHostFile(path);
+}
+
+std::optional<std::vector<std::string>> HostCommandFiles::folder(const std::string& path) {
+  return hostFolderFiles(path);
 }
 
 }  // namespace vorlix

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "cli/CommandLine.h"
+
 namespace vorlix {
 
 // Files named on the command line, by their path as given (not label names of the current
@@ -30,5 +32,12 @@ std::string readHostFile(const std::string& path, std::size_t limit = HostFileLi
 // sub-directories, each with a '/' after it, or nothing when the path is not a directory; throws
 // std::runtime_error when the directory cannot be read.
 std::optional<std::vector<std::string>> hostFolderFiles(const std::string& path);
+
+// The command line's files on the real system: readHostFile and hostFolderFiles.
+class HostCommandFiles final : public CommandFiles {
+ public:
+  std::string read(const std::string& path) override;
+  std::optional<std::vector<std::string>> folder(const std::string& path) override;
+};
 
 }  // namespace vorlix

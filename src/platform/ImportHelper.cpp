@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <stdexcept>
 #include <string>
 
 #include "platform/ProgramModules.h"
@@ -14,11 +15,13 @@ namespace vorlix {
 
 int execImportHelper(char** argv, std::ostream& err) {
   std::string problem;
-  const auto helper = programFile(ImportHelperFile, "the import's helper", problem);
-  if (helper) {
+  try {
+    const std::string helper = programFile(ImportHelperFile, "the import's helper");
     std::fflush(nullptr);
-    ::execv(helper->c_str(), argv);
-    problem = "cannot run " + *helper + ": " + std::strerror(errno);
+    ::execv(helper.c_str(), argv);
+    problem = "cannot run " + helper + ": " + std::strerror(errno);
+  } catch (const std::runtime_error& missing) {
+    problem = missing.what();
   }
   err << "vorlix import: " << problem << "\n";
   return 1;

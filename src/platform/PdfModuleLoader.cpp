@@ -3,6 +3,7 @@
 
 #include <dlfcn.h>
 
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -29,8 +30,13 @@ void find(void* handle, const char* name, Function& function) {
 
 Module load() {
   Module module;
-  void* handle = openProgramModule(escp::PdfModuleFile, "the PDF renderer", module.problem);
-  if (!handle) return module;
+  void* handle = nullptr;
+  try {
+    handle = openProgramModule(escp::PdfModuleFile, "the PDF renderer");
+  } catch (const std::runtime_error& missing) {
+    module.problem = missing.what();
+    return module;
+  }
   find(handle, "vorlix_pdf_new", module.create);
   find(handle, "vorlix_pdf_add", module.add);
   find(handle, "vorlix_pdf_write", module.write);

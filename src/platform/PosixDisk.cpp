@@ -14,6 +14,7 @@
 #include <tuple>
 
 #include "platform/HostFiles.h"
+#include "platform/UniqueFd.h"
 #include "text/AsciiCase.h"
 #include "text/Cp437.h"
 
@@ -142,8 +143,8 @@ void PosixDisk::openForReading(std::string_view name) {
   } else if (errno == ELOOP) {
     failLinkLoop(name);
   }
-  const int fd = ::open(path->c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) {
+  UniqueFd fd(::open(path->c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (!fd.valid()) {
     const int error = errno;
     switch (error) {
       case ENOENT:
@@ -163,17 +164,11 @@ void PosixDisk::openForReading(std::string_view name) {
         fail(FailureKind::DamagedFile, name, error);
     }
   }
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(fd);
-    failNotAFile(name, info.st_mode);
-  }
+  if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) failNotAFile(name, info.st_mode);
   // O_NONBLOCK stays: it changes nothing for a regular file.
-  file_ = ::fdopen(fd, "rb");
-  if (!file_) {
-    const int error = errno;
-    ::close(fd);
-    fail(FailureKind::DamagedFile, name, error);
-  }
+  file_ = ::fdopen(fd.get(), "rb");
+  if (!file_) fail(FailureKind::DamagedFile, name, errno);
+  fd.release();  // the stream closes it
 }
 
 std::string PosixDisk::readLine(std::size_t limit) {

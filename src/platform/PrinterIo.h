@@ -2,9 +2,8 @@
 #pragma once
 
 // What the printers on descriptors and the print commands share: the pieces their waits are
-// cut into, SIGPIPE held while bytes go out, a descriptor closed with its owner.
+// cut into, SIGPIPE held while bytes go out.
 #include <signal.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
@@ -50,23 +49,6 @@ class SigpipeHeld {
   sigset_t pipe_{};
   sigset_t saved_{};
   bool wasPending_ = false;
-};
-
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd = -1) : fd_(fd) {}
-  ~FileDescriptor() { reset(); }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int get() const { return fd_; }
-  bool valid() const { return fd_ >= 0; }
-  void reset(int fd = -1) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = fd;
-  }
-
- private:
-  int fd_;
 };
 
 inline bool wouldBlock(int error) {

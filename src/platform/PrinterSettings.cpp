@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <system_error>
 
@@ -90,12 +91,12 @@ bool sameFile(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// The guarded file that a printer writing `path` would write, or "": by its name in the
+// The guarded file that a printer writing `path` would write, if any: by its name in the
 // current directory, or by the file itself after following links.
-std::string guardedFileAt(const std::string& path, const GuardedFiles& guarded) {
-  if (guarded.names.empty() && guarded.extensions.empty()) return "";
+std::optional<std::string> guardedFileAt(const std::string& path, const GuardedFiles& guarded) {
+  if (guarded.names.empty() && guarded.extensions.empty()) return std::nullopt;
   struct stat here {};
-  if (::stat(".", &here) != 0) return "";
+  if (::stat(".", &here) != 0) return std::nullopt;
   const fs::path target(path);
   const std::string name = target.filename().string();
   struct stat folder {};
@@ -104,7 +105,7 @@ std::string guardedFileAt(const std::string& path, const GuardedFiles& guarded) 
       sameFile(folder, here))
     return name;
   struct stat written {};
-  if (::stat(path.c_str(), &written) != 0) return "";
+  if (::stat(path.c_str(), &written) != 0) return std::nullopt;
   std::error_code error;
   for (const auto& entry : fs::directory_iterator(".", error)) {
     const std::string each = entry.path().filename().string();
@@ -112,7 +113,7 @@ std::string guardedFileAt(const std::string& path, const GuardedFiles& guarded) 
     if (isGuardedName(each, guarded) && ::stat(each.c_str(), &file) == 0 && sameFile(file, written))
       return each;
   }
-  return "";
+  return std::nullopt;
 }
 
 }  // namespace
@@ -126,8 +127,8 @@ std::unique_ptr<Printer> printerFor(const char* setting, Clock& clock, std::stri
     const std::string rest = value.substr(row.start.size());
     if (!fits(row.argument, rest)) continue;
     if (row.argument == FormArgument::Path) {
-      if (const std::string file = guardedFileAt(rest, guarded); !file.empty())
-        throw std::invalid_argument(std::string(source) + " names " + file +
+      if (const auto file = guardedFileAt(rest, guarded))
+        throw std::invalid_argument(std::string(source) + " names " + *file +
                                     ", a file of the program's, not a printer: \"" + value + "\"");
     }
     return make(row.kind, rest, clock);

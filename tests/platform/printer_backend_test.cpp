@@ -342,10 +342,10 @@ TEST_F(Fifo, PipeWhoseReaderGoesMidJobIsNotReady) {
 TEST(DevicePrinter, PortStatusTellsPaperOutAndOffLine) {
   struct Case {
     int status;
-    const char* problem;
+    Problem problem;
   } cases[] = {
-      {LP_PERRORP | LP_PSELECD, ""},
-      {LP_PERRORP | LP_PSELECD | LP_PBUSY | LP_PACK, ""},
+      {LP_PERRORP | LP_PSELECD, std::nullopt},
+      {LP_PERRORP | LP_PSELECD | LP_PBUSY | LP_PACK, std::nullopt},
       {LP_PSELECD | LP_POUTPA, "printer out of paper"},
       {LP_POUTPA, "printer out of paper"},
       {0, "printer off line"},

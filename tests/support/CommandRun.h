@@ -6,18 +6,13 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <functional>
-#include <memory>
 #include <optional>
 #include <sstream>
-#include <stdexcept>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "cli/CommandLine.h"
 #include "cli/import/RunImport.h"
-#include "console/Backends.h"
 #include "platform/HostFiles.h"
 #include "support/FaultyDisk.h"
 #include "support/Rig.h"
@@ -30,11 +25,11 @@ struct Ran {
   std::string err;
 };
 
-// What a test puts in place of the printers and the virtual printer's PDF; each left empty
-// refuses (there is none in the test).
+// What a test gives the command line in place of the printers and the virtual printer, each
+// by its name; one left null is not there, and a command that needs it is refused.
 struct CommandDoubles {
-  std::function<std::unique_ptr<Printer>(const char* setting, std::string_view source)> printerFor;
-  std::function<RenderReport(std::string_view bytes, const std::string& pdf, bool factory)> render;
+  PrinterChoice* printers = nullptr;
+  VirtualPrinting* virtualPrinter = nullptr;
 };
 
 // The command line as main() runs it, on this disk, with the real files named on it and the
@@ -43,22 +38,13 @@ inline Ran runCommand(const std::vector<std::string>& args, Disk& disk,
                       CommandDoubles doubles = {}) {
   std::ostringstream out;
   std::ostringstream err;
-  if (!doubles.printerFor)
-    doubles.printerFor = [](const char*, std::string_view) -> std::unique_ptr<Printer> {
-      throw std::invalid_argument("no printer in this test");
-    };
-  if (!doubles.render)
-    doubles.render = [](std::string_view, const std::string&, bool) -> RenderReport {
-      throw std::invalid_argument("no virtual printer in this test");
-    };
-  CommandContext context{out,
-                         err,
-                         disk,
-                         [](const std::string& path) { return readHostFile(path); },
-                         std::move(doubles.printerFor),
-                         std::move(doubles.render),
-                         hostFolderFiles,
-                         runImport};
+  HostCommandFiles files;
+  InProcessImport import;
+  CommandContext context(Output{out}, Errors{err}, disk,
+                         {.files = &files,
+                          .printers = doubles.printers,
+                          .virtualPrinter = doubles.virtualPrinter,
+                          .import = &import});
   const int status = runCommandLine(args, context);
   return {status, out.str(), err.str()};
 }

@@ -64,7 +64,7 @@ Playlist readPlaylistFile(const std::string& path, const std::optional<std::stri
                           ImportLibraries& libraries, std::vector<std::string>& notes,
                           std::size_t& missing) {
   std::string readAs;
-  const std::string text = playlistText(context.readFile(path), encoding, readAs, &libraries);
+  const std::string text = playlistText(context.files().read(path), encoding, readAs, &libraries);
   if (!readAs.empty() && !encoding)
     notes.push_back(shown(path) + " is not UTF-8 text: it is read as " + readAs);
   const PlaylistFormat& format = playlistFormat(path == "-" ? "" : fileNameOf(path), text);
@@ -126,7 +126,7 @@ Playlist readFolder(const std::string& folder, const std::vector<std::string>& n
     for (const std::string& name : names) {
       if (!name.ends_with("/")) continue;
       ++folders;
-      auto inside = context.folderFiles(joinedPath(folder, name.substr(0, name.size() - 1)));
+      auto inside = context.files().folder(joinedPath(folder, name.substr(0, name.size() - 1)));
       if (!inside || std::none_of(inside->begin(), inside->end(), [&](const std::string& n) {
             return libraries.isAudioFileName(n);
           }))
@@ -215,7 +215,7 @@ bool importedLabel(const std::string& path, const LabelOptions& options,
                    CommandContext& context, Imported& imported) {
   try {
     ImportLibraries& libraries = linkedImportLibraries();
-    const auto files = path == "-" ? std::nullopt : context.folderFiles(path);
+    const auto files = path == "-" ? std::nullopt : context.files().folder(path);
     imported.folder = files.has_value();
     if (imported.folder && encoding)
       throw UsageError("--encoding is for a playlist's text, not a folder");

@@ -14,6 +14,14 @@ class ImportLibraries;
 // The program runs it in its helper (src/main_import.cpp), the tests in themselves.
 int runImport(const Arguments& args, CommandContext& context);
 
+// The import run in the program that asks for it: the helper's and the tests'.
+class InProcessImport final : public ImportRunner {
+ public:
+  int runImport(const Arguments& args, CommandContext& context) override {
+    return vorlix::runImport(args, context);
+  }
+};
+
 // The label name for a name given on the command line: blanks around it trimmed and a ".LBL"
 // the user typed dropped, then, as the save dialog makes it, cut to 8 characters and
 // upper-cased. Only the characters of a DOS file name are allowed, in the whole name as given,

@@ -57,56 +57,40 @@ void disable(const char* name) {
 
 }  // namespace
 
-std::unique_ptr<Terminal> Terminal::open(std::string& problem) {
+std::unique_ptr<Terminal> Terminal::open() {
   // The screen is sent in the locale's character set (the screen writer makes its bytes;
   // ncursesw draws no more than the notice, in ASCII). Only the character type is taken from
   // the environment: numbers are read and written the same way whatever the user's language.
   std::setlocale(LC_CTYPE, "");
-  if (::tcgetattr(STDIN_FILENO, &rescue.modes) != 0) {
-    problem = std::string("cannot read the terminal's modes: ") + std::strerror(errno);
-    return nullptr;
-  }
+  if (::tcgetattr(STDIN_FILENO, &rescue.modes) != 0)
+    throw std::runtime_error(std::string("cannot read the terminal's modes: ") +
+                             std::strerror(errno));
   // Before newterm, which installs its own handlers only where none is set.
-  try {
-    rescueOnEndingSignal(rescueTerminal);
-  } catch (const std::runtime_error& refused) {
-    problem = refused.what();
-    return nullptr;
-  }
+  rescueOnEndingSignal(rescueTerminal);
   std::set_terminate([] {
     runRescues();
     std::abort();
   });
 
   const char* term = std::getenv("TERM");
-  if (!term || !*term) {
-    problem = "TERM is not set";
-    return nullptr;
-  }
+  if (!term || !*term) throw std::runtime_error("TERM is not set");
   SCREEN* s = newterm(nullptr, stdout, stdin);
-  if (!s) {
-    problem = std::string("cannot use the terminal type \"") + term + "\"";
-    return nullptr;
-  }
+  if (!s) throw std::runtime_error(std::string("cannot use the terminal type \"") + term + "\"");
   set_term(s);
   // A terminal that cannot place the cursor (dumb, a printing terminal) would show nothing of
   // the screen while it still took keys.
   if (!capability("cup")) {
     delscreen(s);
     ::tcsetattr(STDIN_FILENO, TCSANOW, &rescue.modes);
-    problem = std::string("the terminal type \"") + term + "\" cannot move the cursor";
-    return nullptr;
+    throw std::runtime_error(std::string("the terminal type \"") + term +
+                             "\" cannot move the cursor");
   }
   std::unique_ptr<Terminal> terminal(new Terminal(s));
-  try {
-    // The farthest place first: the bytes of every other place are no longer.
-    const int rows = getmaxy(stdscr);
-    terminal->leaveCursorAt(rows, 80, rows + 1, rows);
-    terminal->leaveCursorAt(1, 1, 1, rows);
-  } catch (const StoreFull& full) {
-    problem = full.what();
-    return nullptr;
-  }
+  // The farthest place first: the bytes of every other place are no longer. Should they not fit
+  // (StoreFull), the terminal is given back as `terminal` goes.
+  const int rows = getmaxy(stdscr);
+  terminal->leaveCursorAt(rows, 80, rows + 1, rows);
+  terminal->leaveCursorAt(1, 1, 1, rows);
   rescue.armed = 1;
 
   // Stay on the normal screen. newterm has queued the switch to the alternate screen already:

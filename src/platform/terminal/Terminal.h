@@ -16,10 +16,11 @@ namespace vorlix {
 // One at a time.
 class Terminal {
  public:
-  // Takes over the terminal on standard input and output. Null, with the reason in `problem`,
-  // when it cannot: no usable terminal type. The locale's character type (LC_CTYPE) is taken
-  // from the environment: the screen is sent, and keys are read, in its character set.
-  static std::unique_ptr<Terminal> open(std::string& problem);
+  // Takes over the terminal on standard input and output. Throws std::runtime_error with the
+  // reason when it cannot (no usable terminal type), with the terminal as it was. The locale's
+  // character type (LC_CTYPE) is taken from the environment: the screen is sent, and keys are
+  // read, in its character set.
+  static std::unique_ptr<Terminal> open();
   ~Terminal();
   Terminal(const Terminal&) = delete;
   Terminal& operator=(const Terminal&) = delete;
