@@ -30,6 +30,7 @@
 #include "support/CommandRun.h"
 #include "support/ImportFixtures.h"
 #include "support/Rig.h"
+#include "text/WordWrap.h"
 
 namespace vorlix::test {
 namespace {

@@ -13,6 +13,7 @@
 #include "owner/Owner.h"
 #include "print/Print.h"
 #include "support/Rig.h"
+#include "text/AsciiCase.h"
 
 namespace vorlix::test {
 namespace {
@@ -365,7 +366,7 @@ TEST_F(Storage, AFailedSaveLeavesTheOldLabelAndReturnsToTheQuestion) {
       rig.program.label = sampleLabel("-new");
       rig.type("y\r" + std::string(typed) + "\r");
       rig.run(saveQuestion);
-      const std::string file = upperCaseAscii(typed) + ".LBL";
+      const std::string file = upperAscii(typed) + ".LBL";
       EXPECT_EQ(rig.trimmedRow(22), "   " + file + " was not saved: " + c.why) << typed;
       EXPECT_EQ(rig.trimmedRow(23),
                 "   Any earlier file of that name is unchanged.  Press any key to continue:");

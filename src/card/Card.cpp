@@ -5,6 +5,7 @@
 #include "console/Console.h"
 #include "console/PrinterChannel.h"
 #include "label/Centring.h"
+#include "text/Characters.h"
 
 namespace vorlix {
 
@@ -31,16 +32,12 @@ class CardWriter {
   std::vector<PrintStep>& steps_;
 };
 
-int length(const std::string& text) {
-  return static_cast<int>(text.size());
-}
-
 // A text field as it goes to the printer. A label or owner file can hold bytes that typing
 // cannot (ESC, form feed, NUL, shift in and out), which would change the printer's mode or
 // page: each control byte is printed as a blank. The stored field stays as it is.
 std::string onPaper(std::string text) {
   for (char& c : text)
-    if (static_cast<unsigned char>(c) < 32 || c == 127) c = ' ';
+    if (isAsciiControl(c)) c = ' ';
   return text;
 }
 
@@ -80,9 +77,9 @@ std::vector<PrintStep> cardSteps(const CardContent& card) {
   auto pair = [&](const std::string& side1, const std::string& side2, bool artists) {
     if (card.centred) {
       const int at1 =
-          artists ? centredStart(20, length(side1)) : centredStartCut(20, length(side1));
+          artists ? centredStart(20, fieldLength(side1)) : centredStartCut(20, fieldLength(side1));
       const int at2 =
-          artists ? centredStart(54, length(side2)) : centredStartCut(54, length(side2));
+          artists ? centredStart(54, fieldLength(side2)) : centredStartCut(54, fieldLength(side2));
       out.tabTo(at1, side1);
       out.tabToLine(at2, side2);
     } else {
@@ -102,16 +99,16 @@ std::vector<PrintStep> cardSteps(const CardContent& card) {
   foldLine();
   if (isBlank(label.titleLine2)) {
     out.line();
-    out.tabToLine(centredStartCut(37, length(label.titleLine1)), label.titleLine1);
+    out.tabToLine(centredStartCut(37, fieldLength(label.titleLine1)), label.titleLine1);
     out.line();
   } else {
-    out.tabToLine(centredStartCut(37, length(label.titleLine1)), label.titleLine1);
+    out.tabToLine(centredStartCut(37, fieldLength(label.titleLine1)), label.titleLine1);
     out.line();
-    out.tabToLine(centredStartCut(37, length(label.titleLine2)), label.titleLine2);
+    out.tabToLine(centredStartCut(37, fieldLength(label.titleLine2)), label.titleLine2);
   }
   foldLine();
   out.line();
-  out.tabToLine(centredStart(37, length(ownerName)), ownerName);
+  out.tabToLine(centredStart(37, fieldLength(ownerName)), ownerName);
   out.line();
   sideMarks();
   cornerMarks();

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "cli/import/PlaylistFormats.h"
+#include "label/LabelName.h"
 
 namespace vorlix {
 
@@ -48,11 +49,11 @@ Command importCommand() {
       "Exit status: 0 when the label was written, 1 when it was refused or could not\n"
       "be written, 2 for a wrong command line.";
   c.description = description;
+  static const std::string nameHelp =
+      "the label's name, cut to 8 and upper-cased: letters,\ndigits and " +
+      std::string(LabelNameSymbols) + "; by default\nmade from the playlist's or folder's name";
   c.options = {
-      {"name", 0, "NAME",
-       "the label's name, cut to 8 and upper-cased: letters,\n"
-       "digits and ! # $ % & ' ( ) - @ ^ _ ` { } ~; by default\n"
-       "made from the playlist's or folder's name"},
+      {"name", 0, "NAME", nameHelp},
       {"tape", 0, "LENGTH",
        "C46, C60, C90 or the whole tape's minutes (1 to 600);\neach side holds half"},
       {"side1", 0, "ARTIST", "the artist over side 1"},

@@ -38,8 +38,7 @@ std::optional<std::string> labelNameOfArgument(const std::string& typed) {
 int printSavedLabel(const PrintRequest& request, Disk& disk, Printer& printer, std::ostream& err) {
   const auto name = labelNameOfArgument(request.name);
   if (!name)
-    throw UsageError("'" + request.name + "' is not a label name (" + std::string(LabelNameRule) +
-                     ")");
+    throw UsageError("'" + request.name + "' is not a label name (" + labelNameRule() + ")");
   const std::string fileName = *name + std::string(LabelFileExtension);
   const std::string shownName = cp437ToUtf8(fileName);
 
@@ -52,13 +51,13 @@ int printSavedLabel(const PrintRequest& request, Disk& disk, Printer& printer, s
   } catch (const DamagedLabelFile& damage) {
     disk.close();
     if (damage.line() == 0)
-      err << "vorlix: " << shownName << " " << whyNotOpened(damage, "a label file") << "\n";
+      err << "vorlix: " << shownName << " " << whyLabelFileNotOpened(damage) << "\n";
     else
-      err << "vorlix: " << shownName << " is damaged: " << labelFileDamage(damage) << "\n";
+      err << "vorlix: " << damagedLabelFile(shownName) << ": " << labelFileDamage(damage) << "\n";
     return 1;
   } catch (const DeviceFailure& failure) {
     disk.close();
-    err << "vorlix: " << shownName << " " << whyNotOpened(failure, "a label file") << "\n";
+    err << "vorlix: " << shownName << " " << whyLabelFileNotOpened(failure) << "\n";
     return 1;
   }
 
@@ -136,8 +135,9 @@ const std::string& printDescription() {
         "Print the label file NAME.LBL of the current directory as one insert card, the\n"
         "same bytes the full-screen program prints, with the owner's name of vorlix.usr.\n"
         "NAME is found as the recall finds it: cut to 8 characters, in any case (\xC3\xA9\n"
-        "finds \xC3\x89.LBL too), with or without .LBL. A name holds letters, digits,\n"
-        "! # $ % & ' ( ) - @ ^ _ ` { } ~ and the other characters of code page 437\n"
+        "finds \xC3\x89.LBL too), with or without .LBL. A name holds letters, digits,\n" +
+        std::string(LabelNameSymbols) +
+        " and the other characters of code page 437\n"
         "(such as \xC3\xA9, \xC3\xBC or \xC2\xBD); nothing else, so it never names a path.\n"
         "The card goes to the printer VORLIX_PRINTER names, or to the one --to names,\n"
         "in the same forms:\n";

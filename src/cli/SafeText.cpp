@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <iterator>
 
+#include "text/Characters.h"
 #include "text/Utf8.h"
 
 namespace vorlix {
@@ -52,7 +53,7 @@ std::string shownSafely(std::string_view text) {
       continue;
     }
     const auto [c, length] = *front;
-    if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) {
+    if (isUnicodeControl(c)) {
       shown += "\\x";
       appendHex(shown, c, 2);
     } else if (invisible(c)) {

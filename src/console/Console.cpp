@@ -8,6 +8,7 @@
 
 #include "console/ScopeGuard.h"
 #include "text/Blanks.h"
+#include "text/Characters.h"
 
 namespace vorlix {
 
@@ -146,7 +147,7 @@ std::string Console::readTypedLine(int fieldWidth) {
       while (!line.empty()) eraseLast();
       continue;
     }
-    if (key.size() != 1 || static_cast<unsigned char>(key[0]) < 32 || key[0] == 127) continue;
+    if (key.size() != 1 || isAsciiControl(key[0])) continue;
     if (line.size() >= MaxLineLength) {
       if (!burst) tone(1760, 1);
       burst = true;
@@ -288,7 +289,7 @@ void Console::endPrintJob() {
   if (notes.empty() || screen_.wrapPending()) return;
   std::string shown;
   for (const char c : notes.back())
-    if (c >= 0x20 && c < 0x7f && shown.size() < ScreenModel::Columns - 2) shown += c;
+    if (isPrintableAscii(c) && shown.size() < ScreenModel::Columns - 2) shown += c;
   const int row = screen_.cursorRow();
   const int column = screen_.cursorColumn();
   const int fg = screen_.foreground();

@@ -56,8 +56,6 @@ class Disk {
 // Whether the character may stand in a DOS file name: letters, digits, code-page-437
 // characters 128-255 and ! # $ % & ' ( ) - @ ^ _ ` { } ~.
 bool isDosNameChar(unsigned char ch);
-// Upper-cases a to z only; every other character is kept.
-std::string upperCaseAscii(std::string_view text);
 // A name as the disk tells names apart, without regard to case: a to z and the code page 437
 // letters that have a capital there (é É, ü Ü, ä Ä, å Å, ç Ç, æ Æ, ö Ö, ñ Ñ) in upper case.
 std::string foldedName(std::string_view name);

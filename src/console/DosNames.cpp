@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "console/Disk.h"
+#include "text/AsciiCase.h"
 
 namespace vorlix {
 
@@ -11,18 +12,11 @@ bool isDosNameChar(unsigned char ch) {
   return std::strchr("!#$%&'()-@^_`{}~", ch) != nullptr && ch != '\0';
 }
 
-std::string upperCaseAscii(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return out;
-}
-
 std::string foldedName(std::string_view name) {
   // Code page 437's small letters that have a capital in it, and those capitals.
   static constexpr std::string_view Small = "\x81\x82\x84\x86\x87\x91\x94\xA4";
   static constexpr std::string_view Capital = "\x9A\x90\x8E\x8F\x80\x92\x99\xA5";
-  std::string out = upperCaseAscii(name);
+  std::string out = upperAscii(name);
   for (char& c : out)
     if (const auto at = Small.find(c); at != std::string_view::npos) c = Capital[at];
   return out;

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "console/Backends.h"
+#include "text/AsciiCase.h"
+#include "text/Characters.h"
 #include "text/Cp437.h"
 #include "text/Utf8.h"
 
@@ -95,9 +97,8 @@ Key altKey(unsigned char ch) {
   };
   constexpr KeyRow Rows[] = {
       {"qwertyuiop[]", 16}, {"asdfghjkl;'`", 30}, {"\\zxcvbnm,./", 43}, {"1234567890-=", 120}};
-  if (ch >= 'A' && ch <= 'Z') ch = static_cast<unsigned char>(ch - 'A' + 'a');
   for (const KeyRow& row : Rows) {
-    const auto at = row.keys.find(static_cast<char>(ch));
+    const auto at = row.keys.find(lowerAscii(static_cast<char>(ch)));
     if (at != std::string_view::npos) return Key::scan(row.firstScan + static_cast<int>(at));
   }
   return {};
@@ -322,7 +323,7 @@ void KeyDecoder::afterEscape(unsigned char byte) {
   if (byte == Esc)
     return emit(key::Escape);  // the first stands alone; the second may begin a sequence
   begin(State::Ground);
-  if (byte < 0x20 || byte == 0x7F) return ground(byte);  // Alt and a control key: the key itself
+  if (isAsciiControl(byte)) return ground(byte);  // Alt and a control key: the key itself
   if (byte < 0x80) return emit(altKey(byte).keystroke());
   // Alt and a character beyond ASCII: no key, the character dropped whole.
   ground(byte);

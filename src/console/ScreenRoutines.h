@@ -11,6 +11,9 @@ namespace vorlix {
 
 // The small routines nearly every screen uses. None keeps state.
 
+// A double quote, as the screens' messages put one around a name or a word.
+inline const std::string Quote = "\"";
+
 // Discards every waiting keystroke; returns at once when none waits.
 void flushKeys(Console& console);
 // Waits for one keystroke and discards it. No flush first: a key typed earlier ends it at once.

@@ -11,8 +11,6 @@ namespace vorlix {
 
 namespace {
 
-const std::string Quote = "\"";
-
 // The green panel over rows 13-23 that explains the artist names.
 void drawExplanationPanel(Console& c) {
   c.setColours(Gray, Green);

@@ -1,7 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <string_view>
+
 namespace vorlix {
+
+// A field's length as the centring takes it: one column a character of code page 437.
+constexpr int fieldLength(std::string_view field) {
+  return static_cast<int>(field.size());
+}
 
 // Where a text of `length` characters starts when centred on column `centre`: centre - length/2,
 // rounded to the nearest whole column, an exact half going to the even neighbour

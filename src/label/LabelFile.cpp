@@ -99,11 +99,19 @@ std::string cutLineWarning(const CutLine& cut) {
          " characters long: only its first " + std::to_string(cut.limit) + " are used";
 }
 
+std::string damagedLabelFile(std::string_view shownName) {
+  return std::string(shownName) + " is damaged";
+}
+
+std::string whyLabelFileNotOpened(const DeviceFailure& failure) {
+  return whyNotOpened(failure, "a label file");
+}
+
 std::string labelFileDamage(const DamagedLabelFile& damage) {
   const int line = damage.line();
   if (line == 0) {
     if (damage.kind() == FailureKind::NotAFile && !damage.found().standing.empty())
-      return "it " + whyNotOpened(damage, "a label file");
+      return "it " + whyLabelFileNotOpened(damage);
     return std::string("it cannot be opened (") + describe(damage.kind()) + ")";
   }
   if (damage.kind() == FailureKind::ReadPastEnd) {

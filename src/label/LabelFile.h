@@ -65,5 +65,11 @@ std::string cutLineWarning(const CutLine& cut);
 // long", "its line ends are CR only; a label's lines end in CR LF", "it is a named pipe, not a
 // label file".
 std::string labelFileDamage(const DamagedLabelFile& damage);
+// A label file that could not be read whole, named as a message shows its name (quoted or
+// not): "MIX.LBL is damaged".
+std::string damagedLabelFile(std::string_view shownName);
+// Why a label file could not be opened, as a message says it after the file's name: "not
+// found", "may not be read", "is a named pipe, not a label file".
+std::string whyLabelFileNotOpened(const DeviceFailure& failure);
 
 }  // namespace vorlix

@@ -20,9 +20,13 @@ struct LabelName {
 };
 LabelName labelNameOf(std::string_view given);
 
-// What a label's name may hold, as a message says it.
-inline constexpr std::string_view LabelNameRule =
-    "1 to 8 letters, digits, ! # $ % & ' ( ) - @ ^ _ ` { } ~ or other code page 437 characters";
+// The characters a label's name may hold besides letters and digits, as the messages list them.
+inline constexpr std::string_view LabelNameSymbols = "! # $ % & ' ( ) - @ ^ _ ` { } ~";
+// What a label's name may hold, as the messages say it: in full, "1 to 8 letters, digits, ! # $
+// % & ' ( ) - @ ^ _ ` { } ~ or other code page 437 characters" (the print command's); in short,
+// "letters, digits and ! # $ % & ' ( ) - @ ^ _ ` { } ~ only" (the save screen's, the import's).
+std::string labelNameRule();
+std::string labelNameRuleInShort();
 
 // A name given on the command line without the ".LBL" it may end with (in any case).
 std::string_view withoutLabelExtension(std::string_view given);

@@ -25,6 +25,7 @@
 #include "platform/Problem.h"
 #include "platform/UniqueFd.h"
 #include "text/Blanks.h"
+#include "text/Characters.h"
 
 extern char** environ;
 
@@ -47,7 +48,7 @@ class OutputLines {
         settle();
       } else if (c == '\t') {
         keep(' ');
-      } else if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7f) {
+      } else if (!isAsciiControl(c)) {
         keep(c);
       }
     }

@@ -15,6 +15,7 @@
 
 #include "platform/HostFiles.h"
 #include "platform/UniqueFd.h"
+#include "text/AsciiCase.h"
 #include "text/Cp437.h"
 
 namespace vorlix {
@@ -280,7 +281,7 @@ void PosixDisk::removeStaleTemporaryFiles() {
 }
 
 std::vector<DirEntry> PosixDisk::list(std::string_view pattern) {
-  const std::string upper = upperCaseAscii(pattern);
+  const std::string upper = upperAscii(pattern);
   const auto dot = upper.rfind('.');
   const std::string basePattern = dot == std::string::npos ? upper : upper.substr(0, dot);
   const std::string extPattern = dot == std::string::npos ? "" : upper.substr(dot + 1);
@@ -294,7 +295,7 @@ std::vector<DirEntry> PosixDisk::list(std::string_view pattern) {
     if (!cp437) continue;
     auto parts = splitDosName(*cp437);
     if (!parts) continue;
-    DirEntry shown{upperCaseAscii(parts->name), upperCaseAscii(parts->extension)};
+    DirEntry shown{upperAscii(parts->name), upperAscii(parts->extension)};
     if (matchPart(basePattern, shown.name) && matchPart(extPattern, shown.extension))
       found.push_back(std::move(shown));
   }

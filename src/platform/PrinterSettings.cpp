@@ -13,6 +13,7 @@
 #include "platform/CommandPrinter.h"
 #include "platform/DescriptorPrinter.h"
 #include "platform/VirtualPrinter.h"
+#include "text/Characters.h"
 
 namespace vorlix {
 
@@ -67,7 +68,7 @@ bool fits(FormArgument argument, const std::string& rest) {
       return !rest.empty() && ("/" + rest + "/").find("/../") == std::string::npos;
     case FormArgument::Queue:
       return !rest.empty() && std::all_of(rest.begin(), rest.end(), [](char c) {
-        return c > 0x20 && c < 0x7f && c != '/' && c != '#';
+        return isPrintableAscii(c) && c != ' ' && c != '/' && c != '#';
       });
   }
   return false;

@@ -13,10 +13,6 @@ namespace vorlix {
 
 namespace {
 
-int length(const std::string& text) {
-  return static_cast<int>(text.size());
-}
-
 // The preview's columns are the label view's.
 const std::string Margin(Side1Column - 1, ' ');
 
@@ -33,9 +29,9 @@ void showCardPreview(Program& p) {
   c.writeLine();
 
   if (p.centreTitles) {
-    c.tabTo(centredStart(24, length(label.side1Artist)));
+    c.tabTo(centredStart(24, fieldLength(label.side1Artist)));
     c.writeText(label.side1Artist);
-    c.tabTo(centredStart(59, length(label.side2Artist)));
+    c.tabTo(centredStart(59, fieldLength(label.side2Artist)));
     c.writeLine(label.side2Artist);
   } else {
     c.writeText(Margin);
@@ -53,9 +49,9 @@ void showCardPreview(Program& p) {
     const std::string& side1 = label.side1Titles[i];
     const std::string& side2 = label.side2Titles[i];
     if (p.centreTitles) {
-      c.tabTo(centredStartCut(24, length(side1)));
+      c.tabTo(centredStartCut(24, fieldLength(side1)));
       c.writeText(side1);
-      c.tabTo(centredStartCut(58, length(side2)));
+      c.tabTo(centredStartCut(58, fieldLength(side2)));
       c.writeLine(side2);
     } else {
       c.writeText(Margin);

@@ -11,8 +11,6 @@ namespace vorlix {
 
 namespace {
 
-const std::string Quote = "\"";
-
 // Where the name is typed on the prompt row, after "File Name:", under its eight hyphens.
 constexpr int NameColumn = 13;
 
@@ -25,7 +23,8 @@ Step damagedLabelScreen(Program& p, const DeviceFailure& damage) {
   c.clearScreen();
   c.setColours(Yellow, Black);
   c.moveTo(10, 13);
-  c.writeLine(Quote + p.labelFileName + Quote + " is damaged and was not loaded completely:");
+  c.writeLine(damagedLabelFile(Quote + p.labelFileName + Quote) +
+              " and was not loaded completely:");
   c.setColours(White, Black);
   c.moveTo(12, 13);
   c.writeLine(labelFileDamage(DamagedLabelFile(damage, damage.line())) + ".");
@@ -59,7 +58,7 @@ Step labelNotOpenedScreen(Program& p, int prompt, const DeviceFailure& failure) 
   c.moveTo(prompt, NameColumn);
   c.setColours(Yellow, Black);
   const std::string said =
-      Quote + p.labelFileName + Quote + " " + whyNotOpened(failure, "a label file") + ".";
+      Quote + p.labelFileName + Quote + " " + whyLabelFileNotOpened(failure) + ".";
   const std::string press = "  Press any key to continue:";
   // What does not fit beside the name goes on the hyphen row under it.
   if (NameColumn - 1 + said.size() + press.size() <= WholeRow) {
@@ -125,7 +124,7 @@ Step recallDialog(Program& p) {
   const auto scrollsBefore = c.screen().scrolls();
   {
     const OnFileFailure noLabels(c.trap(), noLabelFilesScreen);
-    c.listFiles("*.LBL");
+    c.listFiles("*" + std::string(LabelFileExtension));
   }
   const int listingEnd = c.cursorRow();
   // The directory line is blanked where it stands; a long listing has scrolled it away.
@@ -139,7 +138,8 @@ Step recallDialog(Program& p) {
   c.setColours(White, Black);
   c.writeLine();
   c.writeLine("Select previously-stored cassette label by entering any of the above file names");
-  c.writeLine("(don't include " + Quote + ".LBL" + Quote + " when entering filename):");
+  c.writeLine("(don't include " + Quote + std::string(LabelFileExtension) + Quote +
+              " when entering filename):");
   c.writeLine();
 
   c.setColours(BrightWhite, Black);

@@ -85,7 +85,7 @@ Step labelNameDialog(Program& p) {
   const LabelName name = labelNameOf(answer);
   if (!name.usable) {
     alertTones(c);
-    showSaveProblem(c, "Label names take letters, digits and ! # $ % & ' ( ) - @ ^ _ ` { } ~ only.",
+    showSaveProblem(c, "Label names take " + labelNameRuleInShort() + ".",
                     "\"" + name.text + "\" cannot be used: nothing was saved.  " + PressAnyKey);
     return saveQuestion;
   }

@@ -4,6 +4,7 @@
 #include <array>
 #include <unordered_map>
 
+#include "text/Characters.h"
 #include "text/Utf8.h"
 
 namespace vorlix {
@@ -78,7 +79,7 @@ std::optional<std::string> convertUtf8(std::string_view utf8, std::optional<char
     }
     utf8.remove_prefix(c->length);
     // ASCII control characters stand for themselves, not for the screen glyphs.
-    if (c->codePoint < 0x20 || c->codePoint == 0x7F) {
+    if (isAsciiControl(c->codePoint)) {
       out += static_cast<char>(c->codePoint);
       continue;
     }
@@ -98,7 +99,7 @@ std::optional<std::string> utf8ToCp437(std::string_view utf8) {
 std::string shownAsCp437(std::string_view utf8) {
   std::string out = *convertUtf8(utf8, '?');
   for (char& ch : out)
-    if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F) ch = '?';
+    if (isAsciiControl(ch)) ch = '?';
   return out;
 }
 

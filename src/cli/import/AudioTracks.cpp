@@ -12,6 +12,7 @@
 #include "cli/SafeText.h"
 #include "cli/import/ImportLibraries.h"
 #include "cli/import/TrackNames.h"
+#include "text/AsciiCase.h"
 
 namespace vorlix {
 
@@ -232,7 +233,7 @@ Playlist folderPlaylist(const std::string& folder, const std::vector<std::string
 int discOfFolder(std::string_view name) {
   std::string lower;
   for (char c : name)
-    if (c != '/') lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (c != '/') lower += lowerAscii(c);
   for (std::string_view word : {"disc", "disk", "cd"}) {
     for (std::size_t at = lower.find(word); at != std::string::npos;
          at = lower.find(word, at + 1)) {

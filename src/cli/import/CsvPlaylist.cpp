@@ -10,6 +10,7 @@
 #include "cli/import/ImportLibraries.h"
 #include "cli/import/Playlist.h"
 #include "cli/import/TrackNames.h"
+#include "text/AsciiCase.h"
 #include "text/Blanks.h"
 
 namespace vorlix {
@@ -32,9 +33,7 @@ std::string column(std::string_view cell) {
   cell = trimBlanks(cell);
   if (cell.size() >= 2 && cell.front() == '"' && cell.back() == '"')
     cell = cell.substr(1, cell.size() - 2);
-  std::string out(trimBlanks(cell));
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
+  return lowerAscii(trimBlanks(cell));
 }
 
 template <std::size_t N>

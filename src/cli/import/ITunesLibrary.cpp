@@ -13,6 +13,7 @@
 #include "cli/import/Playlist.h"
 #include "cli/import/PlaylistLines.h"
 #include "cli/import/TrackNames.h"
+#include "text/AsciiCase.h"
 #include "text/Blanks.h"
 
 namespace vorlix {

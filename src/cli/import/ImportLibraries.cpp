@@ -3,32 +3,26 @@
 
 #include <cctype>
 
+#include "text/AsciiCase.h"
+
 namespace vorlix {
 
-namespace {
-
-std::string lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 std::string XmlElement::localName() const {
   const auto colon = name.find(':');
-  return lower(colon == std::string::npos ? name : name.substr(colon + 1));
+  return lowerAscii(colon == std::string::npos ? name : name.substr(colon + 1));
 }
 
 const XmlElement* XmlElement::child(std::string_view wanted) const {
   for (const XmlElement& c : children)
-    if (c.localName() == lower(wanted)) return &c;
+    if (c.localName() == lowerAscii(wanted)) return &c;
   return nullptr;
 }
 
 std::string XmlElement::attribute(std::string_view wanted) const {
   for (const auto& [key, value] : attributes)
-    if (lower(key) == lower(wanted)) return value;
+    if (lowerAscii(key) == lowerAscii(wanted)) return value;
   return "";
 }
 

@@ -8,6 +8,7 @@
 
 #include "cli/import/Playlist.h"
 #include "cli/import/PlaylistLines.h"
+#include "text/AsciiCase.h"
 #include "text/Blanks.h"
 
 namespace vorlix {

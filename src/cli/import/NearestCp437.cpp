@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/import/NearestCp437.h"
 
-#include <iconv.h>
 #include <locale.h>
 
 #include <algorithm>
@@ -9,15 +8,13 @@
 #include <cstdio>
 
 #include "cli/import/ImportLibraries.h"
+#include "text/Characters.h"
 #include "text/Cp437.h"
+#include "text/Iconv.h"
 
 namespace vorlix {
 
 namespace {
-
-bool printable(std::uint8_t byte) {
-  return byte >= 0x20 && byte != 0x7F;
-}
 
 bool isCombiningMark(char32_t c) {
   return c >= 0x300 && c <= 0x36F;
@@ -105,7 +102,7 @@ char32_t compose(char32_t base, char32_t mark) {
 // The code page's own character, if it is a printable one.
 std::optional<char> exactForm(char32_t c) {
   auto byte = unicodeToCp437(c);
-  if (byte && printable(*byte)) return static_cast<char>(*byte);
+  if (byte && !isAsciiControl(*byte)) return static_cast<char>(*byte);
   return std::nullopt;
 }
 
@@ -116,16 +113,13 @@ class Transliterator {
   Transliterator() {
     static const locale_t utf8 = ::newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t{});
     locale_ = utf8;
-    if (locale_) convert_ = ::iconv_open("IBM437//TRANSLIT", "UTF-8");
-  }
-  ~Transliterator() {
-    if (convert_ != invalid()) ::iconv_close(convert_);
+    if (locale_) convert_.emplace("IBM437//TRANSLIT", "UTF-8");
   }
   Transliterator(const Transliterator&) = delete;
   Transliterator& operator=(const Transliterator&) = delete;
 
   std::optional<std::string> operator()(char32_t c) {
-    if (convert_ == invalid()) return std::nullopt;
+    if (!convert_ || !convert_->isOpen()) return std::nullopt;
     std::string in;
     appendUtf8(in, c);
     std::array<char, 16> out{};
@@ -134,31 +128,26 @@ class Transliterator {
     char* outPtr = out.data();
     std::size_t outLeft = out.size();
     const locale_t previous = ::uselocale(locale_);
-    ::iconv(convert_, nullptr, nullptr, nullptr, nullptr);
-    const std::size_t done = ::iconv(convert_, &inPtr, &inLeft, &outPtr, &outLeft);
+    convert_->reset();
+    const std::size_t done = convert_->convert(inPtr, inLeft, outPtr, outLeft);
     ::uselocale(previous);
     if (done == static_cast<std::size_t>(-1) || inLeft != 0) return std::nullopt;
     std::string result(out.data(), static_cast<std::size_t>(outPtr - out.data()));
     // A '?' is the library's word for "no form".
     if (result.empty() || result.find('?') != std::string::npos) return std::nullopt;
     for (char byte : result)
-      if (!printable(static_cast<std::uint8_t>(byte))) return std::nullopt;
+      if (isAsciiControl(byte)) return std::nullopt;
     return result;
   }
 
  private:
-  static iconv_t invalid() { return reinterpret_cast<iconv_t>(-1); }
   locale_t locale_{};
-  iconv_t convert_ = invalid();
+  std::optional<Iconv> convert_;
 };
 
 }  // namespace
 
 namespace {
-
-bool isControl(char32_t c) {
-  return c < 0x20 || (c >= 0x7F && c < 0xA0);
-}
 
 // Appends a character the code page has a form for, or says it has none.
 class Cp437Writer {
@@ -235,7 +224,7 @@ Cp437Text nearestCp437(std::string_view utf8, ImportLibraries* libraries,
   for (std::size_t i = 0; i < cps.size(); ++i) {
     const char32_t c = cps[i];
     if (!(greekText && greek(c)) && out.put(c)) continue;
-    if (isControl(c)) {
+    if (isUnicodeControl(c)) {
       result.lacking = c;
       result.text.clear();
       return result;
@@ -253,18 +242,18 @@ Cp437Text nearestCp437(std::string_view utf8, ImportLibraries* libraries,
     // The run of characters the code page lacks, spelled in Latin letters as a whole (a
     // word's letters depend on each other), then each letter as the code page has it.
     std::size_t end = i + 1;
-    while (end < cps.size() && !isControl(cps[end]) && cps[end] != '\t' &&
+    while (end < cps.size() && !isUnicodeControl(cps[end]) && cps[end] != '\t' &&
            (isCombiningMark(cps[end]) || lacks(cps[end])))
       ++end;
     std::string run;
     for (std::size_t k = i; k < end; ++k) appendUtf8(run, cps[k]);
     const auto latin = decodeUtf8(libraries->latin(run, language));
     for (char32_t l : latin.value_or(std::u32string())) {
-      if (!isControl(l) && out.put(l)) continue;
+      if (!isUnicodeControl(l) && out.put(l)) continue;
       std::string one;
       appendUtf8(one, l);
       for (char32_t a : decodeUtf8(libraries->ascii(one)).value_or(std::u32string()))
-        if (isControl(a) || !out.put(a)) dropped = true;
+        if (isUnicodeControl(a) || !out.put(a)) dropped = true;
     }
     result.respelled = true;
     i = end - 1;
@@ -277,7 +266,7 @@ std::string describeCodePoint(char32_t c) {
   std::array<char, 16> hex{};
   std::snprintf(hex.data(), hex.size(), "U+%04X", static_cast<unsigned>(c));
   std::string out(hex.data());
-  if (c >= 0x20 && c != 0x7F && !(c >= 0x80 && c < 0xA0) && c != 0xFFFD) {
+  if (!isUnicodeControl(c) && c != 0xFFFD) {
     out += " '";
     appendUtf8(out, c);
     out += "'";

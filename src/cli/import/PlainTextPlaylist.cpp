@@ -17,6 +17,7 @@
 #include "cli/import/Playlist.h"
 #include "cli/import/PlaylistLines.h"
 #include "cli/import/TrackNames.h"
+#include "text/AsciiCase.h"
 #include "text/Blanks.h"
 
 namespace vorlix {
@@ -114,7 +115,7 @@ void readEntries(std::vector<Entry>& entries) {
     Track& track = i < madeFor ? *e.track : (counted = Track());
     track.line = e.line;
     std::string_view text = e.text;
-    const char first = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+    const char first = upperAscii(text[0]);
     const std::size_t numbering = leadingTrackNumber(text, numberedList);
     if (numbering > 0 && text.size() > 1 && std::isdigit(static_cast<unsigned char>(text[1])) &&
         (first == 'A' || first == 'B'))

@@ -12,6 +12,7 @@
 #include "cli/import/PlaylistLines.h"
 #include "cli/import/PlaylistText.h"
 #include "cli/import/TrackNames.h"
+#include "text/AsciiCase.h"
 #include "text/Blanks.h"
 
 namespace vorlix {
@@ -65,16 +66,10 @@ std::vector<std::string_view> linesOf(std::string_view text) {
   return lines;
 }
 
-std::string lowerAscii(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
-
 bool startsWithWord(std::string_view line, std::string_view word) {
   if (line.size() < word.size()) return false;
   for (std::size_t i = 0; i < word.size(); ++i)
-    if (std::toupper(static_cast<unsigned char>(line[i])) != word[i]) return false;
+    if (upperAscii(line[i]) != word[i]) return false;
   return line.size() == word.size() || word.back() == ':' || line[word.size()] == ' ' ||
          line[word.size()] == '\t';
 }
@@ -247,8 +242,7 @@ void divideAtRecordSides(Playlist& playlist) {
     std::string_view name = playlist.tracks[i].location;
     if (const auto slash = name.find_last_of("/\\"); slash != std::string_view::npos)
       name.remove_prefix(slash + 1);
-    const char side =
-        name.empty() ? 0 : static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+    const char side = name.empty() ? 0 : upperAscii(name[0]);
     if ((side != 'A' && side != 'B') || name.size() < 3 ||
         !std::isdigit(static_cast<unsigned char>(name[1])))
       return;

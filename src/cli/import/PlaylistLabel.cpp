@@ -9,17 +9,18 @@
 #include "cli/import/Languages.h"
 #include "cli/import/NearestCp437.h"
 #include "cli/import/SongLine.h"
+#include "text/AsciiCase.h"
 #include "text/Blanks.h"
 #include "text/Cp437.h"
+#include "text/WordWrap.h"
 
 namespace vorlix {
 
 namespace {
 
 constexpr std::size_t TracksPerSide = LabelRecord::Lines;
-// The most tracks a message lists one by one, and the most characters it quotes of a text.
+// The most tracks a message lists one by one.
 constexpr std::size_t ListedTracks = 20;
-constexpr std::size_t QuotedCharacters = 60;
 
 std::string quoted(std::string_view cp437) {
   if (cp437.size() > QuotedCharacters)
@@ -172,28 +173,8 @@ std::string sideHeading(std::size_t side, const std::string& artist, std::size_t
 
 }  // namespace
 
-std::string cutAtWord(const std::string& text, std::size_t limit) {
-  if (text.size() <= limit) return text;
-  std::size_t cut = limit;
-  for (std::size_t p = limit; p > 0 && p * 3 >= limit * 2; --p) {
-    if (text[p] == ' ') {
-      cut = p;
-      break;
-    }
-  }
-  std::string kept = text.substr(0, cut);
-  // No blank at the end, nor a separator left hanging: "Harder, Better, Faster," is
-  // "Harder, Better, Faster".
-  const auto hanging = [](char c) { return c == ' ' || c == ',' || c == ';' || c == '-'; };
-  std::size_t end = kept.size();
-  while (end > 0 && hanging(kept[end - 1])) --end;
-  kept.resize(end > 0 ? end : kept.find_last_not_of(' ') + 1);
-  return kept;
-}
-
 bool isPlaceholderTitle(std::string_view title) {
-  std::string lower(trimBlanks(title));
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const std::string lower = lowerAscii(trimBlanks(title));
   // And the names of files that say what they hold, not what it is called.
   for (std::string_view placeholder :
        {"playlist", "new playlist", "untitled", "untitled playlist", "liked videos", "unnamed",

@@ -94,10 +94,6 @@ PlaylistLabel makePlaylistLabel(const Playlist& playlist, const LabelOptions& op
 
 inline constexpr std::size_t TextBytesRead = 1024;
 
-// The text cut to `limit` at a word boundary where one falls within the last third, and
-// never with a blank, or a separator left hanging (a comma, a dash), at its end.
-std::string cutAtWord(const std::string& text, std::size_t limit);
-
 // How much of a playlist's text a message quotes (shownSafely), so a line of a megabyte is not.
 inline constexpr std::size_t QuotedCharacters = 60;
 

@@ -14,8 +14,6 @@ struct Track;
 // The lines of a text, each without its line end (13 10, a lone 10 or a lone 13).
 std::vector<std::string_view> linesOf(std::string_view text);
 
-std::string lowerAscii(std::string_view s);
-
 // Whether a line begins with a command word (given in upper case), in any case: "TRACK 01"
 // and "track 01", not "TRACKS"; a word ending in ':' needs nothing after it.
 bool startsWithWord(std::string_view line, std::string_view word);

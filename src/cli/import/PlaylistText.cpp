@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/import/PlaylistText.h"
 
-#include <iconv.h>
-
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -12,7 +10,10 @@
 #include "cli/import/ImportLibraries.h"
 #include "cli/import/NearestCp437.h"
 #include "cli/import/Playlist.h"
+#include "text/AsciiCase.h"
+#include "text/Characters.h"
 #include "text/Cp437.h"
+#include "text/Iconv.h"
 
 namespace vorlix {
 
@@ -66,8 +67,8 @@ const char* binaryKind(std::string_view bytes) {
 // Bytes in an encoding iconv knows, as UTF-8; nothing when they are not of that encoding.
 std::optional<std::string> converted(std::string_view bytes, const std::string& from,
                                      std::size_t& badAt) {
-  const iconv_t convert = ::iconv_open("UTF-8", from.c_str());
-  if (convert == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+  Iconv convert("UTF-8", from);
+  if (!convert.isOpen()) return std::nullopt;
   std::string out(bytes.size() * 2 + 16, '\0');
   char* in = const_cast<char*>(bytes.data());
   std::size_t inLeft = bytes.size();
@@ -76,7 +77,7 @@ std::optional<std::string> converted(std::string_view bytes, const std::string& 
   while (inLeft > 0) {
     char* outPtr = out.data() + done;
     std::size_t outLeft = out.size() - done;
-    const std::size_t n = ::iconv(convert, &in, &inLeft, &outPtr, &outLeft);
+    const std::size_t n = convert.convert(in, inLeft, outPtr, outLeft);
     done = out.size() - outLeft;
     if (n != static_cast<std::size_t>(-1)) break;
     if (errno == E2BIG) {
@@ -86,7 +87,6 @@ std::optional<std::string> converted(std::string_view bytes, const std::string& 
     ok = false;  // a byte that is not of the encoding, or text cut in a character
     break;
   }
-  ::iconv_close(convert);
   if (!ok) {
     badAt = bytes.size() - inLeft;
     return std::nullopt;
@@ -141,7 +141,7 @@ bool mostlyControls(std::string_view text) {
   std::size_t controls = 0;
   for (char ch : text) {
     const auto c = static_cast<unsigned char>(ch);
-    if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f') || c == 0x7F) ++controls;
+    if (isAsciiControl(c) && c != '\t' && c != '\n' && c != '\r' && c != '\f') ++controls;
   }
   return controls >= 4 && controls * 32 > text.size();
 }
@@ -169,7 +169,7 @@ long letterScore(std::string_view utf8) {
   long score = 0;
   for (char32_t c : decodeUtf8(utf8).value_or(std::u32string())) {
     if (c < 0x80) continue;
-    if (c < 0xA0)
+    if (isC1Control(c))
       score -= 10;
     else if ((c >= 0xC0 && c <= 0x24F && c != 0xD7 && c != 0xF7) || (c >= 0x370 && c <= 0x4FF))
       ++score;
@@ -184,9 +184,8 @@ constexpr std::array<const char*, 5> MultiByte = {"GB18030", "BIG5", "SHIFT_JIS"
 
 bool isMultiByte(std::string_view name) {
   const auto same = [name](std::string_view m) {
-    return std::equal(name.begin(), name.end(), m.begin(), m.end(), [](char a, char b) {
-      return std::toupper(static_cast<unsigned char>(a)) == b;
-    });
+    return std::equal(name.begin(), name.end(), m.begin(), m.end(),
+                      [](char a, char b) { return upperAscii(a) == b; });
   };
   return same("UHC") || std::any_of(MultiByte.begin(), MultiByte.end(), same);
 }
@@ -283,8 +282,7 @@ std::string shownEncoding(std::string name) {
   std::string names;
   for (std::size_t i = 0; i < likely.size(); ++i)
     names += (i == 0 ? "" : i + 1 == likely.size() ? " or " : ", ") + shownEncoding(likely[i]);
-  std::string example = likely.empty() ? "windows-1251" : likely.front();
-  for (char& c : example) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const std::string example = lowerAscii(likely.empty() ? "windows-1251" : likely.front());
   throw PlaylistError(0, "it is not UTF-8 text, and its encoding is not clear" +
                              (names.empty() ? std::string() : ": it may be " + names) +
                              "; give it with --encoding (such as --encoding " + example + ")");
@@ -296,8 +294,7 @@ std::string shownEncoding(std::string name) {
 // a single-byte encoding for bytes that are also East Asian text, or an East Asian encoding
 // whose reading holds characters no playlist has.
 std::string detectedText(std::string_view bytes, ImportLibraries& libraries, std::string& readAs) {
-  std::string found = libraries.detectedEncoding(bytes);
-  for (char& c : found) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  std::string found = upperAscii(libraries.detectedEncoding(bytes));
   // On a few words the detector may name an encoding no playlist is written in (Cyrillic
   // read as ISO-8859-6): only the encodings players and editors write are taken from it.
   static constexpr std::array<std::string_view, 22> Written = {
@@ -340,10 +337,7 @@ std::string detectedText(std::string_view bytes, ImportLibraries& libraries, std
 }  // namespace
 
 bool isKnownEncoding(const std::string& name) {
-  const iconv_t convert = ::iconv_open("UTF-8", name.c_str());
-  if (convert == reinterpret_cast<iconv_t>(-1)) return false;
-  ::iconv_close(convert);
-  return true;
+  return Iconv("UTF-8", name).isOpen();
 }
 
 std::string playlistText(std::string_view bytes, const std::optional<std::string>& encoding,

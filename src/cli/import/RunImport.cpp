@@ -19,6 +19,7 @@
 #include "console/Disk.h"
 #include "label/LabelFile.h"
 #include "label/LabelName.h"
+#include "text/AsciiCase.h"
 #include "text/Blanks.h"
 #include "text/Cp437.h"
 #include "text/Utf8.h"
@@ -26,9 +27,6 @@
 namespace vorlix {
 
 namespace {
-
-constexpr std::string_view NameCharacters =
-    "letters, digits and ! # $ % & ' ( ) - @ ^ _ ` { } ~ only";
 
 // The file name of a path, and that without its extension.
 std::string_view fileNameOf(std::string_view path) {
@@ -374,7 +372,7 @@ std::string labelNameFor(std::string_view given, std::string_view from) {
   if (!cp437 || !std::all_of(cp437->begin(), cp437->end(),
                              [](char c) { return isDosNameChar(static_cast<unsigned char>(c)); }))
     throw UsageError(std::string(from) + " " + quotedName + " cannot be a label name (" +
-                     std::string(NameCharacters) + ")");
+                     labelNameRuleInShort() + ")");
   return labelNameOf(*cp437).text;
 }
 

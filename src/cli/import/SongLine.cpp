@@ -9,6 +9,8 @@
 
 #include "cli/import/PlaylistLabel.h"
 #include "cli/import/PlaylistLines.h"
+#include "text/AsciiCase.h"
+#include "text/WordWrap.h"
 
 namespace vorlix {
 

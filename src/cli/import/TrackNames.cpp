@@ -8,6 +8,7 @@
 
 #include "cli/import/NearestCp437.h"
 #include "cli/import/PlaylistText.h"
+#include "text/AsciiCase.h"
 #include "text/Blanks.h"
 
 namespace vorlix {
@@ -16,12 +17,6 @@ namespace {
 
 bool isDigit(char c) {
   return c >= '0' && c <= '9';
-}
-
-std::string lowerAscii(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
 }
 
 bool isSideLetter(char c) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/terminal/Terminfo.h"
+#include "text/WordWrap.h"
 
 namespace vorlix {
 
@@ -32,32 +33,6 @@ void writeAll(const std::string& bytes) {
     if (n <= 0) return;  // the terminal is gone; the run ends at the next key read
     done += static_cast<std::size_t>(n);
   }
-}
-
-std::vector<std::string> wrapWords(const std::string& text, std::size_t width) {
-  std::vector<std::string> lines;
-  std::string line;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find(' ', start);
-    if (end == std::string::npos) end = text.size();
-    std::string word = text.substr(start, end - start);
-    start = end + 1;
-    while (word.size() > width) {
-      if (!line.empty()) lines.push_back(std::move(line));
-      line.clear();
-      lines.push_back(word.substr(0, width));
-      word.erase(0, width);
-    }
-    if (!line.empty() && line.size() + 1 + word.size() > width) {
-      lines.push_back(std::move(line));
-      line.clear();
-    }
-    if (!line.empty()) line += ' ';
-    line += word;
-  }
-  if (!line.empty()) lines.push_back(std::move(line));
-  return lines;
 }
 
 // The terminal's palette and control strings, from its terminfo entry. NO_COLOR set to anything
@@ -151,12 +126,12 @@ void TerminalDisplay::showNotice() {
   const int rows = getmaxy(stdscr);
   const int columns = getmaxx(stdscr);
   const auto width = static_cast<std::size_t>(std::max(columns - 2, 1));
-  std::vector<std::string> lines = wrapWords(Notice, width);
-  for (std::string& line : wrapWords(HowToEnlarge, width)) lines.push_back(std::move(line));
+  std::vector<std::string> lines = wrappedAtWords(Notice, width);
+  for (std::string& line : wrappedAtWords(HowToEnlarge, width)) lines.push_back(std::move(line));
   lines.emplace_back();
-  for (std::string& line : wrapWords("(This window is " + std::to_string(columns) + " columns by " +
-                                         std::to_string(rows) + " rows.)",
-                                     width))
+  for (std::string& line : wrappedAtWords("(This window is " + std::to_string(columns) +
+                                              " columns by " + std::to_string(rows) + " rows.)",
+                                          width))
     lines.push_back(std::move(line));
   curs_set(0);
   attrset(A_NORMAL);

@@ -18,6 +18,7 @@
 #include <string_view>
 
 #include "cli/import/libraries/LinkedLibraries.h"
+#include "text/AsciiCase.h"
 
 namespace vorlix {
 
@@ -56,11 +57,6 @@ int number(const std::string& text) {
     n = n * 10 + (c - '0');
   }
   return n;
-}
-
-std::string lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
 }
 
 // What the first bytes of an audio file of a kind TagLib reads begin with.
@@ -173,11 +169,11 @@ bool LinkedLibraries::isAudioFileName(std::string_view fileName) {
   if (!extensions_) {
     extensions_.emplace();
     for (const TagLib::String& extension : TagLib::FileRef::defaultFileExtensions())
-      extensions_->push_back(lower(utf8(extension)));
+      extensions_->push_back(lowerAscii(utf8(extension)));
   }
   const auto dot = fileName.rfind('.');
   if (dot == std::string_view::npos || dot == 0) return false;
-  const std::string extension = lower(std::string(fileName.substr(dot + 1)));
+  const std::string extension = lowerAscii(fileName.substr(dot + 1));
   return std::find(extensions_->begin(), extensions_->end(), extension) != extensions_->end();
 }
 

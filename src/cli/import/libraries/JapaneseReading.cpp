@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <vector>
 
+#include "text/AsciiCase.h"
+
 namespace vorlix {
 
 namespace {
@@ -49,7 +51,7 @@ std::vector<std::string> fields(const char* feature) {
 }
 
 std::string capitalised(std::string word) {
-  if (!word.empty() && word[0] >= 'a' && word[0] <= 'z') word[0] = static_cast<char>(word[0] - 32);
+  if (!word.empty()) word[0] = upperAscii(word[0]);
   return word;
 }
 
