@@ -107,11 +107,11 @@ int commandLine(int argc, char** argv) {
           if (setting) return printerFor(setting, clock, source, programFiles());
           return printerFor(std::getenv("VORLIX_PRINTER"), clock, "VORLIX_PRINTER", programFiles());
         },
-        [](std::string_view bytes, const std::string& pdf, bool factory) {
+        [](std::string_view bytes, const std::string& pdf, bool factory, escp::Model model) {
+          escp::Settings switches = factory ? escp::FactorySettings : escp::CardSettings;
+          switches.model = model;
           const auto printer = VirtualPrinter::intoFile(
-              pdf, {.switches = factory ? escp::FactorySettings : escp::CardSettings,
-                    .layout = escp::Layout::Capture,
-                    .paper = std::nullopt});
+              pdf, {.switches = switches, .layout = escp::Layout::Capture, .paper = std::nullopt});
           printer->send(bytes);
           printer->endJob();
           // A papersize file passed over is warned of.

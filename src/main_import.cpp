@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
                            [](const char*, std::string_view) -> std::unique_ptr<Printer> {
                              throw std::invalid_argument("the import's helper prints nothing");
                            },
-                           [](std::string_view, const std::string&, bool) -> RenderReport {
+                           [](auto&&...) -> RenderReport {
                              throw std::invalid_argument("the import's helper renders nothing");
                            },
                            hostFolderFiles,

@@ -35,6 +35,7 @@ class CommandLineTest : public CommandLineDirectory {
     std::string bytes;
     std::string pdf;
     bool factory = false;
+    escp::Model model = escp::Model::TwentyFourPin;
   };
   std::vector<Rendered> rendered;
   RenderReport renderReport{true, 0, 0, {}};
@@ -61,8 +62,8 @@ class CommandLineTest : public CommandLineDirectory {
              throw std::invalid_argument(std::string(source) + ": no such");
            return std::make_unique<Forwarding>(*this);
          },
-         [this](std::string_view bytes, const std::string& pdf, bool factory) {
-           rendered.push_back({std::string(bytes), pdf, factory});
+         [this](std::string_view bytes, const std::string& pdf, bool factory, escp::Model model) {
+           rendered.push_back({std::string(bytes), pdf, factory, model});
            if (renderFails) throw PrinterFailure("cannot write the PDF " + pdf);
            return renderReport;
          }});
@@ -268,6 +269,20 @@ TEST_F(CommandLineTest, RenderHandsTheBytesToTheVirtualPrinter) {
   EXPECT_EQ(ran.status, 0);
   EXPECT_EQ(rendered.back().pdf, "out.pdf");
   EXPECT_TRUE(rendered.back().factory);
+  EXPECT_EQ(rendered.back().model, escp::Model::TwentyFourPin);
+
+  // --model picks the printer the bytes are read for; a model it does not know is refused.
+  ran = run({"render", in, "--model", "9-pin"});
+  EXPECT_EQ(ran.status, 0);
+  EXPECT_EQ(rendered.back().model, escp::Model::NinePin);
+  ran = run({"render", in, "--model=24-pin"});
+  EXPECT_EQ(ran.status, 0);
+  EXPECT_EQ(rendered.back().model, escp::Model::TwentyFourPin);
+  const std::size_t before = rendered.size();
+  ran = run({"render", in, "--model", "48-pin"});
+  EXPECT_EQ(ran.status, 2);
+  EXPECT_NE(ran.err.find("--model is 9-pin or 24-pin"), std::string::npos) << ran.err;
+  EXPECT_EQ(rendered.size(), before);
 
   // Nothing visible, nothing written; a PDF that cannot be written is a failure, said once.
   renderReport.wrote = false;

@@ -43,9 +43,12 @@ struct CommandContext {
   // came from, for a value that names none.
   std::function<std::unique_ptr<Printer>(const char* setting, std::string_view source)> printerFor;
   // Printer bytes captured without their jobs, through the virtual printer into the PDF at
-  // `pdf`, its switches set for the card or, with `factory`, as a printer leaves the factory.
-  // Throws PrinterFailure, naming the file, when the PDF cannot be made or written.
-  std::function<RenderReport(std::string_view bytes, const std::string& pdf, bool factory)> render;
+  // `pdf`, its switches set for the card or, with `factory`, as a printer leaves the factory,
+  // read as `model` reads them. Throws PrinterFailure, naming the file, when the PDF cannot be
+  // made or written.
+  std::function<RenderReport(std::string_view bytes, const std::string& pdf, bool factory,
+                             escp::Model model)>
+      render;
   // The names of the regular files in a directory and of its sub-directories ("CD1/"), or
   // nothing when the path is not one; throws std::runtime_error when it cannot be read.
   std::function<std::optional<std::vector<std::string>>(const std::string& path)> folderFiles;

@@ -92,4 +92,8 @@ struct EscCommand {
 // The command that ESC followed by `code` starts, or null for a byte that starts none.
 const EscCommand* findEscCommand(std::uint8_t code);
 
+// The printers that have a command: the 9-pin and the 24-pin command sets share most of them.
+enum class Models : std::uint8_t { Both, NinePin, TwentyFourPin };
+Models modelsOf(const EscCommand& command);
+
 }  // namespace vorlix::escp

@@ -24,6 +24,10 @@ enum class UpperCodes : std::uint8_t { ByTable, Printed, Controls };
 // The high bit of each character and graphics byte: as sent, or forced to 0 or to 1.
 enum class HighBit : std::uint8_t { AsSent, Zero, One };
 
+// The printer the bytes are read for: the 24-pin one, or the 9-pin one, which moves the paper in
+// 1/216 inch, has 8-pin graphics densities only and lacks some commands of the other.
+enum class Model : std::uint8_t { TwentyFourPin, NinePin };
+
 inline constexpr int MaxHorizontalTabs = 32;
 inline constexpr int MaxVerticalTabs = 16;
 
@@ -31,8 +35,11 @@ inline constexpr int MaxVerticalTabs = 16;
 // Positions and lengths are in units (1/360 inch), across from the left edge of the carriage or
 // down from the top of the form.
 struct Settings {
+  Model model = Model::TwentyFourPin;  // not a command's: the printer's
   Pitch pitch = Pitch::Pica;
   int lineSpacing = UnitsPerInch / 6;
+  // A 9-pin spacing of n/216 inch is 5n/3 units: the thirds of a unit it has on top.
+  std::uint8_t lineSpacingThirds = 0;
   bool doubleStrike = false;
   bool condensed = false;
   bool emphasized = false;
@@ -181,6 +188,9 @@ class Interpreter {
   void formFeed();
   void moveDown(std::int64_t units);
   void moveUp(std::int64_t units);
+  void moveDownThirds(std::int64_t thirds);
+  void moveUpThirds(std::int64_t thirds);
+  bool hasCommand(const EscCommand& command) const;
   void advanceTo(std::int64_t formY);
   void endLine();
   void skip(std::uint64_t count);
@@ -216,11 +226,13 @@ class Interpreter {
   int step_ = 0;
   std::uint8_t style_ = 0;
   int x_ = 0;
-  std::int64_t formY_ = 0;  // how far the head is below the top of the form
+  std::int64_t formY_ = 0;   // how far the head is below the top of the form
+  std::uint8_t thirds_ = 0;  // and the thirds of a unit below that (9-pin motion)
 
   // The decoder.
   Mode mode_ = Mode::Text;
   const EscCommand* command_ = nullptr;
+  bool carriedOut_ = false;  // the model has the command
   std::uint8_t params_[8] = {};
   std::uint8_t have_ = 0;        // parameter bytes collected
   std::uint8_t want_ = 0;        // parameter bytes the command takes

@@ -20,9 +20,12 @@ namespace {
 using namespace std::string_literals;
 
 // What a capture prints, as `render` reads it from factory settings, drawn on Letter paper.
-std::filesystem::path draw(const TempDir& dir, const std::string& bytes) {
+std::filesystem::path draw(const TempDir& dir, const std::string& bytes,
+                           escp::Model model = escp::Model::TwentyFourPin) {
+  escp::Settings powerOn = escp::FactorySettings;
+  powerOn.model = model;
   escp::Interpreter printer(escp::printableHeight(escp::Letter),
-                            {.powerOn = escp::FactorySettings, .layout = escp::Layout::Capture});
+                            {.powerOn = powerOn, .layout = escp::Layout::Capture});
   printer.feed(bytes);
   const auto path = dir.path() / "capture.pdf";
   writeFile(path, escp::renderPdf(printer.pages(), escp::Letter));
@@ -45,11 +48,12 @@ struct Placement {
   double y;
 };
 
-void expectPlacements(const std::vector<Placement>& cases) {
+void expectPlacements(const std::vector<Placement>& cases,
+                      escp::Model model = escp::Model::TwentyFourPin) {
   for (const Placement& c : cases) {
     SCOPED_TRACE(c.what);
     TempDir dir;
-    const auto pages = wordsOf(draw(dir, c.bytes));
+    const auto pages = wordsOf(draw(dir, c.bytes, model));
     ASSERT_EQ(pages.size(), 1u);
     const Word* origin = findWord(pages[0], "R");
     const Word* word = findWord(pages[0], c.word);
@@ -87,7 +91,6 @@ TEST(EscpCommands, VerticalMotion) {
        "0\x1b"
        "2\r\nB",
        "B", 0, 1.0 / 6},
-      {"ESC j n: n/216 inch back up", "R\n\n\n   B\x1bjlC", "C", 0.4, 0},
       {"ESC B and VT: to each vertical tab, at the start of the line",
        "\x1b"
        "B\x03\x07\x00R\x0b"
@@ -178,6 +181,67 @@ TEST(EscpCommands, HorizontalMotion) {
        "B"s,
        "B", 0.5, 0},
   });
+}
+
+// The same capture read by the 24-pin printer and by the 9-pin one: where the two command sets
+// differ in their units, and a command one of them lacks read by its length and left undone.
+TEST(EscpCommands, TheTwoModels) {
+  struct Both {
+    const char* what;
+    std::string bytes;
+    const char* word;
+    double x24, y24;  // where the word stands, read by the 24-pin printer
+    double x9, y9;    // ... by the 9-pin one
+  };
+  const std::string image = "\x1b*\x27\x02\x00"s + std::string(6, 'A');
+  const Both cases[] = {
+      {"ESC J n: n/180 or n/216 inch",
+       "R\x1bJ\xb4"
+       "B",
+       "B", 0.1, 1.0, 0.1, 180.0 / 216},
+      {"ESC 3 n: n/180- or n/216-inch lines",
+       "R\x1b"
+       "3Z\r\nB",
+       "B", 0, 0.5, 0, 90.0 / 216},
+      {"ESC 3 1 for 216 lines: 1/216 inch never drifts",
+       "\x1b"
+       "3\x01R" +
+           std::string(432, '\n') + "B",
+       "B", 0, 432.0 / 180, 0, 2.0},
+      {"ESC A n: n/60- or n/72-inch lines",
+       "R\x1b"
+       "A\x0c\r\nB",
+       "B", 0, 0.2, 0, 1.0 / 6},
+      {"ESC + n: 24-pin only", "R\x1b+H\r\nB", "B", 0, 0.2, 0, 1.0 / 6},
+      {"ESC j n: 9-pin only", "R\n\n\n   B\x1bjl C", "C", 0.5, 0.5, 0.5, 0},
+      {"ESC \\ in letter quality: 1/180 or 1/120 inch",
+       "R\x1bx\x01\x1b\\<\x00"
+       "B"s,
+       "B", 0.1 + 60.0 / 180, 0, 0.6, 0},
+      {"ESC SP in letter quality: 1/180 or 1/120 inch", "R\x1bx\x01\x1b \x0c B", "B",
+       0.2 + 12.0 / 180, 0, 0.3, 0},
+      {"ESC g: 24-pin only", "R\x1bg     B", "B", 0.1 + 5.0 / 15, 0, 0.6, 0},
+      {"ESC * 39: a 24-pin density, skipped by its length on the 9-pin printer", "R " + image + "B",
+       "B", 0.2 + 2.0 / 180, 0, 0.2, 0},
+      {"ESC ^: 9-pin only",
+       "R \x1b^\x00\x02\x00"
+       "AAAAB"s,
+       "B", 0.2, 0, 0.2 + 2.0 / 60, 0},
+  };
+  for (const Both& c : cases) {
+    for (const escp::Model model : {escp::Model::TwentyFourPin, escp::Model::NinePin}) {
+      const bool nine = model == escp::Model::NinePin;
+      SCOPED_TRACE(std::string(c.what) + (nine ? ", 9-pin" : ", 24-pin"));
+      TempDir dir;
+      const auto pages = wordsOf(draw(dir, c.bytes, model));
+      ASSERT_GE(pages.size(), 1u);
+      const Word* origin = findWord(pages[0], "R");
+      const Word* word = findWord(pages[0], c.word);
+      ASSERT_TRUE(origin && word);
+      EXPECT_NEAR((word->xMin - origin->xMin) / 72, nine ? c.x9 : c.x24, 0.001);
+      EXPECT_NEAR((word->yMin - origin->yMin) / 72, nine ? c.y9 : c.y24, 0.001);
+    }
+  }
 }
 
 // The width of a word of characters, in inches: its pitch and double width.
@@ -378,6 +442,7 @@ TEST(EscpCommands, GraphicsDotForDot) {
     const char* what;
     std::string bytes;
     std::vector<Dot> dots;
+    escp::Model model = escp::Model::TwentyFourPin;
   };
   const Image cases[] = {
       {"ESC K: 60 dpi, 8 pins 1/60 inch apart",
@@ -395,9 +460,10 @@ TEST(EscpCommands, GraphicsDotForDot) {
       {"ESC * 32: 60 dpi, 24 pins",
        bytes({27, '*', 32, 2, 0, 0, 0x80, 0, 0, 0, 0x04}),
        {{0, 8.0 / 180}, {1.0 / 60, 21.0 / 180}}},
-      {"ESC ^ 0: 60 dpi, 9 pins 1/72 inch apart",
+      {"ESC ^ 0 on the 9-pin printer: 60 dpi, 9 pins 1/72 inch apart",
        bytes({27, '^', 0, 3, 0, 0x80, 0, 0, 0, 0, 0x80}),
-       {{0, 0}, {2.0 / 60, 8.0 / 72}}},
+       {{0, 0}, {2.0 / 60, 8.0 / 72}},
+       escp::Model::NinePin},
       {"ESC ? K 4: ESC K reassigned to 80 dpi",
        bytes({27, '?', 'K', 4, 27, 'K', 3, 0, 0x80, 0, 0x80}),
        {{0, 0}, {2.0 / 80, 0}}},
@@ -405,7 +471,7 @@ TEST(EscpCommands, GraphicsDotForDot) {
   for (const Image& c : cases) {
     SCOPED_TRACE(c.what);
     TempDir dir;
-    const Raster raster(draw(dir, c.bytes), 0.5);
+    const Raster raster(draw(dir, c.bytes, c.model), 0.5);
     ASSERT_TRUE(raster.valid());
     EXPECT_EQ(raster.spots(), static_cast<int>(c.dots.size()));
     for (const Dot& dot : c.dots) {

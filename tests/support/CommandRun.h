@@ -34,7 +34,9 @@ struct Ran {
 // refuses (there is none in the test).
 struct CommandDoubles {
   std::function<std::unique_ptr<Printer>(const char* setting, std::string_view source)> printerFor;
-  std::function<RenderReport(std::string_view bytes, const std::string& pdf, bool factory)> render;
+  std::function<RenderReport(std::string_view bytes, const std::string& pdf, bool factory,
+                             escp::Model model)>
+      render;
 };
 
 // The command line as main() runs it, on this disk, with the real files named on it and the
@@ -48,7 +50,7 @@ inline Ran runCommand(const std::vector<std::string>& args, Disk& disk,
       throw std::invalid_argument("no printer in this test");
     };
   if (!doubles.render)
-    doubles.render = [](std::string_view, const std::string&, bool) -> RenderReport {
+    doubles.render = [](std::string_view, const std::string&, bool, escp::Model) -> RenderReport {
       throw std::invalid_argument("no virtual printer in this test");
     };
   CommandContext context{out,
