@@ -185,7 +185,7 @@ TEST(EscpInterpreter, CommandsNotCarriedOutAreCounted) {
                b({ESC, 'p', 1, ESC, 'R', 64, ESC, 'J', 10, ESC, '3', 30, ESC, 'K', 1, 0, 0}) + "X");
   EXPECT_EQ(printer.skippedCommands(),
             (std::vector<SkippedCommand>{
-                {"ESC R", 1}, {"ESC p", 1}, {"ESC 0x91", 1}, {"ESC ( G", 2}, {"ESC * 72", 1}}));
+                {"ESC R", 1}, {"ESC 0x91", 1}, {"ESC ( G", 2}, {"ESC * 72", 1}}));
   printer.endJob();
   EXPECT_EQ(allGlyphs(printer).size(), 2u);  // A and X
 

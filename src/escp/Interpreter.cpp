@@ -117,9 +117,19 @@ bool nine(const Settings& settings) {
   return settings.model == Model::NinePin;
 }
 
-// The step of ESC SP and ESC \: 1/120 inch; 1/180 on the 24-pin printer in letter quality.
+// The step of ESC SP and ESC \: 1/120 inch; 1/180 on the 24-pin printer in letter quality,
+// which proportional characters are printed in.
 int fineStep(const Settings& settings) {
-  return settings.letterQuality && !nine(settings) ? 2 : 3;
+  return (settings.letterQuality || settings.proportional) && !nine(settings) ? 2 : 3;
+}
+
+// A proportional character's width: its own, two thirds of it as a 24-pin super- or subscript,
+// condensed as a pica cell is (7/12), doubled in double width.
+int proportionalCell(const Settings& settings, std::uint8_t code) {
+  int width = proportionalWidth(code, settings.model);
+  if (settings.script != Script::None && !nine(settings)) width = (2 * width + 1) / 3;
+  if (settings.condensed) width = (7 * width + 6) / 12;
+  return width * (doubleWidth(settings) ? 2 : 1);
 }
 
 // ESC SP's dots, twice as wide in double width.
@@ -184,6 +194,7 @@ void Interpreter::settingsChanged() {
   if (s.doubleHeight) style_ |= DoubleHeight;
   if (s.script == Script::Super) style_ |= Superscript;
   if (s.script == Script::Sub) style_ |= Subscript;
+  if (s.proportional) style_ |= Proportional;
 }
 
 void Interpreter::feed(std::string_view bytes) {
@@ -520,7 +531,6 @@ void Interpreter::apply(Effect effect) {
       s.doubleWidth = (n & 32) != 0;
       s.italic = (n & 64) != 0;
       s.underline = (n & 128) != 0;
-      if (s.proportional) countSkipped('p');
       break;
     case Effect::DoubleWidth:
       setSwitch(s.doubleWidth);
@@ -554,9 +564,7 @@ void Interpreter::apply(Effect effect) {
       s.script = Script::None;
       break;
     case Effect::Proportional:
-      // Drawn at the fixed pitch: told as not carried out.
       setSwitch(s.proportional);
-      if (s.proportional) countSkipped(command_->code);
       break;
     case Effect::Quality:
       setSwitch(s.letterQuality);
@@ -774,16 +782,19 @@ void Interpreter::print(std::uint8_t byte) {
   if (s.highBit == HighBit::One) byte |= 0x80;
   std::uint8_t style = style_;
   char32_t code = byte;
+  std::uint8_t ascii = byte;  // the character's place in the proportional widths
   if (byte < 128) {
     if (s.country != 0) code = internationalCharacter(byte, s.country);
   } else if (s.tables[s.table] == CharacterTable::Italic) {
     const auto lower = static_cast<std::uint8_t>(byte - 128);
+    ascii = lower;
     code = lower < 32 ? cp437ToUnicode(lower) : internationalCharacter(lower, s.country);
     style |= Italic;
   } else {
     code = upperHalfCharacter(byte, s.tables[s.table]);
   }
-  const int width = cell_;
+  // A proportional character is as wide as its own width, by its code in the table.
+  const int width = s.proportional ? proportionalCell(s, ascii) : cell_;
   if (x_ + width > s.rightMargin) lineFeed();
   // A blank leaves nothing on the paper unless it is underlined.
   if (!blank(code) || s.underline) {
@@ -795,7 +806,7 @@ void Interpreter::print(std::uint8_t byte) {
     }
   } else if (options_.layout == Layout::Capture)
     captureLine(GlyphHeight);
-  x_ += step_;
+  x_ += s.proportional ? width + characterSpace(s) : step_;
 }
 
 // Puts a glyph on the paper at the head's line; in a centred or right-aligned line, once the

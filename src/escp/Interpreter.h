@@ -24,10 +24,6 @@ enum class UpperCodes : std::uint8_t { ByTable, Printed, Controls };
 // The high bit of each character and graphics byte: as sent, or forced to 0 or to 1.
 enum class HighBit : std::uint8_t { AsSent, Zero, One };
 
-// The printer the bytes are read for: the 24-pin one, or the 9-pin one, which moves the paper in
-// 1/216 inch, has 8-pin graphics densities only and lacks some commands of the other.
-enum class Model : std::uint8_t { TwentyFourPin, NinePin };
-
 inline constexpr int MaxHorizontalTabs = 32;
 inline constexpr int MaxVerticalTabs = 16;
 

@@ -244,6 +244,74 @@ TEST(EscpCommands, TheTwoModels) {
   }
 }
 
+// ESC p 1: each character as wide as the printer's width table has it (in 1/360 inch on the
+// 24-pin printer, 1/120 inch on the 9-pin one), with the space between characters, condensed,
+// double width and the scripts as the reference has them; X stands after the characters.
+TEST(EscpCommands, ProportionalSpacing) {
+  struct Proportional {
+    const char* what;
+    std::string bytes;  // printed after "R\r\n", before X
+    double x;           // where X stands, in inches from the left margin
+    escp::Model model = escp::Model::TwentyFourPin;
+  };
+  const Proportional cases[] = {
+      {"digits and the space: 30/360 inch each",
+       "\x1bp\x01"
+       "0123 ",
+       5 * 30.0 / 360},
+      {"narrow letters",
+       "\x1bp\x01"
+       "ill ",
+       (3 * 15 + 30) / 360.0},
+      {"wide letters",
+       "\x1bp\x01"
+       "MW ",
+       (2 * 48 + 30) / 360.0},
+      {"the 9-pin printer's widths: 1/120 inch",
+       "\x1bp\x01"
+       "0123 ",
+       (3 * 12 + 8 + 12) / 120.0, escp::Model::NinePin},
+      {"ESC SP n: n/180 inch after each character",
+       "\x1bp\x01\x1b \x06"
+       "0123 ",
+       5 * (30 + 12) / 360.0},
+      {"ESC SP n on the 9-pin printer: n/120 inch",
+       "\x1bp\x01\x1b \x06"
+       "0 ",
+       2 * (12 + 6) / 120.0, escp::Model::NinePin},
+      {"condensed: 7/12 of the width",
+       "\x0f\x1bp\x01"
+       "0 ",
+       2 * 18 / 360.0},
+      {"double width",
+       "\x1bp\x01\x1bW\x01"
+       "0 ",
+       2 * 60 / 360.0},
+      {"superscript: two thirds of the width", "\x1bp\x01\x1bS\x00"s + "0 ", 2 * 20 / 360.0},
+      {"ESC ! 2: proportional by master select",
+       "\x1b!\x02"
+       "0 ",
+       2 * 30 / 360.0},
+      {"ESC p 0: the pitch again", "\x1bp\x01\x1bp\x00"s + "0 ", 0.2},
+  };
+  for (const Proportional& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const auto pdf = draw(dir, "R\r\n" + c.bytes + "X", c.model);
+    const auto pages = wordsOf(pdf);
+    ASSERT_EQ(pages.size(), 1u);
+    const Word* origin = findWord(pages[0], "R");
+    const Word* word = findWord(pages[0], "X");
+    ASSERT_TRUE(origin && word);
+    EXPECT_NEAR((word->xMin - origin->xMin) / 72, c.x, 0.001);
+  }
+  // Proportional characters are drawn in a proportional face.
+  TempDir dir;
+  const auto pdf = draw(dir, "R\x1bp\x01Wi\x1b\x34Wi");
+  EXPECT_NE(pdfFonts(pdf).find("+DejaVuSerif "), std::string::npos) << pdfFonts(pdf);
+  EXPECT_NE(pdfFonts(pdf).find("+DejaVuSerif-Italic "), std::string::npos) << pdfFonts(pdf);
+}
+
 // The width of a word of characters, in inches: its pitch and double width.
 struct Width {
   const char* what;
