@@ -148,6 +148,9 @@ write("escp", "proportional", capture(
     b"\x1bp\x01Wide mill 0123\x1b \x05spaced\x0fcond\x12\x1bW\x01dw\x1bW\x00\x1bS\x00sup" +
     b"\x1bT\x1bt\x00\xc1\xe9\x1bt\x01\xc4\x08\x09x\x1b!\x02master\x1bp\x00\r\n" +
     b"\x1bp\x01" + b"word " * 40 + b"\r\n"))
+write("escp", "full_justification", capture(
+    b"\x1bQ\x28\x1ba\x03" + b"some words to spread " * 6 + b"\r\n" + b"x" * 50 + b" y\x0c" +
+    b"\x1bp\x01" + b"prop words  " * 12 + b"\x1bK\x02\x00\xff\xff\x1b-\x01 under \x1ba\x00end\r\n"))
 
 # Options: 4 --cut, 8/16 side artists, 32/64 title lines; then the tape and the format (0 M3U,
 # 1 CUE, 2 PLS, 3 XSPF, 4 WPL, 5 ASX, 6 CSV, 7 plain, 8 found from the content, 9 a folder).

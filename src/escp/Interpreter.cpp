@@ -725,11 +725,10 @@ void Interpreter::apply(Effect effect) {
       break;
     }
     case Effect::Justification:
-      // Centred and right-aligned lines are laid out when they end; full justification is not
-      // carried out (the lines stay left-aligned).
+      // Centred and right-aligned lines are laid out when they end, justified ones when they
+      // reach the right margin.
       flushLine();
       if (n < 4 || (n >= '0' && n <= '3')) s.justification = n & 3;
-      if (s.justification == 3) countSkipped(command_->code);
       break;
     case Effect::Reassign: {
       // ESC ? c m: the letter c (K, L, Y or Z) prints in the 8-pin density m.
@@ -795,11 +794,18 @@ void Interpreter::print(std::uint8_t byte) {
   }
   // A proportional character is as wide as its own width, by its code in the table.
   const int width = s.proportional ? proportionalCell(s, ascii) : cell_;
-  if (x_ + width > s.rightMargin) lineFeed();
+  if (x_ + width > s.rightMargin) {
+    if (s.justification == 3) {
+      justifyFullLine();
+    } else {
+      lineFeed();
+    }
+  }
+  if (s.justification == 3 && blank(code)) lineBlanks_.push_back(x_);
   // A blank leaves nothing on the paper unless it is underlined.
   if (!blank(code) || s.underline) {
     const Glyph glyph{x_, 0, code, static_cast<std::uint16_t>(width), s.doubleStrike, style};
-    if (s.justification == 1 || s.justification == 2) {
+    if (s.justification != 0) {
       line_.push_back(glyph);
     } else {
       place(glyph);
@@ -812,15 +818,17 @@ void Interpreter::print(std::uint8_t byte) {
 // Puts a glyph on the paper at the head's line; in a centred or right-aligned line, once the
 // line has ended and its width is known.
 void Interpreter::put(const Glyph& glyph) {
-  if (settings_.justification == 1 || settings_.justification == 2) {
+  if (settings_.justification != 0) {
     line_.push_back(glyph);
     return;
   }
   place(glyph);
 }
 
-// The line held for its alignment is over: it goes between the margins as they are now.
+// The line held for its alignment is over: it goes between the margins as they are now (a
+// justified line ended before the margin, left-aligned).
 void Interpreter::flushLine() {
+  lineBlanks_.clear();
   if (line_.empty()) return;
   int right = settings_.leftMargin;
   for (const Glyph& glyph : line_)
@@ -834,6 +842,63 @@ void Interpreter::flushLine() {
     glyph.x += shift;
     place(glyph);
   }
+}
+
+// A justified line has reached the right margin: the word the margin cuts starts the next line,
+// and the words before it are spread to both margins, the space left shared between the blanks
+// among them; a line of less than three quarters of the width between the margins stays
+// left-aligned, as does a line with no blank.
+void Interpreter::justifyFullLine() {
+  const Settings& s = settings_;
+  std::vector<Glyph> carried;
+  if (!lineBlanks_.empty()) {
+    const std::int32_t cut = lineBlanks_.back();
+    const auto after = std::stable_partition(line_.begin(), line_.end(),
+                                             [cut](const Glyph& g) { return g.x <= cut; });
+    carried.assign(after, line_.end());
+    line_.erase(after, line_.end());
+  }
+  if (!carried.empty() && !line_.empty()) {
+    int first = s.rightMargin;
+    int right = s.leftMargin;
+    for (const Glyph& glyph : line_) {
+      first = std::min<int>(first, glyph.x);
+      right = std::max(right, glyph.x + ((glyph.style & Dots) != 0 ? 1 : glyph.width));
+    }
+    // The blanks between words: not those before the line's first character or after its last.
+    std::vector<std::int32_t> gaps;
+    for (const std::int32_t at : lineBlanks_)
+      if (at > first && at < right) gaps.push_back(at);
+    std::sort(gaps.begin(), gaps.end());
+    const std::int64_t extra = s.rightMargin - right;
+    if (!gaps.empty() && extra > 0 &&
+        4 * (right - s.leftMargin) > 3 * (s.rightMargin - s.leftMargin)) {
+      const auto count = static_cast<std::int64_t>(gaps.size());
+      for (Glyph& glyph : line_) {
+        const auto before = std::lower_bound(gaps.begin(), gaps.end(), glyph.x) - gaps.begin();
+        glyph.x += static_cast<std::int32_t>(extra * before / count);
+      }
+    }
+  } else {
+    // No blank to break at: the line breaks where the margin cuts it.
+    line_.insert(line_.end(), carried.begin(), carried.end());
+    carried.clear();
+  }
+  std::vector<Glyph> line;
+  line.swap(line_);
+  lineBlanks_.clear();
+  for (const Glyph& glyph : line) place(glyph);
+  // The cut word goes on at the start of the next line.
+  const int end = x_;
+  int from = end;
+  for (const Glyph& glyph : carried) from = std::min<int>(from, glyph.x);
+  lineFeed();
+  const int shift = s.leftMargin - from;
+  for (Glyph& glyph : carried) {
+    glyph.x += shift;
+    line_.push_back(glyph);
+  }
+  x_ = end + shift;
 }
 
 // Puts a glyph on the paper at the head's line, or counts it left out past the glyph limit.

@@ -196,6 +196,7 @@ class Interpreter {
   void put(const Glyph& glyph);
   void place(const Glyph& glyph);
   void flushLine();
+  void justifyFullLine();
   void settingsChanged();
   void keep(const Glyph& glyph);
   bool startPage();
@@ -253,8 +254,10 @@ class Interpreter {
   std::uint8_t columnHave_ = 0;
   std::uint32_t lastColumn_ = 0;
 
-  // A centred or right-aligned line's glyphs, until the line ends.
+  // A centred, right-aligned or justified line's glyphs, until the line ends; and where each
+  // blank of a justified line stands.
   std::vector<Glyph> line_;
+  std::vector<std::int32_t> lineBlanks_;
 
   // The commands met and not carried out, by ESC's byte (and ESC ('s sub-command, a density).
   std::map<std::uint32_t, std::uint64_t> skipped_;

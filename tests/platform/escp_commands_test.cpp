@@ -312,6 +312,31 @@ TEST(EscpCommands, ProportionalSpacing) {
   EXPECT_NE(pdfFonts(pdf).find("+DejaVuSerif-Italic "), std::string::npos) << pdfFonts(pdf);
 }
 
+// ESC a 3: a line the right margin ends is spread to both margins, the space left shared
+// between its words, and the word the margin cut starts the next line; a line ended before the
+// margin, or one of less than three quarters of the width, stays left-aligned. The margin is
+// 2 inches from the left edge; a pica column is 0.1 inch.
+TEST(EscpCommands, FullJustification) {
+  const std::string justified =
+      "R\r\n\x1bQ\x14\x1b"
+      "a\x03";
+  const std::string full = justified + "aaa bbb ccc dddd eeee\r\nfff ggg\r\n";
+  const std::string cut(18, 'c');
+  const std::string narrow = justified + "aa bb " + cut + "\r\n";
+  const double line = 1.0 / 6;
+  const double gap = 0.4 / 3;  // 0.4 inch left over, shared by three blanks
+  expectPlacements({
+      {"the first word stays at the left margin", full, "aaa", 0, line},
+      {"the space left shared between the blanks", full, "bbb", 0.4 + gap, line},
+      {"... each blank's share", full, "ccc", 0.8 + 2 * gap, line},
+      {"the last word ends at the right margin", full, "dddd", 2.0 - 0.4, line},
+      {"the word the margin cut starts the next line", full, "eeee", 0, 2 * line},
+      {"a line ended by CR LF: left-aligned", full, "ggg", 0.4, 3 * line},
+      {"a line of less than three quarters of the width: left-aligned", narrow, "bb", 0.3, line},
+      {"... and the word it cut on the next", narrow, cut.c_str(), 0, 2 * line},
+  });
+}
+
 // The width of a word of characters, in inches: its pitch and double width.
 struct Width {
   const char* what;
