@@ -228,83 +228,56 @@ TEST(EscpCommands, TheTwoModels) {
        "AAAAB"s,
        "B", 0.2, 0, 0.2 + 2.0 / 60, 0},
   };
+  std::vector<Placement> twentyFourPin;
+  std::vector<Placement> ninePin;
   for (const Both& c : cases) {
-    for (const escp::Model model : {escp::Model::TwentyFourPin, escp::Model::NinePin}) {
-      const bool nine = model == escp::Model::NinePin;
-      SCOPED_TRACE(std::string(c.what) + (nine ? ", 9-pin" : ", 24-pin"));
-      TempDir dir;
-      const auto pages = wordsOf(draw(dir, c.bytes, model));
-      ASSERT_GE(pages.size(), 1u);
-      const Word* origin = findWord(pages[0], "R");
-      const Word* word = findWord(pages[0], c.word);
-      ASSERT_TRUE(origin && word);
-      EXPECT_NEAR((word->xMin - origin->xMin) / 72, nine ? c.x9 : c.x24, 0.001);
-      EXPECT_NEAR((word->yMin - origin->yMin) / 72, nine ? c.y9 : c.y24, 0.001);
-    }
+    twentyFourPin.push_back({c.what, c.bytes, c.word, c.x24, c.y24});
+    ninePin.push_back({c.what, c.bytes, c.word, c.x9, c.y9});
   }
+  expectPlacements(twentyFourPin);
+  expectPlacements(ninePin, escp::Model::NinePin);
 }
 
 // ESC p 1: each character as wide as the printer's width table has it (in 1/360 inch on the
 // 24-pin printer, 1/120 inch on the 9-pin one), with the space between characters, condensed,
 // double width and the scripts as the reference has them; X stands after the characters.
 TEST(EscpCommands, ProportionalSpacing) {
-  struct Proportional {
-    const char* what;
-    std::string bytes;  // printed after "R\r\n", before X
-    double x;           // where X stands, in inches from the left margin
-    escp::Model model = escp::Model::TwentyFourPin;
-  };
-  const Proportional cases[] = {
-      {"digits and the space: 30/360 inch each",
-       "\x1bp\x01"
-       "0123 ",
-       5 * 30.0 / 360},
-      {"narrow letters",
-       "\x1bp\x01"
-       "ill ",
-       (3 * 15 + 30) / 360.0},
-      {"wide letters",
-       "\x1bp\x01"
-       "MW ",
-       (2 * 48 + 30) / 360.0},
-      {"the 9-pin printer's widths: 1/120 inch",
-       "\x1bp\x01"
-       "0123 ",
-       (3 * 12 + 8 + 12) / 120.0, escp::Model::NinePin},
+  const std::string on = "R\r\n\x1bp\x01";
+  const double line = 1.0 / 6;
+  expectPlacements({
+      {"digits and the space: 30/360 inch each", on + "0123 X", "X", 5 * 30.0 / 360, line},
+      {"narrow letters", on + "ill X", "X", (3 * 15 + 30) / 360.0, line},
+      {"wide letters", on + "MW X", "X", (2 * 48 + 30) / 360.0, line},
       {"ESC SP n: n/180 inch after each character",
-       "\x1bp\x01\x1b \x06"
-       "0123 ",
-       5 * (30 + 12) / 360.0},
-      {"ESC SP n on the 9-pin printer: n/120 inch",
-       "\x1bp\x01\x1b \x06"
-       "0 ",
-       2 * (12 + 6) / 120.0, escp::Model::NinePin},
+       on + "\x1b \x06"
+            "0123 X",
+       "X", 5 * (30 + 12) / 360.0, line},
       {"condensed: 7/12 of the width",
-       "\x0f\x1bp\x01"
-       "0 ",
-       2 * 18 / 360.0},
+       "R\r\n\x0f\x1bp\x01"
+       "0 X",
+       "X", 2 * 18 / 360.0, line},
       {"double width",
-       "\x1bp\x01\x1bW\x01"
-       "0 ",
-       2 * 60 / 360.0},
-      {"superscript: two thirds of the width", "\x1bp\x01\x1bS\x00"s + "0 ", 2 * 20 / 360.0},
+       on + "\x1bW\x01"
+            "0 X",
+       "X", 2 * 60 / 360.0, line},
+      {"superscript: two thirds of the width", on + "\x1bS\x00"s + "0 \x1bTX", "X", 2 * 20 / 360.0,
+       line},
       {"ESC ! 2: proportional by master select",
-       "\x1b!\x02"
-       "0 ",
-       2 * 30 / 360.0},
-      {"ESC p 0: the pitch again", "\x1bp\x01\x1bp\x00"s + "0 ", 0.2},
-  };
-  for (const Proportional& c : cases) {
-    SCOPED_TRACE(c.what);
-    TempDir dir;
-    const auto pdf = draw(dir, "R\r\n" + c.bytes + "X", c.model);
-    const auto pages = wordsOf(pdf);
-    ASSERT_EQ(pages.size(), 1u);
-    const Word* origin = findWord(pages[0], "R");
-    const Word* word = findWord(pages[0], "X");
-    ASSERT_TRUE(origin && word);
-    EXPECT_NEAR((word->xMin - origin->xMin) / 72, c.x, 0.001);
-  }
+       "R\r\n\x1b!\x02"
+       "0 X",
+       "X", 2 * 30 / 360.0, line},
+      {"ESC p 0: the pitch again", on + "\x1bp\x00"s + "0 X", "X", 0.2, line},
+  });
+  expectPlacements(
+      {
+          {"the 9-pin printer's widths: 1/120 inch", on + "0123 X", "X", (3 * 12 + 8 + 12) / 120.0,
+           line},
+          {"ESC SP n on the 9-pin printer: n/120 inch",
+           on + "\x1b \x06"
+                "0 X",
+           "X", 2 * (12 + 6) / 120.0, line},
+      },
+      escp::Model::NinePin);
   // Proportional characters are drawn in a proportional face.
   TempDir dir;
   const auto pdf = draw(dir, "R\x1bp\x01Wi\x1b\x34Wi");
