@@ -801,24 +801,25 @@ void Interpreter::print(std::uint8_t byte) {
       lineFeed();
     }
   }
-  if (s.justification == 3 && blank(code)) lineBlanks_.push_back(x_);
+  // Overprinted blanks count once; a line has no more blanks than units.
+  if (s.justification == 3 && blank(code) &&
+      lineBlanks_.size() < static_cast<std::size_t>(CarriageWidth) &&
+      (lineBlanks_.empty() || lineBlanks_.back() != x_))
+    lineBlanks_.push_back(x_);
   // A blank leaves nothing on the paper unless it is underlined.
   if (!blank(code) || s.underline) {
-    const Glyph glyph{x_, 0, code, static_cast<std::uint16_t>(width), s.doubleStrike, style};
-    if (s.justification != 0) {
-      line_.push_back(glyph);
-    } else {
-      place(glyph);
-    }
+    put({x_, 0, code, static_cast<std::uint16_t>(width), s.doubleStrike, style});
   } else if (options_.layout == Layout::Capture)
     captureLine(GlyphHeight);
   x_ += s.proportional ? width + characterSpace(s) : step_;
 }
 
-// Puts a glyph on the paper at the head's line; in a centred or right-aligned line, once the
-// line has ended and its width is known.
+// Puts a glyph on the paper at the head's line; in a centred, right-aligned or justified line,
+// once the line has ended and its width is known.
 void Interpreter::put(const Glyph& glyph) {
   if (settings_.justification != 0) {
+    // A line overprinted without end is laid out when it holds the most glyphs a run keeps.
+    if (line_.size() >= options_.glyphLimit) flushLine();
     line_.push_back(glyph);
     return;
   }
@@ -858,7 +859,7 @@ void Interpreter::justifyFullLine() {
     carried.assign(after, line_.end());
     line_.erase(after, line_.end());
   }
-  if (!carried.empty() && !line_.empty()) {
+  if (!lineBlanks_.empty() && !line_.empty()) {
     int first = s.rightMargin;
     int right = s.leftMargin;
     for (const Glyph& glyph : line_) {

@@ -294,6 +294,7 @@ TEST(EscpCommands, FullJustification) {
       "R\r\n\x1bQ\x14\x1b"
       "a\x03";
   const std::string full = justified + "aaa bbb ccc dddd eeee\r\nfff ggg\r\n";
+  const std::string exact = justified + "aaa bbb ccc ddddddd eee\r\n";
   const std::string cut(18, 'c');
   const std::string narrow = justified + "aa bb " + cut + "\r\n";
   const double line = 1.0 / 6;
@@ -305,6 +306,8 @@ TEST(EscpCommands, FullJustification) {
       {"the last word ends at the right margin", full, "dddd", 2.0 - 0.4, line},
       {"the word the margin cut starts the next line", full, "eeee", 0, 2 * line},
       {"a line ended by CR LF: left-aligned", full, "ggg", 0.4, 3 * line},
+      {"a line filled up to a blank: spread", exact, "ddddddd", 1.3, line},
+      {"... and the next word on the next line", exact, "eee", 0, 2 * line},
       {"a line of less than three quarters of the width: left-aligned", narrow, "bb", 0.3, line},
       {"... and the word it cut on the next", narrow, cut.c_str(), 0, 2 * line},
   });
