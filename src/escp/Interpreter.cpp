@@ -186,7 +186,9 @@ Interpreter::Interpreter(int printableHeight, Options options)
 void Interpreter::settingsChanged() {
   const Settings& s = settings_;
   cell_ = cellWidth(s);
-  step_ = cell_ + characterSpace(s);
+  space_ = characterSpace(s);
+  step_ = cell_ + space_;
+  heldOrProportional_ = s.proportional || s.justification != 0;
   style_ = 0;
   if (s.emphasized) style_ |= Emphasized;
   if (s.italic) style_ |= Italic;
@@ -781,19 +783,41 @@ void Interpreter::print(std::uint8_t byte) {
   if (s.highBit == HighBit::One) byte |= 0x80;
   std::uint8_t style = style_;
   char32_t code = byte;
-  std::uint8_t ascii = byte;  // the character's place in the proportional widths
   if (byte < 128) {
     if (s.country != 0) code = internationalCharacter(byte, s.country);
   } else if (s.tables[s.table] == CharacterTable::Italic) {
     const auto lower = static_cast<std::uint8_t>(byte - 128);
-    ascii = lower;
     code = lower < 32 ? cp437ToUnicode(lower) : internationalCharacter(lower, s.country);
     style |= Italic;
   } else {
     code = upperHalfCharacter(byte, s.tables[s.table]);
   }
-  // A proportional character is as wide as its own width, by its code in the table.
-  const int width = s.proportional ? proportionalCell(s, ascii) : cell_;
+  if (heldOrProportional_) [[unlikely]] {
+    printHeldOrProportional(byte, code, style);
+    return;
+  }
+  const int width = cell_;
+  if (x_ + width > s.rightMargin) lineFeed();
+  // A blank leaves nothing on the paper unless it is underlined.
+  if (!blank(code) || s.underline) {
+    place({x_, 0, code, static_cast<std::uint16_t>(width), s.doubleStrike, style});
+  } else if (options_.layout == Layout::Capture) {
+    captureLine(GlyphHeight);
+  }
+  x_ += step_;
+}
+
+// A character of a line held for its alignment, or a proportional one, which is as wide as its
+// own width (by its code; an italic one's that of its upright one). Kept out of the way of the
+// characters of a card.
+[[gnu::noinline]] void Interpreter::printHeldOrProportional(std::uint8_t byte, char32_t code,
+                                                            std::uint8_t style) {
+  const Settings& s = settings_;
+  const bool italicTable = byte >= 128 && s.tables[s.table] == CharacterTable::Italic;
+  const int width =
+      s.proportional
+          ? proportionalCell(s, italicTable ? static_cast<std::uint8_t>(byte & 0x7F) : byte)
+          : cell_;
   if (x_ + width > s.rightMargin) {
     if (s.justification == 3) {
       justifyFullLine();
@@ -801,17 +825,19 @@ void Interpreter::print(std::uint8_t byte) {
       lineFeed();
     }
   }
-  // Overprinted blanks count once; a line has no more blanks than units.
-  if (s.justification == 3 && blank(code) &&
+  const bool isBlank = blank(code);
+  if (!isBlank || s.underline) {
+    put({x_, 0, code, static_cast<std::uint16_t>(width), s.doubleStrike, style});
+  } else if (options_.layout == Layout::Capture) {
+    captureLine(GlyphHeight);
+  }
+  // Where a blank of a justified line stands: overprinted blanks count once, and a line has no
+  // more blanks than units.
+  if (isBlank && s.justification == 3 &&
       lineBlanks_.size() < static_cast<std::size_t>(CarriageWidth) &&
       (lineBlanks_.empty() || lineBlanks_.back() != x_))
     lineBlanks_.push_back(x_);
-  // A blank leaves nothing on the paper unless it is underlined.
-  if (!blank(code) || s.underline) {
-    put({x_, 0, code, static_cast<std::uint16_t>(width), s.doubleStrike, style});
-  } else if (options_.layout == Layout::Capture)
-    captureLine(GlyphHeight);
-  x_ += s.proportional ? width + characterSpace(s) : step_;
+  x_ += width + space_;
 }
 
 // Puts a glyph on the paper at the head's line; in a centred, right-aligned or justified line,

@@ -197,6 +197,7 @@ class Interpreter {
   void place(const Glyph& glyph);
   void flushLine();
   void justifyFullLine();
+  void printHeldOrProportional(std::uint8_t byte, char32_t code, std::uint8_t style);
   void settingsChanged();
   void keep(const Glyph& glyph);
   bool startPage();
@@ -218,10 +219,13 @@ class Interpreter {
   const Options options_;
 
   Settings settings_;
-  // Taken from the settings for each character: its cell, the head's step and its style.
+  // Taken from the settings for each character: its cell, the space after it, the head's step
+  // and its style.
   int cell_ = 0;
+  int space_ = 0;
   int step_ = 0;
   std::uint8_t style_ = 0;
+  bool heldOrProportional_ = false;  // a line held for its alignment, or proportional spacing
   int x_ = 0;
   std::int64_t formY_ = 0;   // how far the head is below the top of the form
   std::uint8_t thirds_ = 0;  // and the thirds of a unit below that (9-pin motion)
