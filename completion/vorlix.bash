@@ -5,11 +5,11 @@
 
 # The options of each command; a command's help lists the same.
 _vorlix_options_print='--centred --centered --setup --to --help -h'
-_vorlix_options_render='--output -o --factory --help -h'
+_vorlix_options_render='--output -o --factory --model --help -h'
 _vorlix_options_import='--name --tape --side1 --side2 --title --encoding --lang --playlist --cut
   --force --help -h'
 # The options that take a value, as the next word or after "=".
-_vorlix_valued='--to --output -o --name --tape --side1 --side2 --title --encoding --lang
+_vorlix_valued='--to --output -o --model --name --tape --side1 --side2 --title --encoding --lang
   --playlist'
 
 # The labels NAME.LBL of the current directory, by NAME (any case of the extension).
@@ -85,6 +85,7 @@ _vorlix() {
             --to) _vorlix_printers "$cur" ;;
             --output | -o) _filedir pdf ;;
             --tape) COMPREPLY=($(compgen -W 'C46 C60 C90' -- "$cur")) ;;
+            --model) COMPREPLY=($(compgen -W '9-pin 24-pin' -- "$cur")) ;;
         esac
         __ltrim_colon_completions "$cur"
         return

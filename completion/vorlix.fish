@@ -59,6 +59,7 @@ complete -c vorlix -n "__fish_seen_subcommand_from print" -s h -l help -d 'displ
 complete -c vorlix -n "__fish_seen_subcommand_from render" -F -d 'printer bytes'
 complete -c vorlix -n "__fish_seen_subcommand_from render" -s o -l output -r -F -d 'the PDF to write'
 complete -c vorlix -n "__fish_seen_subcommand_from render" -l factory -d 'start at factory settings'
+complete -c vorlix -n "__fish_seen_subcommand_from render" -l model -x -a '9-pin 24-pin' -d 'the printer the bytes are read as'
 complete -c vorlix -n "__fish_seen_subcommand_from render" -s h -l help -d 'display the help and exit'
 
 complete -c vorlix -n "__fish_seen_subcommand_from import" -a '(__fish_complete_suffix .m3u .m3u8 .pls .cue .xspf .wpl .asx .csv .txt)' -d playlist

@@ -7,8 +7,8 @@
 // The first two sheets, drawn, make a PDF.
 //
 // The input: the paper's printable height, the glyph limit, the number of job ends (the top
-// bit: draw the sheets; the next: lay them out as a capture) and where each falls (the top
-// bit: a new sheet after it), then the bytes.
+// bit: draw the sheets; the next: lay them out as a capture; the next: read them as the 9-pin
+// printer) and where each falls (the top bit: a new sheet after it), then the bytes.
 
 #include <algorithm>
 #include <cstddef>
@@ -107,7 +107,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::sort(ends.begin(), ends.end(), [](const JobEnd& a, const JobEnd& b) { return a.at < b.at; });
   ends.push_back({bytes.size(), false});
 
+  escp::Settings powerOn = escp::CardSettings;
+  if ((jobs & 0x20) != 0) powerOn.model = escp::Model::NinePin;
   const Interpreter::Options options{
+      .powerOn = powerOn,
       .layout = (jobs & 0x40) != 0 ? escp::Layout::Capture : escp::Layout::Jobs,
       .glyphLimit = limit};
   Interpreter whole(height, options), byByte(height, options);

@@ -111,9 +111,9 @@ write("escp", "graphics_and_lists", printer(b"\x1b*\x00\x05\x00ABCDE" + b"\x1bD\
 write("escp", "plain_text", printer(b"PLAIN" * 30, paper=4, limit=90))
 
 
-def capture(data, paper=0, limit=0):
-    """A capture (as render reads one), drawn."""
-    return bytes([paper, limit, 0x80 | 0x40]) + data
+def capture(data, paper=0, limit=0, nine_pin=False):
+    """A capture (as render reads one), drawn; read as the 9-pin printer reads it or the 24-pin."""
+    return bytes([paper, limit, 0x80 | 0x40 | (0x20 if nine_pin else 0)]) + data
 
 
 write("escp", "vertical_motion", capture(
@@ -139,6 +139,18 @@ write("escp", "graphics", capture(
     b"\x1b*\x28\x03\x00" + b"\xff" * 9 + b"\x1b*\x04\x01\x00\x18\x1b*\x48\x01\x00" +
     b"\xff" * 6 + b"\x1b^\x00\x02\x00\x80\x80\x01\x00\x1b?K\x04\x1bK\x01\x00\x3c" +
     b"\x1bQ\x03\x1bK\x40\x00" + b"\xff" * 64 + b"text\r\n"))
+write("escp", "nine_pin", capture(
+    b"A\x1b3\x01" + b"\n" * 7 + b"B\x1bJ\x05C\x1bj\x07D\x1bA\x55\nE\x1b+\x10\x1bg" +
+    b"\x1b(t\x03\x00\x01\x03\x00\x1bt\x02\x1b*\x27\x01\x00\xff\xff\xff" +
+    b"\x1b^\x01\x02\x00\x80\x80\x01\x00\x1bx\x01\x1b \x05\x1b\\\x10\x00F\x0c",
+    nine_pin=True))
+write("escp", "proportional", capture(
+    b"\x1bp\x01Wide mill 0123\x1b \x05spaced\x0fcond\x12\x1bW\x01dw\x1bW\x00\x1bS\x00sup" +
+    b"\x1bT\x1bt\x00\xc1\xe9\x1bt\x01\xc4\x08\x09x\x1b!\x02master\x1bp\x00\r\n" +
+    b"\x1bp\x01" + b"word " * 40 + b"\r\n"))
+write("escp", "full_justification", capture(
+    b"\x1bQ\x28\x1ba\x03" + b"some words to spread " * 6 + b"\r\n" + b"x" * 50 + b" y\x0c" +
+    b"\x1bp\x01" + b"prop words  " * 12 + b"\x1bK\x02\x00\xff\xff\x1b-\x01 under \x1ba\x00end\r\n"))
 
 # Options: 4 --cut, 8/16 side artists, 32/64 title lines; then the tape and the format (0 M3U,
 # 1 CUE, 2 PLS, 3 XSPF, 4 WPL, 5 ASX, 6 CSV, 7 plain, 8 found from the content, 9 a folder).

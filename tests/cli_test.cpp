@@ -35,6 +35,7 @@ class CommandLineTest : public CommandLineDirectory {
     std::string bytes;
     std::string pdf;
     bool factory = false;
+    escp::Model model = escp::Model::TwentyFourPin;
   };
   std::vector<Rendered> rendered;
   RenderReport renderReport{true, 0, 0, {}};
@@ -67,8 +68,9 @@ class CommandLineTest : public CommandLineDirectory {
   // The virtual printer: what it is asked for is kept, and it answers as the test says.
   struct Rendering : VirtualPrinting {
     explicit Rendering(CommandLineTest& test) : test_(test) {}
-    RenderReport render(std::string_view bytes, const std::string& pdf, bool factory) override {
-      test_.rendered.push_back({std::string(bytes), pdf, factory});
+    RenderReport render(std::string_view bytes, const std::string& pdf, bool factory,
+                        escp::Model model) override {
+      test_.rendered.push_back({std::string(bytes), pdf, factory, model});
       if (test_.renderFails) throw PrinterFailure("cannot write the PDF " + pdf);
       return test_.renderReport;
     }
@@ -304,6 +306,20 @@ TEST_F(CommandLineTest, RenderHandsTheBytesToTheVirtualPrinter) {
   EXPECT_EQ(ran.status, 0);
   EXPECT_EQ(rendered.back().pdf, "out.pdf");
   EXPECT_TRUE(rendered.back().factory);
+  EXPECT_EQ(rendered.back().model, escp::Model::TwentyFourPin);
+
+  // --model picks the printer the bytes are read for; a model it does not know is refused.
+  ran = run({"render", in, "--model", "9-pin"});
+  EXPECT_EQ(ran.status, 0);
+  EXPECT_EQ(rendered.back().model, escp::Model::NinePin);
+  ran = run({"render", in, "--model=24-pin"});
+  EXPECT_EQ(ran.status, 0);
+  EXPECT_EQ(rendered.back().model, escp::Model::TwentyFourPin);
+  const std::size_t before = rendered.size();
+  ran = run({"render", in, "--model", "48-pin"});
+  EXPECT_EQ(ran.status, 2);
+  EXPECT_NE(ran.err.find("--model is 9-pin or 24-pin"), std::string::npos) << ran.err;
+  EXPECT_EQ(rendered.size(), before);
 
   // Nothing visible, nothing written; a PDF that cannot be written is a failure, said once.
   renderReport.wrote = false;

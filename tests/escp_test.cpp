@@ -36,9 +36,12 @@ std::vector<Glyph> allGlyphs(const Interpreter& printer) {
   return glyphs;
 }
 
-// The glyphs of `bytes` printed as one job, from factory settings.
-std::vector<Glyph> printed(const std::string& bytes) {
-  Interpreter printer(LetterHeight, Factory);
+// The glyphs of `bytes` printed as one job, from factory settings, by the 24-pin printer or
+// the 9-pin one.
+std::vector<Glyph> printed(const std::string& bytes, Model model = Model::TwentyFourPin) {
+  Interpreter::Options options = Factory;
+  options.powerOn.model = model;
+  Interpreter printer(LetterHeight, options);
   printer.feed(bytes);
   printer.endJob();
   return allGlyphs(printer);
@@ -182,9 +185,30 @@ TEST(EscpInterpreter, CommandsNotCarriedOutAreCounted) {
                b({ESC, 'p', 1, ESC, 'R', 64, ESC, 'J', 10, ESC, '3', 30, ESC, 'K', 1, 0, 0}) + "X");
   EXPECT_EQ(printer.skippedCommands(),
             (std::vector<SkippedCommand>{
-                {"ESC R", 1}, {"ESC p", 1}, {"ESC 0x91", 1}, {"ESC ( G", 2}, {"ESC * 72", 1}}));
+                {"ESC R", 1}, {"ESC 0x91", 1}, {"ESC ( G", 2}, {"ESC * 72", 1}}));
   printer.endJob();
   EXPECT_EQ(allGlyphs(printer).size(), 2u);  // A and X
+
+  // A command the model lacks is read by its length and counted.
+  const std::string nineOnly = b({ESC, 'j', 5, ESC, '^', 0, 1, 0, 'A', 'A'});
+  const std::string twentyFourOnly = b({ESC, '+', 10,  ESC, '(', 't', 3,   0,   1,   3,   0,   ESC,
+                                        'g', ESC, '*', 39,  1,   0,   'A', 'A', 'A', ESC, 't', 2});
+  const std::string both = nineOnly + twentyFourOnly + "X";
+  EXPECT_EQ(printed(both).size(), 2u);                  // a column of ESC *, and X
+  EXPECT_EQ(printed(both, Model::NinePin).size(), 2u);  // a column of ESC ^, and X
+  Interpreter lq(LetterHeight, Factory);
+  lq.feed(both);
+  EXPECT_EQ(lq.skippedCommands(), (std::vector<SkippedCommand>{{"ESC ^", 1}, {"ESC j", 1}}));
+  Interpreter::Options nineOptions = Factory;
+  nineOptions.powerOn.model = Model::NinePin;
+  Interpreter fx(LetterHeight, nineOptions);
+  fx.feed(both);
+  EXPECT_EQ(
+      fx.skippedCommands(),
+      (std::vector<SkippedCommand>{{"ESC +", 1}, {"ESC g", 1}, {"ESC ( t", 1}, {"ESC * 39", 1}}));
+  // The 9-pin printer's tables are italic and graphics characters: ESC t 2 leaves the table.
+  EXPECT_EQ(fx.settings().table, 1);
+  EXPECT_EQ(fx.settings().tables, FactorySettings.tables);
 }
 
 // Parameters out of range leave the setting as it was, or are taken at the most the printer
@@ -227,7 +251,8 @@ TEST(EscpInterpreter, ParametersOutOfRangeAreIgnoredOrClamped) {
 
 // The head never leaves the paper: not above the sheet's top, not past the margins.
 TEST(EscpInterpreter, HeadStaysOnThePaper) {
-  const std::vector<Glyph> back = printed(b({ESC, 'j', 255}) + "A\r\n" + b({ESC, 'j', 255}) + "B");
+  const std::vector<Glyph> back =
+      printed(b({ESC, 'j', 255}) + "A\r\n" + b({ESC, 'j', 255}) + "B", Model::NinePin);
   ASSERT_EQ(back.size(), 2u);
   EXPECT_EQ(back[0].y, 0);
   EXPECT_EQ(back[1].y, 0);
@@ -243,9 +268,9 @@ TEST(EscpInterpreter, HeadStaysOnThePaper) {
 // Graphics columns stand at the density's pitch; the high-speed densities never fire a pin in
 // two columns running, and columns past the right margin are not printed.
 TEST(EscpInterpreter, GraphicsColumns) {
-  const auto columns = [](const std::string& bytes) {
+  const auto columns = [](const std::string& bytes, Model model = Model::TwentyFourPin) {
     std::vector<std::pair<int, std::uint32_t>> found;  // x in half units, pins
-    for (const Glyph& glyph : printed(bytes))
+    for (const Glyph& glyph : printed(bytes, model))
       if ((glyph.style & Dots) != 0)
         found.push_back({2 * glyph.x + ((glyph.code & DotsHalfUnit) != 0 ? 1 : 0),
                          static_cast<std::uint32_t>(glyph.code & DotsMask)});
@@ -257,7 +282,7 @@ TEST(EscpInterpreter, GraphicsColumns) {
   EXPECT_EQ(columns(b({ESC, 'Y', 4, 0, 0xFF, 0xFF, 0xFF, 0x0F})), (Columns{{0, 0xFF}, {12, 0xFF}}));
   EXPECT_EQ(columns(b({ESC, '*', 40, 3, 0, 1, 2, 3, 1, 2, 3, 1, 2, 3})),
             (Columns{{0, 0x010203}, {4, 0x010203}}));
-  EXPECT_EQ(columns(b({ESC, '^', 1, 1, 0, 0x00, 0x80})), (Columns{{0, 1}}));
+  EXPECT_EQ(columns(b({ESC, '^', 1, 1, 0, 0x00, 0x80}), Model::NinePin), (Columns{{0, 1}}));
   // A right margin of 3 columns (108 units): of 60-dpi columns 6 units apart, 18 are printed.
   Interpreter printer(LetterHeight, Factory);
   printer.feed(b({ESC, 'Q', 3, ESC, 'K', 30, 0}) + std::string(30, '\xff'));

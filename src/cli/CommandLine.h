@@ -61,9 +61,10 @@ class VirtualPrinting {
  public:
   virtual ~VirtualPrinting() = default;
   // Printer bytes captured without their jobs, into the PDF at `pdf`, the switches set for the
-  // card or, with `factory`, as a printer leaves the factory. Throws PrinterFailure, naming the
-  // file, when the PDF cannot be made or written.
-  virtual RenderReport render(std::string_view bytes, const std::string& pdf, bool factory) = 0;
+  // card or, with `factory`, as a printer leaves the factory, read as `model` reads them.
+  // Throws PrinterFailure, naming the file, when the PDF cannot be made or written.
+  virtual RenderReport render(std::string_view bytes, const std::string& pdf, bool factory,
+                              escp::Model model) = 0;
 };
 
 // `vorlix import`: in the program, its helper of its own, so that the full-screen program never

@@ -46,6 +46,14 @@ int runRender(const Arguments& args, CommandContext& context) {
   if (in == "-" && !given) throw UsageError("reading standard input needs -o OUT.pdf");
   if (given && given->empty()) throw UsageError("-o needs the name of the PDF to write");
   const std::string out = given ? *given : pdfNameFor(in);
+  escp::Model model = escp::Model::TwentyFourPin;
+  if (const auto named = args.value("model")) {
+    if (*named == "9-pin") {
+      model = escp::Model::NinePin;
+    } else if (*named != "24-pin") {
+      throw UsageError("--model is 9-pin or 24-pin, not '" + shownSafely(*named) + "'");
+    }
+  }
   const std::filesystem::path pdf = pathOf(out, "/dev/stdout");
   if ((out == in && in != "-") || sameRegularFile(pathOf(in, "/dev/stdin"), pdf))
     throw UsageError("the PDF would replace '" + in + "'");
@@ -62,7 +70,7 @@ int runRender(const Arguments& args, CommandContext& context) {
 
   RenderReport report;
   try {
-    report = context.virtualPrinter().render(bytes, pdf.string(), args.has("factory"));
+    report = context.virtualPrinter().render(bytes, pdf.string(), args.has("factory"), model);
   } catch (const PrinterFailure& failure) {
     context.err << "vorlix: " << shownSafely(failure.what()) << "\n";
     return ExitFailed;
@@ -116,13 +124,15 @@ Command renderCommand() {
       "it would have printed as a PDF at its real size. The printer's switches are set for\n"
       "the card (condensed, 1/8-inch lines, double strike), so a card fits its box with or\n"
       "without the setup; --factory starts it at 10 characters per inch and 1/6-inch\n"
-      "lines instead. A sheet ends at the tallest gap between printed lines on it, so no\n"
-      "card is split. The paper is the system's (PAPERSIZE, the locale, /etc/papersize),\n"
-      "else US Letter. The PDF is IN with its extension replaced by .pdf, or the file -o\n"
-      "names (- for standard output); a device, a pipe or a link to one, such as\n"
-      "/dev/stdout, is written to as it is, never replaced. At most 1000000 characters\n"
-      "and 2000 sheets are printed: what lies past them is left out, and said on\n"
-      "standard error.\n"
+      "lines instead. The bytes are read as a 24-pin printer reads them; --model 9-pin\n"
+      "reads them as a 9-pin one does (1/216-inch paper motion, 8-pin graphics, ESC j\n"
+      "and ESC ^, no ESC ( or ESC +). A sheet ends at the tallest gap between printed\n"
+      "lines on it, so no card is split. The paper is the system's (PAPERSIZE, the\n"
+      "locale, /etc/papersize), else US Letter. The PDF is IN with its extension\n"
+      "replaced by .pdf, or the file -o names (- for standard output); a device, a pipe\n"
+      "or a link to one, such as /dev/stdout, is written to as it is, never replaced. At\n"
+      "most 1000000 characters and 2000 sheets are printed: what lies past them is left\n"
+      "out, and said on standard error.\n"
       "\n"
       "Exit status: 0 when the PDF was written whole, 1 when IN could not be read,\n"
       "printed nothing visible, the PDF could not be written or characters were left\n"
@@ -130,6 +140,7 @@ Command renderCommand() {
   c.options = {
       {"output", 'o', "OUT.pdf", "the PDF to write, - for standard output (needed with - as IN)"},
       {"factory", 0, "", "start at factory settings: 10 characters per inch, 1/6-inch lines"},
+      {"model", 0, "9-pin|24-pin", "the printer whose commands the bytes are read as (24-pin)"},
   };
   c.needs = Needs::Files | Needs::VirtualPrinter;
   c.run = runRender;

@@ -79,4 +79,32 @@ char32_t upperHalfCharacter(std::uint8_t code, CharacterTable table) {
   return cp437ToUnicode(code);
 }
 
+// Proportional widths of ' ' to '?', as the printers' width tables give them: in 1/360 inch on
+// the 24-pin printer, in 1/120 inch on the 9-pin one. From '@' to '~' the widths are DejaVu
+// Serif's (the face proportional text is drawn in), scaled so that its digits are as wide as
+// the printer's and rounded to the printer's unit.
+constexpr std::uint8_t kWidths24[95] = {
+    30, 18, 30, 30, 30, 36, 36, 18, 24, 24, 30, 30, 18, 30, 18, 30,  //  !"#$%&'()*+,-./
+    30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 18, 18, 30, 30, 30, 30,  // 0123456789:;<=>?
+    47, 34, 35, 36, 38, 34, 33, 38, 41, 19, 19, 35, 31, 48, 41, 39,  // @ABCDEFGHIJKLMNO
+    32, 39, 36, 32, 31, 40, 34, 48, 34, 31, 33, 18, 16, 18, 40, 24,  // PQRSTUVWXYZ[\]^_
+    24, 28, 30, 26, 30, 28, 17, 30, 30, 15, 15, 29, 15, 45, 30, 28,  // `abcdefghijklmno
+    30, 30, 23, 24, 19, 30, 27, 40, 27, 27, 25, 30, 16, 30, 40,      // pqrstuvwxyz{|}~
+};
+constexpr std::uint8_t kWidths9[95] = {
+    12, 5,  8,  12, 12, 12, 12, 5,  6,  6,  12, 12, 7,  12, 6,  10,  //  !"#$%&'()*+,-./
+    12, 8,  12, 12, 12, 12, 12, 12, 12, 12, 6,  6,  10, 12, 10, 12,  // 0123456789:;<=>?
+    19, 14, 14, 14, 15, 14, 13, 15, 16, 7,  8,  14, 13, 19, 17, 15,  // @ABCDEFGHIJKLMNO
+    13, 15, 14, 13, 13, 16, 14, 19, 13, 12, 13, 7,  6,  7,  16, 9,   // PQRSTUVWXYZ[\]^_
+    9,  11, 12, 11, 12, 11, 7,  12, 12, 6,  6,  11, 6,  18, 12, 11,  // `abcdefghijklmno
+    12, 12, 9,  10, 8,  12, 11, 16, 11, 11, 10, 12, 6,  12, 16,      // pqrstuvwxyz{|}~
+};
+
+int proportionalWidth(std::uint8_t code, Model model) {
+  // Characters outside the tables take a pica cell.
+  if (code < ' ' || code > '~') return 36;
+  const int at = code - ' ';
+  return model == Model::NinePin ? 3 * kWidths9[at] : kWidths24[at];
+}
+
 }  // namespace vorlix::escp

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "escp/Commands.h"
+
 namespace vorlix::escp {
 
 // The character tables a printer of the command set holds (ESC t selects one for codes 128-255).
@@ -20,5 +22,9 @@ inline constexpr std::uint8_t CountryCount = 14;
 char32_t internationalCharacter(std::uint8_t code, std::uint8_t country);
 // The character `code` (128 or above) stands for in a table of code pages 437 or 850.
 char32_t upperHalfCharacter(std::uint8_t code, CharacterTable table);
+
+// The width of the character `code` (below 128) in proportional spacing, in units (1/360 inch),
+// before condensed, double width and the scripts change it.
+int proportionalWidth(std::uint8_t code, Model model);
 
 }  // namespace vorlix::escp

@@ -92,4 +92,12 @@ struct EscCommand {
 // The command that ESC followed by `code` starts, or null for a byte that starts none.
 const EscCommand* findEscCommand(std::uint8_t code);
 
+// The printer the bytes are read for: the 24-pin one, or the 9-pin one, which moves the paper in
+// 1/216 inch, has 8-pin graphics densities only and lacks some commands of the other.
+enum class Model : std::uint8_t { TwentyFourPin, NinePin };
+
+// The printers that have a command: the 9-pin and the 24-pin command sets share most of them.
+enum class Models : std::uint8_t { Both, NinePin, TwentyFourPin };
+Models modelsOf(const EscCommand& command);
+
 }  // namespace vorlix::escp

@@ -113,10 +113,39 @@ bool doubleWidth(const Settings& settings) {
   return settings.doubleWidth || settings.doubleWidthLine;
 }
 
-// ESC SP's dots: 1/120 inch in draft, 1/180 in letter quality; twice that in double width.
+bool nine(const Settings& settings) {
+  return settings.model == Model::NinePin;
+}
+
+// The step of ESC SP and ESC \: 1/120 inch; 1/180 on the 24-pin printer in letter quality,
+// which proportional characters are printed in.
+int fineStep(const Settings& settings) {
+  return (settings.letterQuality || settings.proportional) && !nine(settings) ? 2 : 3;
+}
+
+// A proportional character's width: its own, two thirds of it as a 24-pin super- or subscript,
+// condensed as a pica cell is (7/12), doubled in double width.
+int proportionalCell(const Settings& settings, std::uint8_t code) {
+  int width = proportionalWidth(code, settings.model);
+  if (settings.script != Script::None && !nine(settings)) width = (2 * width + 1) / 3;
+  if (settings.condensed) width = (7 * width + 6) / 12;
+  return width * (doubleWidth(settings) ? 2 : 1);
+}
+
+// ESC SP's dots, twice as wide in double width.
 int characterSpace(const Settings& settings) {
-  return settings.characterSpace * (settings.letterQuality ? 2 : 3) *
-         (doubleWidth(settings) ? 2 : 1);
+  return settings.characterSpace * fineStep(settings) * (doubleWidth(settings) ? 2 : 1);
+}
+
+// n lines of the spacing set, in units.
+std::int64_t linesOf(const Settings& settings, std::int64_t n) {
+  return n * (3 * settings.lineSpacing + settings.lineSpacingThirds) / 3;
+}
+
+// A spacing of n/216 inch (the 9-pin printer's unit), in units and thirds of one.
+void setSpacing216(Settings& settings, int n) {
+  settings.lineSpacing = 5 * n / 3;
+  settings.lineSpacingThirds = static_cast<std::uint8_t>(5 * n % 3);
 }
 
 int advance(const Settings& settings) {
@@ -157,7 +186,9 @@ Interpreter::Interpreter(int printableHeight, Options options)
 void Interpreter::settingsChanged() {
   const Settings& s = settings_;
   cell_ = cellWidth(s);
-  step_ = cell_ + characterSpace(s);
+  space_ = characterSpace(s);
+  step_ = cell_ + space_;
+  heldOrProportional_ = s.proportional || s.justification != 0;
   style_ = 0;
   if (s.emphasized) style_ |= Emphasized;
   if (s.italic) style_ |= Italic;
@@ -165,6 +196,7 @@ void Interpreter::settingsChanged() {
   if (s.doubleHeight) style_ |= DoubleHeight;
   if (s.script == Script::Super) style_ |= Superscript;
   if (s.script == Script::Sub) style_ |= Subscript;
+  if (s.proportional) style_ |= Proportional;
 }
 
 void Interpreter::feed(std::string_view bytes) {
@@ -243,7 +275,7 @@ void Interpreter::control(std::uint8_t byte) {
     case VT: {
       endLine();
       if (settings_.verticalTabCount == 0) {
-        moveDown(settings_.lineSpacing);
+        moveDownThirds(3 * settings_.lineSpacing + settings_.lineSpacingThirds);
         break;
       }
       const std::int32_t* const first = settings_.verticalTabs.data();
@@ -296,6 +328,18 @@ void Interpreter::control(std::uint8_t byte) {
   settingsChanged();
 }
 
+bool Interpreter::hasCommand(const EscCommand& command) const {
+  switch (modelsOf(command)) {
+    case Models::Both:
+      return true;
+    case Models::NinePin:
+      return nine(settings_);
+    case Models::TwentyFourPin:
+      return !nine(settings_);
+  }
+  return true;
+}
+
 void Interpreter::startCommand(std::uint8_t code) {
   command_ = findEscCommand(code);
   // An unknown command is taken to be ESC and its one byte.
@@ -304,6 +348,8 @@ void Interpreter::startCommand(std::uint8_t code) {
     mode_ = Mode::Text;
     return;
   }
+  // A command of the other model is read by its length and not carried out.
+  carriedOut_ = hasCommand(*command_);
   have_ = 0;
   want_ = command_->params;
   userHeader_ = false;
@@ -339,7 +385,7 @@ void Interpreter::commandComplete() {
   switch (command_->tail) {
     case Tail::Nothing:
     case Tail::ExtraIfZero:
-      apply(command_->effect);
+      apply(carriedOut_ ? command_->effect : Effect::Skipped);
       return;
     case Tail::Count:
       if (command_->effect == Effect::Graphics) {
@@ -352,13 +398,13 @@ void Interpreter::commandComplete() {
         return;
       }
       // ESC ( X: only ESC ( t is carried out, from its first data bytes.
-      if (params_[0] != 't') countSkipped(ExtendedKey | params_[0]);
+      if (params_[0] != 't' || !carriedOut_) countSkipped(ExtendedKey | params_[0]);
       dataHave_ = 0;
       skip(count(want_ - 2));
       return;
     case Tail::DoubleCount:
       // ESC ^ m: 60 or 120 dots per inch, two bytes for each 9-pin column.
-      if (params_[0] < 2) {
+      if (params_[0] < 2 && carriedOut_) {
         startGraphics(params_[0], count(1), true);
       } else {
         countSkipped(command_->code);
@@ -423,7 +469,7 @@ void Interpreter::dataDone() {
   mode_ = Mode::Text;
   // ESC ( t 3 0 d1 d2 d3: the table d2 (0 italic, 1 code page 437, 3 code page 850) into the
   // slot d1 of ESC t.
-  if (command_->code != '(' || params_[0] != 't') return;
+  if (command_->code != '(' || params_[0] != 't' || !carriedOut_) return;
   const std::uint8_t slot = data_[0];
   const std::uint8_t table = data_[1];
   if (params_[1] + 256 * params_[2] == 3 && dataHave_ == 3 && slot < 4 &&
@@ -464,6 +510,7 @@ void Interpreter::apply(Effect effect) {
       flushLine();
       s = options_.powerOn;
       formY_ = 0;  // the head's line is the top of the form
+      thirds_ = 0;
       break;
     case Effect::Pica:
       s.pitch = Pitch::Pica;
@@ -486,7 +533,6 @@ void Interpreter::apply(Effect effect) {
       s.doubleWidth = (n & 32) != 0;
       s.italic = (n & 64) != 0;
       s.underline = (n & 128) != 0;
-      if (s.proportional) countSkipped('p');
       break;
     case Effect::DoubleWidth:
       setSwitch(s.doubleWidth);
@@ -520,9 +566,7 @@ void Interpreter::apply(Effect effect) {
       s.script = Script::None;
       break;
     case Effect::Proportional:
-      // Drawn at the fixed pitch: told as not carried out.
       setSwitch(s.proportional);
-      if (s.proportional) countSkipped(command_->code);
       break;
     case Effect::Quality:
       setSwitch(s.letterQuality);
@@ -531,7 +575,9 @@ void Interpreter::apply(Effect effect) {
       s.characterSpace = std::min<std::uint8_t>(n, 127);
       break;
     case Effect::Table:
-      if (n < 4 || (n >= '0' && n <= '3')) s.table = n & 3;
+      // The 9-pin printer has two tables: italic and graphics characters (code page 437).
+      if (n < 4 || (n >= '0' && n <= '3'))
+        if (!nine(s) || (n & 3) < 2) s.table = n & 3;
       break;
     case Effect::Country:
       if (n < CountryCount)
@@ -556,43 +602,62 @@ void Interpreter::apply(Effect effect) {
       break;
     case Effect::EighthInchLines:
       s.lineSpacing = UnitsPerInch / 8;
+      s.lineSpacingThirds = 0;
       break;
     case Effect::SevenSeventySecondLines:
       s.lineSpacing = UnitsPerInch * 7 / 72;
+      s.lineSpacingThirds = 0;
       break;
     case Effect::SixthInchLines:
       s.lineSpacing = UnitsPerInch / 6;
+      s.lineSpacingThirds = 0;
       break;
     case Effect::Lines180:
-      s.lineSpacing = 2 * n;
+      // n/180 inch; n/216 on the 9-pin printer.
+      if (nine(s)) {
+        setSpacing216(s, n);
+      } else {
+        s.lineSpacing = 2 * n;
+        s.lineSpacingThirds = 0;
+      }
       break;
     case Effect::Lines60:
-      if (n <= 127) s.lineSpacing = 6 * n;
+      // n/60 inch up to 127; n/72 up to 85 on the 9-pin printer.
+      if (n <= (nine(s) ? 85 : 127)) {
+        s.lineSpacing = (nine(s) ? 5 : 6) * n;
+        s.lineSpacingThirds = 0;
+      }
       break;
     case Effect::Lines360:
       s.lineSpacing = n;
+      s.lineSpacingThirds = 0;
       break;
     case Effect::Advance:
-      moveDown(2 * n);
+      // n/180 inch; n/216 on the 9-pin printer.
+      if (nine(s)) {
+        moveDownThirds(5 * n);
+      } else {
+        moveDown(2 * n);
+      }
       break;
     case Effect::Reverse:
-      // n/216 inch, to the nearest unit.
-      moveUp((n * 5 + 1) / 3);
+      moveUpThirds(5 * n);
       break;
     case Effect::PageLength: {
       // ESC C n: n lines (1-127); ESC C NUL n: n inches (1-22). The head's line becomes the top
       // of the form, and the skip over the perforation ends.
       const int length =
           have_ == 2 ? (params_[1] >= 1 && params_[1] <= 22 ? params_[1] * UnitsPerInch : -1)
-                     : (n >= 1 && n <= 127 ? n * s.lineSpacing : -1);
+                     : (n >= 1 && n <= 127 ? static_cast<int>(linesOf(s, n)) : -1);
       if (length < 0) break;
       s.formLength = length;
       s.perforationSkip = 0;
       formY_ = 0;
+      thirds_ = 0;
       break;
     }
     case Effect::SkipPerforation: {
-      const int skip = n * s.lineSpacing;
+      const int skip = static_cast<int>(linesOf(s, n));
       if (n >= 1 && n <= 127 && (s.formLength == 0 || skip < s.formLength))
         s.perforationSkip = skip;
       break;
@@ -612,7 +677,7 @@ void Interpreter::apply(Effect effect) {
              stop += step)
           s.horizontalTabs[s.horizontalTabCount++] = stop;
       } else if ((n == 1 || n == '1') && s.lineSpacing > 0) {
-        const int step = every * s.lineSpacing;
+        const int step = static_cast<int>(linesOf(s, every));
         const int form = s.formLength > 0 ? s.formLength : height_;
         s.verticalTabCount = 0;
         for (int stop = step; stop < form && s.verticalTabCount < MaxVerticalTabs; stop += step)
@@ -627,7 +692,7 @@ void Interpreter::apply(Effect effect) {
         x_ = std::min(x_ + count * advance(s), s.rightMargin);
       } else if (n == 1 || n == '1') {
         endLine();
-        moveDown(static_cast<std::int64_t>(count) * s.lineSpacing);
+        moveDownThirds(count * (3 * s.lineSpacing + s.lineSpacingThirds));
       }
       break;
     }
@@ -638,9 +703,9 @@ void Interpreter::apply(Effect effect) {
       break;
     }
     case Effect::RelativePosition: {
-      // A signed count of 1/120 inch (1/180 in letter quality); out of the margins, ignored.
+      // A signed count of ESC \'s steps; out of the margins, ignored.
       const int steps = static_cast<std::int16_t>(params_[0] | params_[1] << 8);
-      const int to = x_ + steps * (s.letterQuality ? 2 : 3);
+      const int to = x_ + steps * fineStep(s);
       if (to >= s.leftMargin && to <= s.rightMargin) x_ = to;
       break;
     }
@@ -662,11 +727,10 @@ void Interpreter::apply(Effect effect) {
       break;
     }
     case Effect::Justification:
-      // Centred and right-aligned lines are laid out when they end; full justification is not
-      // carried out (the lines stay left-aligned).
+      // Centred and right-aligned lines are laid out when they end, justified ones when they
+      // reach the right margin.
       flushLine();
       if (n < 4 || (n >= '0' && n <= '3')) s.justification = n & 3;
-      if (s.justification == 3) countSkipped(command_->code);
       break;
     case Effect::Reassign: {
       // ESC ? c m: the letter c (K, L, Y or Z) prints in the 8-pin density m.
@@ -689,7 +753,7 @@ void Interpreter::apply(Effect effect) {
 void Interpreter::listDone() {
   mode_ = Mode::Text;
   Settings& s = settings_;
-  if (command_->effect == Effect::Skipped) {
+  if (command_->effect == Effect::Skipped || !carriedOut_) {
     countSkipped(command_->code);
     return;
   }
@@ -705,7 +769,7 @@ void Interpreter::listDone() {
   } else if (command_->effect == Effect::VerticalTabs) {
     s.verticalTabCount = 0;
     for (std::uint8_t i = 0; i < listHave_ && s.verticalTabCount < MaxVerticalTabs; ++i) {
-      const int stop = list_[i] * s.lineSpacing;
+      const int stop = static_cast<int>(linesOf(s, list_[i]));
       if (stop > (s.verticalTabCount == 0 ? 0 : s.verticalTabs[s.verticalTabCount - 1]))
         s.verticalTabs[s.verticalTabCount++] = stop;
     }
@@ -728,33 +792,70 @@ void Interpreter::print(std::uint8_t byte) {
   } else {
     code = upperHalfCharacter(byte, s.tables[s.table]);
   }
+  if (heldOrProportional_) [[unlikely]] {
+    printHeldOrProportional(byte, code, style);
+    return;
+  }
   const int width = cell_;
   if (x_ + width > s.rightMargin) lineFeed();
   // A blank leaves nothing on the paper unless it is underlined.
   if (!blank(code) || s.underline) {
-    const Glyph glyph{x_, 0, code, static_cast<std::uint16_t>(width), s.doubleStrike, style};
-    if (s.justification == 1 || s.justification == 2) {
-      line_.push_back(glyph);
-    } else {
-      place(glyph);
-    }
-  } else if (options_.layout == Layout::Capture)
+    place({x_, 0, code, static_cast<std::uint16_t>(width), s.doubleStrike, style});
+  } else if (options_.layout == Layout::Capture) {
     captureLine(GlyphHeight);
+  }
   x_ += step_;
 }
 
-// Puts a glyph on the paper at the head's line; in a centred or right-aligned line, once the
-// line has ended and its width is known.
+// A character of a line held for its alignment, or a proportional one, which is as wide as its
+// own width (by its code; an italic one's that of its upright one). Kept out of the way of the
+// characters of a card.
+[[gnu::noinline]] void Interpreter::printHeldOrProportional(std::uint8_t byte, char32_t code,
+                                                            std::uint8_t style) {
+  const Settings& s = settings_;
+  const bool italicTable = byte >= 128 && s.tables[s.table] == CharacterTable::Italic;
+  const int width =
+      s.proportional
+          ? proportionalCell(s, italicTable ? static_cast<std::uint8_t>(byte & 0x7F) : byte)
+          : cell_;
+  if (x_ + width > s.rightMargin) {
+    if (s.justification == 3) {
+      justifyFullLine();
+    } else {
+      lineFeed();
+    }
+  }
+  const bool isBlank = blank(code);
+  if (!isBlank || s.underline) {
+    put({x_, 0, code, static_cast<std::uint16_t>(width), s.doubleStrike, style});
+  } else if (options_.layout == Layout::Capture) {
+    captureLine(GlyphHeight);
+  }
+  // Where a blank of a justified line stands: overprinted blanks count once, and a line has no
+  // more blanks than units.
+  if (isBlank && s.justification == 3 &&
+      lineBlanks_.size() < static_cast<std::size_t>(CarriageWidth) &&
+      (lineBlanks_.empty() || lineBlanks_.back() != x_))
+    lineBlanks_.push_back(x_);
+  x_ += width + space_;
+}
+
+// Puts a glyph on the paper at the head's line; in a centred, right-aligned or justified line,
+// once the line has ended and its width is known.
 void Interpreter::put(const Glyph& glyph) {
-  if (settings_.justification == 1 || settings_.justification == 2) {
+  if (settings_.justification != 0) {
+    // A line overprinted without end is laid out when it holds the most glyphs a run keeps.
+    if (line_.size() >= options_.glyphLimit) flushLine();
     line_.push_back(glyph);
     return;
   }
   place(glyph);
 }
 
-// The line held for its alignment is over: it goes between the margins as they are now.
+// The line held for its alignment is over: it goes between the margins as they are now (a
+// justified line ended before the margin, left-aligned).
 void Interpreter::flushLine() {
+  lineBlanks_.clear();
   if (line_.empty()) return;
   int right = settings_.leftMargin;
   for (const Glyph& glyph : line_)
@@ -768,6 +869,63 @@ void Interpreter::flushLine() {
     glyph.x += shift;
     place(glyph);
   }
+}
+
+// A justified line has reached the right margin: the word the margin cuts starts the next line,
+// and the words before it are spread to both margins, the space left shared between the blanks
+// among them; a line of less than three quarters of the width between the margins stays
+// left-aligned, as does a line with no blank.
+void Interpreter::justifyFullLine() {
+  const Settings& s = settings_;
+  std::vector<Glyph> carried;
+  if (!lineBlanks_.empty()) {
+    const std::int32_t cut = lineBlanks_.back();
+    const auto after = std::stable_partition(line_.begin(), line_.end(),
+                                             [cut](const Glyph& g) { return g.x <= cut; });
+    carried.assign(after, line_.end());
+    line_.erase(after, line_.end());
+  }
+  if (!lineBlanks_.empty() && !line_.empty()) {
+    int first = s.rightMargin;
+    int right = s.leftMargin;
+    for (const Glyph& glyph : line_) {
+      first = std::min<int>(first, glyph.x);
+      right = std::max(right, glyph.x + ((glyph.style & Dots) != 0 ? 1 : glyph.width));
+    }
+    // The blanks between words: not those before the line's first character or after its last.
+    std::vector<std::int32_t> gaps;
+    for (const std::int32_t at : lineBlanks_)
+      if (at > first && at < right) gaps.push_back(at);
+    std::sort(gaps.begin(), gaps.end());
+    const std::int64_t extra = s.rightMargin - right;
+    if (!gaps.empty() && extra > 0 &&
+        4 * (right - s.leftMargin) > 3 * (s.rightMargin - s.leftMargin)) {
+      const auto count = static_cast<std::int64_t>(gaps.size());
+      for (Glyph& glyph : line_) {
+        const auto before = std::lower_bound(gaps.begin(), gaps.end(), glyph.x) - gaps.begin();
+        glyph.x += static_cast<std::int32_t>(extra * before / count);
+      }
+    }
+  } else {
+    // No blank to break at: the line breaks where the margin cuts it.
+    line_.insert(line_.end(), carried.begin(), carried.end());
+    carried.clear();
+  }
+  std::vector<Glyph> line;
+  line.swap(line_);
+  lineBlanks_.clear();
+  for (const Glyph& glyph : line) place(glyph);
+  // The cut word goes on at the start of the next line.
+  const int end = x_;
+  int from = end;
+  for (const Glyph& glyph : carried) from = std::min<int>(from, glyph.x);
+  lineFeed();
+  const int shift = s.leftMargin - from;
+  for (Glyph& glyph : carried) {
+    glyph.x += shift;
+    line_.push_back(glyph);
+  }
+  x_ = end + shift;
 }
 
 // Puts a glyph on the paper at the head's line, or counts it left out past the glyph limit.
@@ -793,7 +951,10 @@ void Interpreter::place(const Glyph& glyph) {
 // A bit image of `columns` columns in `density` (ESC ^'s 9-pin ones when `ninePin`).
 void Interpreter::startGraphics(std::uint8_t density, std::uint64_t columns, bool ninePin) {
   static constexpr Density k9Pin[2] = {{12, 2, 5, false}, {6, 2, 5, false}};  // ESC ^ 0, 1
-  const Density* found = ninePin ? &k9Pin[density & 1] : densityOf(density);
+  // The 9-pin printer has the 8-pin densities only.
+  const Density* found = ninePin                           ? &k9Pin[density & 1]
+                         : nine(settings_) && density >= 8 ? nullptr
+                                                           : densityOf(density);
   if (!found) {
     countSkipped(DensityKey | density);
     skip(columns * bytesPerColumn(density));
@@ -852,7 +1013,7 @@ void Interpreter::endLine() {
 
 void Interpreter::lineFeed() {
   endLine();
-  moveDown(settings_.lineSpacing);
+  moveDownThirds(3 * settings_.lineSpacing + settings_.lineSpacingThirds);
 }
 
 // Moves the paper up by `units`; at the top of the form, past a form's foot into the skip over
@@ -882,13 +1043,35 @@ void Interpreter::moveUp(std::int64_t units) {
   formY_ = std::max<std::int64_t>(formY_ - units, 0);
 }
 
+// Motion in thirds of a unit (1/216 inch is five): the paper moves by whole units, and what is
+// left over is carried to the next motion, so that lines never drift.
+void Interpreter::moveDownThirds(std::int64_t thirds) {
+  const std::int64_t total = thirds_ + thirds;
+  thirds_ = static_cast<std::uint8_t>(total % 3);
+  moveDown(total / 3);
+}
+
+void Interpreter::moveUpThirds(std::int64_t thirds) {
+  const std::int64_t total = thirds - thirds_;
+  if (total <= 0) {
+    thirds_ = static_cast<std::uint8_t>(-total);
+    return;
+  }
+  const std::int64_t units = (total + 2) / 3;
+  thirds_ = static_cast<std::uint8_t>(3 * units - total);
+  moveUp(units);
+}
+
 void Interpreter::advanceTo(std::int64_t formY) {
-  if (formY > formY_) moveDown(formY - formY_);
+  if (formY <= formY_) return;
+  thirds_ = 0;
+  moveDown(formY - formY_);
 }
 
 // To the top of the next form: of the next sheet, unless a form shorter than the sheet is set.
 void Interpreter::formFeed() {
   endLine();
+  thirds_ = 0;
   if (settings_.formLength > 0 && settings_.formLength < height_) {
     moveDown(settings_.formLength - formY_);
     return;

@@ -31,8 +31,11 @@ inline constexpr int MaxVerticalTabs = 16;
 // Positions and lengths are in units (1/360 inch), across from the left edge of the carriage or
 // down from the top of the form.
 struct Settings {
+  Model model = Model::TwentyFourPin;  // not a command's: the printer's
   Pitch pitch = Pitch::Pica;
   int lineSpacing = UnitsPerInch / 6;
+  // A 9-pin spacing of n/216 inch is 5n/3 units: the thirds of a unit it has on top.
+  std::uint8_t lineSpacingThirds = 0;
   bool doubleStrike = false;
   bool condensed = false;
   bool emphasized = false;
@@ -181,6 +184,9 @@ class Interpreter {
   void formFeed();
   void moveDown(std::int64_t units);
   void moveUp(std::int64_t units);
+  void moveDownThirds(std::int64_t thirds);
+  void moveUpThirds(std::int64_t thirds);
+  bool hasCommand(const EscCommand& command) const;
   void advanceTo(std::int64_t formY);
   void endLine();
   void skip(std::uint64_t count);
@@ -190,6 +196,8 @@ class Interpreter {
   void put(const Glyph& glyph);
   void place(const Glyph& glyph);
   void flushLine();
+  void justifyFullLine();
+  void printHeldOrProportional(std::uint8_t byte, char32_t code, std::uint8_t style);
   void settingsChanged();
   void keep(const Glyph& glyph);
   bool startPage();
@@ -211,16 +219,21 @@ class Interpreter {
   const Options options_;
 
   Settings settings_;
-  // Taken from the settings for each character: its cell, the head's step and its style.
+  // Taken from the settings for each character: its cell, the space after it, the head's step
+  // and its style.
   int cell_ = 0;
+  int space_ = 0;
   int step_ = 0;
   std::uint8_t style_ = 0;
+  bool heldOrProportional_ = false;  // a line held for its alignment, or proportional spacing
   int x_ = 0;
-  std::int64_t formY_ = 0;  // how far the head is below the top of the form
+  std::int64_t formY_ = 0;   // how far the head is below the top of the form
+  std::uint8_t thirds_ = 0;  // and the thirds of a unit below that (9-pin motion)
 
   // The decoder.
   Mode mode_ = Mode::Text;
   const EscCommand* command_ = nullptr;
+  bool carriedOut_ = false;  // the model has the command
   std::uint8_t params_[8] = {};
   std::uint8_t have_ = 0;        // parameter bytes collected
   std::uint8_t want_ = 0;        // parameter bytes the command takes
@@ -245,8 +258,10 @@ class Interpreter {
   std::uint8_t columnHave_ = 0;
   std::uint32_t lastColumn_ = 0;
 
-  // A centred or right-aligned line's glyphs, until the line ends.
+  // A centred, right-aligned or justified line's glyphs, until the line ends; and where each
+  // blank of a justified line stands.
   std::vector<Glyph> line_;
+  std::vector<std::int32_t> lineBlanks_;
 
   // The commands met and not carried out, by ESC's byte (and ESC ('s sub-command, a density).
   std::map<std::uint32_t, std::uint64_t> skipped_;

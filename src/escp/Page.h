@@ -18,13 +18,14 @@ inline constexpr int GlyphHeight = 60;
 
 // How a character is drawn, besides its face's weight (double strike).
 enum GlyphStyle : std::uint8_t {
-  Emphasized = 1,    // drawn bold, as double strike is
-  Italic = 2,        // slanted
-  Underlined = 4,    // a line under its cell
-  DoubleHeight = 8,  // twice as tall, downward from its line
-  Superscript = 16,  // two thirds high, in the top of the line
-  Subscript = 32,    // two thirds high, in the bottom of the line
-  Dots = 64,         // no character: a column of graphics dots (see Glyph)
+  Emphasized = 1,      // drawn bold, as double strike is
+  Italic = 2,          // slanted
+  Underlined = 4,      // a line under its cell
+  DoubleHeight = 8,    // twice as tall, downward from its line
+  Superscript = 16,    // two thirds high, in the top of the line
+  Subscript = 32,      // two thirds high, in the bottom of the line
+  Dots = 64,           // no character: a column of graphics dots (see Glyph)
+  Proportional = 128,  // a proportional character, as wide as its own width
 };
 
 // One thing the print head put on the paper, at the top-left corner of its cell, measured from

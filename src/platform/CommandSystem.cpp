@@ -18,11 +18,11 @@ std::unique_ptr<Printer> SystemPrinters::printerFor(const char* setting, std::st
 }
 
 RenderReport SystemVirtualPrinter::render(std::string_view bytes, const std::string& pdf,
-                                          bool factory) {
+                                          bool factory, escp::Model model) {
+  escp::Settings switches = factory ? escp::FactorySettings : escp::CardSettings;
+  switches.model = model;
   const auto printer = VirtualPrinter::intoFile(
-      pdf, {.switches = factory ? escp::FactorySettings : escp::CardSettings,
-            .layout = escp::Layout::Capture,
-            .paper = std::nullopt});
+      pdf, {.switches = switches, .layout = escp::Layout::Capture, .paper = std::nullopt});
   printer->send(bytes);
   printer->endJob();
   for (const std::string& note : printer->takeNotes())

@@ -31,7 +31,8 @@ class SystemPrinters final : public PrinterChoice {
 // standard error.
 class SystemVirtualPrinter final : public VirtualPrinting {
  public:
-  RenderReport render(std::string_view bytes, const std::string& pdf, bool factory) override;
+  RenderReport render(std::string_view bytes, const std::string& pdf, bool factory,
+                      escp::Model model) override;
 };
 
 // `vorlix import` in its helper program, given the program's own command line.

@@ -39,8 +39,15 @@ e2e_expect "$(pdfinfo long.pdf | awk '/^Pages:/ {print $2}')" 2000 "pages past t
 # are named, with how often they were met, and the PDF is written all the same.
 "$E2E_BIN" render card.prn -o quiet.pdf </dev/null >/dev/null 2>quiet.err || e2e_fail "render of the card"
 e2e_expect "$(cat quiet.err)" "" "render's report of a card"
-printf 'A\x1bJ\xb4B\x1b(G\x01\x00\x01\x1b(G\x01\x00\x01\x1bp\x01\r\n' >other.prn
+printf 'A\x1bJ\xb4B\x1b(G\x01\x00\x01\x1b(G\x01\x00\x01\x1bk\x01\r\n' >other.prn
 "$E2E_BIN" render other.prn </dev/null >/dev/null 2>other.err || e2e_fail "render of other bytes"
 e2e_expect "$(cat other.err)" \
-  "vorlix: the virtual printer does not carry out these commands, which it met: ESC p (once), ESC ( G (2 times)" \
+  "vorlix: the virtual printer does not carry out these commands, which it met: ESC k (once), ESC ( G (2 times)" \
   "render's report of the commands it does not carry out"
+# Read as the 9-pin printer, a 24-pin command is one it does not carry out.
+printf 'A\x1b+\x10B\r\n' >nine.prn
+"$E2E_BIN" render nine.prn --model 9-pin </dev/null >/dev/null 2>nine.err ||
+  e2e_fail "render --model 9-pin"
+e2e_expect "$(cat nine.err)" \
+  "vorlix: the virtual printer does not carry out these commands, which it met: ESC + (once)" \
+  "render --model 9-pin's report of a 24-pin command"

@@ -20,9 +20,12 @@ namespace {
 using namespace std::string_literals;
 
 // What a capture prints, as `render` reads it from factory settings, drawn on Letter paper.
-std::filesystem::path draw(const TempDir& dir, const std::string& bytes) {
+std::filesystem::path draw(const TempDir& dir, const std::string& bytes,
+                           escp::Model model = escp::Model::TwentyFourPin) {
+  escp::Settings powerOn = escp::FactorySettings;
+  powerOn.model = model;
   escp::Interpreter printer(escp::printableHeight(escp::Letter),
-                            {.powerOn = escp::FactorySettings, .layout = escp::Layout::Capture});
+                            {.powerOn = powerOn, .layout = escp::Layout::Capture});
   printer.feed(bytes);
   const auto path = dir.path() / "capture.pdf";
   writeFile(path, escp::renderPdf(printer.pages(), escp::Letter));
@@ -45,11 +48,12 @@ struct Placement {
   double y;
 };
 
-void expectPlacements(const std::vector<Placement>& cases) {
+void expectPlacements(const std::vector<Placement>& cases,
+                      escp::Model model = escp::Model::TwentyFourPin) {
   for (const Placement& c : cases) {
     SCOPED_TRACE(c.what);
     TempDir dir;
-    const auto pages = wordsOf(draw(dir, c.bytes));
+    const auto pages = wordsOf(draw(dir, c.bytes, model));
     ASSERT_EQ(pages.size(), 1u);
     const Word* origin = findWord(pages[0], "R");
     const Word* word = findWord(pages[0], c.word);
@@ -87,7 +91,6 @@ TEST(EscpCommands, VerticalMotion) {
        "0\x1b"
        "2\r\nB",
        "B", 0, 1.0 / 6},
-      {"ESC j n: n/216 inch back up", "R\n\n\n   B\x1bjlC", "C", 0.4, 0},
       {"ESC B and VT: to each vertical tab, at the start of the line",
        "\x1b"
        "B\x03\x07\x00R\x0b"
@@ -177,6 +180,136 @@ TEST(EscpCommands, HorizontalMotion) {
        "f\x00\x04"
        "B"s,
        "B", 0.5, 0},
+  });
+}
+
+// The same capture read by the 24-pin printer and by the 9-pin one: where the two command sets
+// differ in their units, and a command one of them lacks read by its length and left undone.
+TEST(EscpCommands, TheTwoModels) {
+  struct Both {
+    const char* what;
+    std::string bytes;
+    const char* word;
+    double x24, y24;  // where the word stands, read by the 24-pin printer
+    double x9, y9;    // ... by the 9-pin one
+  };
+  const std::string image = "\x1b*\x27\x02\x00"s + std::string(6, 'A');
+  const Both cases[] = {
+      {"ESC J n: n/180 or n/216 inch",
+       "R\x1bJ\xb4"
+       "B",
+       "B", 0.1, 1.0, 0.1, 180.0 / 216},
+      {"ESC 3 n: n/180- or n/216-inch lines",
+       "R\x1b"
+       "3Z\r\nB",
+       "B", 0, 0.5, 0, 90.0 / 216},
+      {"ESC 3 1 for 216 lines: 1/216 inch never drifts",
+       "\x1b"
+       "3\x01R" +
+           std::string(432, '\n') + "B",
+       "B", 0, 432.0 / 180, 0, 2.0},
+      {"ESC A n: n/60- or n/72-inch lines",
+       "R\x1b"
+       "A\x0c\r\nB",
+       "B", 0, 0.2, 0, 1.0 / 6},
+      {"ESC + n: 24-pin only", "R\x1b+H\r\nB", "B", 0, 0.2, 0, 1.0 / 6},
+      {"ESC j n: 9-pin only", "R\n\n\n   B\x1bjl C", "C", 0.5, 0.5, 0.5, 0},
+      {"ESC \\ in letter quality: 1/180 or 1/120 inch",
+       "R\x1bx\x01\x1b\\<\x00"
+       "B"s,
+       "B", 0.1 + 60.0 / 180, 0, 0.6, 0},
+      {"ESC SP in letter quality: 1/180 or 1/120 inch", "R\x1bx\x01\x1b \x0c B", "B",
+       0.2 + 12.0 / 180, 0, 0.3, 0},
+      {"ESC g: 24-pin only", "R\x1bg     B", "B", 0.1 + 5.0 / 15, 0, 0.6, 0},
+      {"ESC * 39: a 24-pin density, skipped by its length on the 9-pin printer", "R " + image + "B",
+       "B", 0.2 + 2.0 / 180, 0, 0.2, 0},
+      {"ESC ^: 9-pin only",
+       "R \x1b^\x00\x02\x00"
+       "AAAAB"s,
+       "B", 0.2, 0, 0.2 + 2.0 / 60, 0},
+  };
+  std::vector<Placement> twentyFourPin;
+  std::vector<Placement> ninePin;
+  for (const Both& c : cases) {
+    twentyFourPin.push_back({c.what, c.bytes, c.word, c.x24, c.y24});
+    ninePin.push_back({c.what, c.bytes, c.word, c.x9, c.y9});
+  }
+  expectPlacements(twentyFourPin);
+  expectPlacements(ninePin, escp::Model::NinePin);
+}
+
+// ESC p 1: each character as wide as the printer's width table has it (in 1/360 inch on the
+// 24-pin printer, 1/120 inch on the 9-pin one), with the space between characters, condensed,
+// double width and the scripts as the reference has them; X stands after the characters.
+TEST(EscpCommands, ProportionalSpacing) {
+  const std::string on = "R\r\n\x1bp\x01";
+  const double line = 1.0 / 6;
+  expectPlacements({
+      {"digits and the space: 30/360 inch each", on + "0123 X", "X", 5 * 30.0 / 360, line},
+      {"narrow letters", on + "ill X", "X", (3 * 15 + 30) / 360.0, line},
+      {"wide letters", on + "MW X", "X", (2 * 48 + 30) / 360.0, line},
+      {"ESC SP n: n/180 inch after each character",
+       on + "\x1b \x06"
+            "0123 X",
+       "X", 5 * (30 + 12) / 360.0, line},
+      {"condensed: 7/12 of the width",
+       "R\r\n\x0f\x1bp\x01"
+       "0 X",
+       "X", 2 * 18 / 360.0, line},
+      {"double width",
+       on + "\x1bW\x01"
+            "0 X",
+       "X", 2 * 60 / 360.0, line},
+      {"superscript: two thirds of the width", on + "\x1bS\x00"s + "0 \x1bTX", "X", 2 * 20 / 360.0,
+       line},
+      {"ESC ! 2: proportional by master select",
+       "R\r\n\x1b!\x02"
+       "0 X",
+       "X", 2 * 30 / 360.0, line},
+      {"ESC p 0: the pitch again", on + "\x1bp\x00"s + "0 X", "X", 0.2, line},
+  });
+  expectPlacements(
+      {
+          {"the 9-pin printer's widths: 1/120 inch", on + "0123 X", "X", (3 * 12 + 8 + 12) / 120.0,
+           line},
+          {"ESC SP n on the 9-pin printer: n/120 inch",
+           on + "\x1b \x06"
+                "0 X",
+           "X", 2 * (12 + 6) / 120.0, line},
+      },
+      escp::Model::NinePin);
+  // Proportional characters are drawn in a proportional face.
+  TempDir dir;
+  const auto pdf = draw(dir, "R\x1bp\x01Wi\x1b\x34Wi");
+  EXPECT_NE(pdfFonts(pdf).find("+DejaVuSerif "), std::string::npos) << pdfFonts(pdf);
+  EXPECT_NE(pdfFonts(pdf).find("+DejaVuSerif-Italic "), std::string::npos) << pdfFonts(pdf);
+}
+
+// ESC a 3: a line the right margin ends is spread to both margins, the space left shared
+// between its words, and the word the margin cut starts the next line; a line ended before the
+// margin, or one of less than three quarters of the width, stays left-aligned. The margin is
+// 2 inches from the left edge; a pica column is 0.1 inch.
+TEST(EscpCommands, FullJustification) {
+  const std::string justified =
+      "R\r\n\x1bQ\x14\x1b"
+      "a\x03";
+  const std::string full = justified + "aaa bbb ccc dddd eeee\r\nfff ggg\r\n";
+  const std::string exact = justified + "aaa bbb ccc ddddddd eee\r\n";
+  const std::string cut(18, 'c');
+  const std::string narrow = justified + "aa bb " + cut + "\r\n";
+  const double line = 1.0 / 6;
+  const double gap = 0.4 / 3;  // 0.4 inch left over, shared by three blanks
+  expectPlacements({
+      {"the first word stays at the left margin", full, "aaa", 0, line},
+      {"the space left shared between the blanks", full, "bbb", 0.4 + gap, line},
+      {"... each blank's share", full, "ccc", 0.8 + 2 * gap, line},
+      {"the last word ends at the right margin", full, "dddd", 2.0 - 0.4, line},
+      {"the word the margin cut starts the next line", full, "eeee", 0, 2 * line},
+      {"a line ended by CR LF: left-aligned", full, "ggg", 0.4, 3 * line},
+      {"a line filled up to a blank: spread", exact, "ddddddd", 1.3, line},
+      {"... and the next word on the next line", exact, "eee", 0, 2 * line},
+      {"a line of less than three quarters of the width: left-aligned", narrow, "bb", 0.3, line},
+      {"... and the word it cut on the next", narrow, cut.c_str(), 0, 2 * line},
   });
 }
 
@@ -378,6 +511,7 @@ TEST(EscpCommands, GraphicsDotForDot) {
     const char* what;
     std::string bytes;
     std::vector<Dot> dots;
+    escp::Model model = escp::Model::TwentyFourPin;
   };
   const Image cases[] = {
       {"ESC K: 60 dpi, 8 pins 1/60 inch apart",
@@ -395,9 +529,10 @@ TEST(EscpCommands, GraphicsDotForDot) {
       {"ESC * 32: 60 dpi, 24 pins",
        bytes({27, '*', 32, 2, 0, 0, 0x80, 0, 0, 0, 0x04}),
        {{0, 8.0 / 180}, {1.0 / 60, 21.0 / 180}}},
-      {"ESC ^ 0: 60 dpi, 9 pins 1/72 inch apart",
+      {"ESC ^ 0 on the 9-pin printer: 60 dpi, 9 pins 1/72 inch apart",
        bytes({27, '^', 0, 3, 0, 0x80, 0, 0, 0, 0, 0x80}),
-       {{0, 0}, {2.0 / 60, 8.0 / 72}}},
+       {{0, 0}, {2.0 / 60, 8.0 / 72}},
+       escp::Model::NinePin},
       {"ESC ? K 4: ESC K reassigned to 80 dpi",
        bytes({27, '?', 'K', 4, 27, 'K', 3, 0, 0x80, 0, 0x80}),
        {{0, 0}, {2.0 / 80, 0}}},
@@ -405,7 +540,7 @@ TEST(EscpCommands, GraphicsDotForDot) {
   for (const Image& c : cases) {
     SCOPED_TRACE(c.what);
     TempDir dir;
-    const Raster raster(draw(dir, c.bytes), 0.5);
+    const Raster raster(draw(dir, c.bytes, c.model), 0.5);
     ASSERT_TRUE(raster.valid());
     EXPECT_EQ(raster.spots(), static_cast<int>(c.dots.size()));
     for (const Dot& dot : c.dots) {

@@ -39,11 +39,18 @@ struct Face {
   double advance = 0;        // a character's width at a size of one point
   // The face's glyph for a character (the missing-character box when it has none).
   unsigned long glyph(char32_t code) const { return FT_Get_Char_Index(ftFace, code); }
+  // A character's own width at a size of one point (a proportional face's widths differ).
+  double advanceOf(char32_t code) const {
+    if (FT_Load_Glyph(ftFace, FT_Get_Char_Index(ftFace, code), FT_LOAD_NO_SCALE) != 0)
+      return advance;
+    const double width = static_cast<double>(ftFace->glyph->advance.x) / ftFace->units_per_EM;
+    return width > 0 ? width : advance;
+  }
 };
 
-// Where Debian's fonts-dejavu-core (upright) and fonts-dejavu-extra (oblique) put the font. The
-// file is opened by name rather than looked up, so no other font can stand in for it: the cells are
-// sized for this one.
+// Where Debian's fonts-dejavu-core (upright) and fonts-dejavu-extra (oblique) put the fonts:
+// DejaVu Sans Mono, and DejaVu Serif for proportional characters. The files are opened by name
+// rather than looked up, so no other font can stand in for them: the cells are sized for these.
 constexpr const char* FontDirectory = "/usr/share/fonts/truetype/dejavu/";
 
 FT_Library freetype() {
@@ -55,13 +62,17 @@ FT_Library freetype() {
   return library;
 }
 
-Face loadFace(bool bold, bool oblique) {
-  const char* const names[2][2] = {{"DejaVuSansMono.ttf", "DejaVuSansMono-Oblique.ttf"},
-                                   {"DejaVuSansMono-Bold.ttf", "DejaVuSansMono-BoldOblique.ttf"}};
-  const std::string file = std::string(FontDirectory) + names[bold][oblique];
+Face loadFace(bool bold, bool oblique, bool proportional = false) {
+  const char* const names[2][2][2] = {
+      {{"DejaVuSansMono.ttf", "DejaVuSansMono-Oblique.ttf"},
+       {"DejaVuSansMono-Bold.ttf", "DejaVuSansMono-BoldOblique.ttf"}},
+      {{"DejaVuSerif.ttf", "DejaVuSerif-Italic.ttf"},
+       {"DejaVuSerif-Bold.ttf", "DejaVuSerif-BoldItalic.ttf"}}};
+  const char* const family = proportional ? "DejaVu Serif" : "DejaVu Sans Mono";
+  const std::string file = std::string(FontDirectory) + names[proportional][bold][oblique];
   FT_Face ftFace = nullptr;
   if (FT_New_Face(freetype(), file.c_str(), 0, &ftFace) != 0 || !ftFace->family_name ||
-      std::strcmp(ftFace->family_name, "DejaVu Sans Mono") != 0 ||
+      std::strcmp(ftFace->family_name, family) != 0 ||
       ((ftFace->style_flags & FT_STYLE_FLAG_BOLD) != 0) != bold ||
       ((ftFace->style_flags & FT_STYLE_FLAG_ITALIC) != 0) != oblique) {
     if (ftFace) FT_Done_Face(ftFace);
@@ -87,21 +98,40 @@ Face loadFace(bool bold, bool oblique) {
   ScaledFontPtr font(cairo_scaled_font_create(loaded.face.get(), &size, &identity, options));
   cairo_font_options_destroy(options);
   if (cairo_scaled_font_status(font.get()) != CAIRO_STATUS_SUCCESS)
-    throw RenderFailure("cannot load the font DejaVu Sans Mono");
+    throw RenderFailure(std::string("cannot load the font ") + family);
   cairo_text_extents_t extents;
   cairo_glyph_t m{loaded.glyph(U'M'), 0, 0};
   cairo_scaled_font_glyph_extents(font.get(), &m, 1, &extents);
   loaded.advance = extents.x_advance / Size;
-  if (loaded.advance <= 0) throw RenderFailure("the font DejaVu Sans Mono has no character widths");
+  if (loaded.advance <= 0)
+    throw RenderFailure(std::string("the font ") + family + " has no character widths");
   return loaded;
 }
 
 // Each face is loaded when the first PDF needs it, and kept for the rest of the run: a run of
 // cards in double strike never loads the regular one. Double strike and emphasis are the bold
-// face, italics the oblique one.
+// face, italics the oblique one; proportional characters are in the serif faces.
+const Face& serifFace(bool bold, bool oblique) {
+  if (bold && oblique) {
+    static const Face loaded = loadFace(true, true, true);
+    return loaded;
+  }
+  if (bold) {
+    static const Face loaded = loadFace(true, false, true);
+    return loaded;
+  }
+  if (oblique) {
+    static const Face loaded = loadFace(false, true, true);
+    return loaded;
+  }
+  static const Face loaded = loadFace(false, false, true);
+  return loaded;
+}
+
 const Face& face(const Glyph& glyph) {
   const bool bold = glyph.doubleStrike || (glyph.style & Emphasized) != 0;
   const bool oblique = (glyph.style & Italic) != 0;
+  if ((glyph.style & Proportional) != 0) return serifFace(bold, oblique);
   if (bold && oblique) {
     static const Face loaded = loadFace(true, true);
     return loaded;
@@ -137,7 +167,8 @@ Sizing sizing(std::uint8_t style) {
 }
 
 // The styles that need a font of their own (underlining is drawn apart).
-constexpr std::uint8_t FontStyles = Emphasized | Italic | DoubleHeight | Superscript | Subscript;
+constexpr std::uint8_t FontStyles =
+    Emphasized | Italic | DoubleHeight | Superscript | Subscript | Proportional;
 
 // A run of characters printed one after another on one line in one style, drawn as one text.
 class Run {
@@ -166,19 +197,24 @@ class Run {
 };
 
 // Sizes the face so that a character fills its cell's width exactly and is as tall as its
-// style makes it; condensed and double-width characters keep their height.
+// style makes it; condensed and double-width characters keep their height. A proportional
+// character fills its own width.
 void useStyle(cairo_t* cr, const Face& face, const Glyph& glyph) {
   const double height = sizing(glyph.style).em * PointsPerUnit;
-  const double width = glyph.width * PointsPerUnit / face.advance;
+  const double advance =
+      (glyph.style & Proportional) != 0 ? face.advanceOf(glyph.code) : face.advance;
+  const double width = glyph.width * PointsPerUnit / advance;
   cairo_matrix_t matrix;
   cairo_matrix_init(&matrix, width, 0, 0, height, 0, 0);
   cairo_set_font_face(cr, face.face.get());
   cairo_set_font_matrix(cr, &matrix);
 }
 
+// Proportional characters are sized one by one.
 bool sameStyle(const Glyph& a, const Glyph& b) {
   return a.y == b.y && a.width == b.width && a.doubleStrike == b.doubleStrike &&
-         (a.style & FontStyles) == (b.style & FontStyles);
+         (a.style & FontStyles) == (b.style & FontStyles) &&
+         ((a.style & Proportional) == 0 || a.code == b.code);
 }
 
 // An underline: one dot row (1/180 inch) across the whole cell, below the characters'
@@ -290,12 +326,14 @@ Page fontPageFor(const std::vector<Page>& pages) {
     for (const Glyph& glyph : page.glyphs) {
       if ((glyph.style & Dots) != 0) continue;
       plain = plain && glyph.code < 127;
+      // Proportional characters, each its own width, are given one width for their face.
+      const bool proportional = (glyph.style & Proportional) != 0;
       Glyph kind{0,
                  0,
                  0,
-                 glyph.width,
+                 proportional ? std::uint16_t{36} : glyph.width,
                  glyph.doubleStrike,
-                 static_cast<std::uint8_t>(glyph.style & (Emphasized | Italic))};
+                 static_cast<std::uint8_t>(glyph.style & (Emphasized | Italic | Proportional))};
       if (std::find(used.begin(), used.end(), kind) == used.end()) used.push_back(kind);
     }
   }
