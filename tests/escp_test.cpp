@@ -181,11 +181,12 @@ TEST(EscpInterpreter, CommandsAreReadWhole) {
 TEST(EscpInterpreter, CommandsNotCarriedOutAreCounted) {
   Interpreter printer(LetterHeight, Factory);
   const std::string extended = b({ESC, '(', 'G', 1, 0, 1});
-  printer.feed(extended + "A" + extended + b({ESC, 0x91, ESC, '*', 72, 1, 0}) + "ABCDEF" +
+  printer.feed(extended + "A" + extended + b({ESC, 0x91, ESC, 0x16, ESC, '*', 72, 1, 0}) +
+               "ABCDEF" +
                b({ESC, 'p', 1, ESC, 'R', 64, ESC, 'J', 10, ESC, '3', 30, ESC, 'K', 1, 0, 0}) + "X");
   EXPECT_EQ(printer.skippedCommands(),
             (std::vector<SkippedCommand>{
-                {"ESC R", 1}, {"ESC 0x91", 1}, {"ESC ( G", 2}, {"ESC * 72", 1}}));
+                {"ESC SYN", 1}, {"ESC R", 1}, {"ESC 0x91", 1}, {"ESC ( G", 2}, {"ESC * 72", 1}}));
   printer.endJob();
   EXPECT_EQ(allGlyphs(printer).size(), 2u);  // A and X
 

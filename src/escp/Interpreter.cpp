@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "text/Characters.h"
 #include "text/Cp437.h"
 
 namespace vorlix::escp {
@@ -160,7 +161,7 @@ bool blank(char32_t code) {
 std::string controlName(std::uint8_t code) {
   static constexpr const char* kNames[32] = {"NUL", "SOH", "STX", "ETX", "EOT", "ENQ", "ACK", "BEL",
                                              "BS",  "HT",  "LF",  "VT",  "FF",  "CR",  "SO",  "SI",
-                                             "DLE", "DC1", "DC2", "DC3", "DC4", "NAK", "NAK", "ETB",
+                                             "DLE", "DC1", "DC2", "DC3", "DC4", "NAK", "SYN", "ETB",
                                              "CAN", "EM",  "SUB", "ESC", "FS",  "GS",  "RS",  "US"};
   if (code < 32) return kNames[code];
   if (code == ' ') return "SP";
@@ -252,7 +253,7 @@ void Interpreter::text(std::uint8_t byte) {
   if (upperControl) byte = static_cast<std::uint8_t>(byte - 128);
   if (byte == ESC) {
     mode_ = Mode::Escape;
-  } else if (byte < 32 || byte == 127) {
+  } else if (isAsciiControl(byte)) {
     control(byte);
   } else {
     print(byte);
